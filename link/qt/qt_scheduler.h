@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include <QTimer>
 
@@ -24,6 +26,14 @@ class QtScheduler : public Scheduler {
   // in posting order; tasks still pending when the scheduler is destroyed never run.
   void Post(std::chrono::microseconds delay, std::function<void()> task) override;
 
+  // Tasks are expected to deal with their own errors. One that throws anyway is
+  // caught here, at the edge of the event loop (an exception must never unwind
+  // through Qt), and handed to this handler; the tasks after it still run, on
+  // the timer's next pass. Without a handler the error is logged with qCritical.
+  // The handler must not throw.
+  using TaskErrorHandler = std::function<void(std::exception_ptr error)>;
+  void SetOnTaskError(TaskErrorHandler handler) { onTaskError_ = std::move(handler); }
+
   std::size_t Pending() const { return tasks_.size(); }
 
  private:
@@ -36,12 +46,16 @@ class QtScheduler : public Scheduler {
     }
   };
 
+  void OnTimeout();
+  // Runs the tasks that are due; re-arms the timer however it ends, also when a
+  // task throws (the exception then leaves with the rest still queued).
   void RunDue();
   void Arm();
 
   QTimer timer_;
   std::map<Key, std::function<void()>> tasks_;
   std::uint64_t nextSeq_ = 0;
+  TaskErrorHandler onTaskError_;
 };
 
 }  // namespace corvane
