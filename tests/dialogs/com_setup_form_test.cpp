@@ -18,8 +18,8 @@
 namespace corvane {
 namespace {
 
-using testing::FakeSerialPort;
-using testing::ManualScheduler;
+using fakes::FakeSerialPort;
+using fakes::ManualScheduler;
 
 std::vector<std::uint8_t> WithCrc(const char* commandFrame) {
   return CompleteFrame(commandFrame).bytes;

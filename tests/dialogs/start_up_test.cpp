@@ -18,7 +18,7 @@
 namespace corvane {
 namespace {
 
-using testing::ManualScheduler;
+using fakes::ManualScheduler;
 
 // Closes (or otherwise answers) every modal dialog that comes up, and records
 // the order in which they came.

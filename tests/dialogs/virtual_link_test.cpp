@@ -20,8 +20,8 @@
 namespace corvane {
 namespace {
 
-using testing::FakeSerialPort;
-using testing::ManualScheduler;
+using fakes::FakeSerialPort;
+using fakes::ManualScheduler;
 
 std::string Profile() { return sim::kDefaultProfileName; }
 

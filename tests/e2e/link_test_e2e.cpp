@@ -27,7 +27,7 @@ class LinkTestOverPty : public ::testing::Test {
 };
 
 TEST_F(LinkTestOverPty, DriveOnTheLineLightsSuccess) {
-  testing::SimProcess sim({"--profile", "qdr-t", "--baud", "19200"});
+  fakes::SimProcess sim({"--profile", "qdr-t", "--baud", "19200"});
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
   form.show();
   form.ComPortComboBox()->setCurrentText(sim.Path());
@@ -43,7 +43,7 @@ TEST_F(LinkTestOverPty, DriveOnTheLineLightsSuccess) {
 }
 
 TEST_F(LinkTestOverPty, ReplyGarbledByAWrongBaudRateLightsFail) {
-  testing::SimProcess sim({"--profile", "qdr-w", "--baud", "9600"});
+  fakes::SimProcess sim({"--profile", "qdr-w", "--baud", "9600"});
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
   form.ComPortComboBox()->setCurrentText(sim.Path());
   form.TestVrPowerButtonClick();  // the port runs at 19200

@@ -22,7 +22,7 @@ std::span<const std::uint8_t> Bytes(const std::string& raw) {
 }
 
 TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
-  testing::SimProcess sim({"--profile", "qdr-w"});
+  fakes::SimProcess sim({"--profile", "qdr-w"});
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
   QtScheduler scheduler;
   ApplicationWindows windows(scheduler);

@@ -29,8 +29,8 @@ const WorkedFrame kWorkedFrames[] = {
 class SendCommandFrameTest : public ::testing::Test {
  protected:
   void SetUp() override { port.Open(); }
-  testing::ManualScheduler scheduler;
-  testing::FakeSerialPort port{scheduler};
+  fakes::ManualScheduler scheduler;
+  fakes::FakeSerialPort port{scheduler};
 };
 
 TEST(CompleteFrameTest, WorkedFramesGetTheirCrcLowByteFirst) {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace corvane::testing {
+namespace corvane::fakes {
 namespace {
 
 void Check(bool ok, const char* what) {
@@ -91,4 +91,4 @@ void PtyPair::CloseMaster() {
   master_.Reset();
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::fakes

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace corvane::testing {
+namespace corvane::fakes {
 
 // Owns one file descriptor: closed when replaced or destroyed.
 class UniqueFd {
@@ -54,4 +54,4 @@ class PtyPair {
   std::string slavePath_;
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane::fakes

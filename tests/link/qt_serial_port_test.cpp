@@ -53,7 +53,7 @@ void DrainQueuedNotifications() {
   ASSERT_TRUE(QTest::qWaitFor([&] { return reached; }, kWaitMs));
 }
 
-Bytes ReadFromSlave(testing::PtyPair& pty, std::size_t count) {
+Bytes ReadFromSlave(fakes::PtyPair& pty, std::size_t count) {
   Bytes got;
   const bool arrived = QTest::qWaitFor(
       [&] {
@@ -94,7 +94,7 @@ Bytes AllByteValues() {
 }
 
 TEST(QtSerialPortTest, AllByteValuesPassBothWaysUnchanged) {
-  testing::PtyPair pty;
+  fakes::PtyPair pty;
   Endpoint drive(pty.SlavePath());
   drive.port.Open();
 
@@ -107,7 +107,7 @@ TEST(QtSerialPortTest, AllByteValuesPassBothWaysUnchanged) {
 }
 
 TEST(QtSerialPortTest, WorkedFramesGoOutByteExact) {
-  testing::PtyPair pty;
+  fakes::PtyPair pty;
   QtSerialPort port;
   port.SetPortName(pty.SlavePath());
   port.Open();
@@ -124,7 +124,7 @@ TEST(QtSerialPortTest, WorkedFramesGoOutByteExact) {
 }
 
 TEST(QtSerialPortTest, HandlesOnOneDeviceShareItAndKeepTheirOwnBaud) {
-  testing::PtyPair pty;
+  fakes::PtyPair pty;
   // The second handle names the device through a symbolic link.
   const TempSymlink link(pty.SlavePath(), "corvane-link");
   Endpoint mainWindow(pty.SlavePath(), 19200);
@@ -205,7 +205,7 @@ TEST(QtSerialPortTest, OpenFailuresNameThePortTheDeviceAndTheReason) {
 }
 
 TEST(QtSerialPortTest, PortClosedIsReportedLaterAndOnlyForAnOpenPort) {
-  testing::PtyPair pty;
+  fakes::PtyPair pty;
   Endpoint drive(pty.SlavePath());
   drive.port.Close();  // never opened
   DrainQueuedNotifications();
@@ -225,7 +225,7 @@ TEST(QtSerialPortTest, PortClosedIsReportedLaterAndOnlyForAnOpenPort) {
 }
 
 TEST(QtSerialPortTest, CloseDropsReceivedBytesNotYetTaken) {
-  testing::PtyPair pty;
+  fakes::PtyPair pty;
   QtSerialPort port;
   port.SetPortName(pty.SlavePath());
   int dataNotifications = 0;
@@ -267,7 +267,7 @@ class BeforeFirstQueuedCall : public QObject {
 TEST(QtSerialPortTest, DataNotificationsQueuedAtCloseAreNotDelivered) {
   for (const bool reopen : {false, true}) {
     SCOPED_TRACE(reopen ? "closed and opened again" : "closed");
-    testing::PtyPair pty;
+    fakes::PtyPair pty;
     Endpoint drive(pty.SlavePath());
     int dataNotifications = 0;
     drive.port.SetOnTriggerAvail([&](std::size_t) { ++dataNotifications; });
@@ -288,7 +288,7 @@ TEST(QtSerialPortTest, DataNotificationsQueuedAtCloseAreNotDelivered) {
 }
 
 TEST(QtSerialPortTest, DeviceThatGoesAwayClosesEveryHandleOnIt) {
-  auto pty = std::make_unique<testing::PtyPair>();
+  auto pty = std::make_unique<fakes::PtyPair>();
   Endpoint first(pty->SlavePath());
   Endpoint second(pty->SlavePath());
   first.port.Open();
@@ -305,7 +305,7 @@ TEST(QtSerialPortTest, DeviceThatGoesAwayClosesEveryHandleOnIt) {
 // A write can come before the event loop has noticed the device is gone: the
 // write itself finds out. The reason must still reach every handle on the device.
 TEST(QtSerialPortTest, EveryHandleLearnsWhyTheDeviceWentAwayEvenAfterAWriteFoundOut) {
-  testing::PtyPair pty;
+  fakes::PtyPair pty;
   Endpoint writer(pty.SlavePath());
   Endpoint other(pty.SlavePath());
   writer.port.Open();

@@ -26,7 +26,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(CORVANE_BIN_DIR "/corvane-drive-sim");
 
-using testing::SimProcess;
+using fakes::SimProcess;
 
 class SimPeer : public ::testing::Test {
  protected:

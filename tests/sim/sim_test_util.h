@@ -89,7 +89,7 @@ struct PortRig {
     return port.TakeReceived();
   }
 
-  testing::ManualScheduler scheduler;
+  fakes::ManualScheduler scheduler;
   std::shared_ptr<sim::DriveModel> drive;
   sim::VirtualSerialPort port;
   std::vector<std::size_t> chunks;  // byte counts of the received-data notifications

@@ -174,7 +174,7 @@ TEST(VirtualPortLifecycle, CloseDropsReceivedBytesNotYetTaken) {
 }
 
 TEST(VirtualPortLifecycle, PortDestroyedAfterCloseSaysNothing) {
-  corvane::testing::ManualScheduler scheduler;
+  fakes::ManualScheduler scheduler;
   auto drive = std::make_shared<DriveModel>(LoadBuiltinProfile("qdr-r"));
   int closes = 0;
   {
@@ -188,7 +188,7 @@ TEST(VirtualPortLifecycle, PortDestroyedAfterCloseSaysNothing) {
 }
 
 TEST(VirtualPortLifecycle, DestroyingThePortWithAReplyInFlightIsSafe) {
-  corvane::testing::ManualScheduler scheduler;
+  fakes::ManualScheduler scheduler;
   auto drive = std::make_shared<DriveModel>(LoadBuiltinProfile("qdr-r"));
   {
     VirtualSerialPort port(scheduler, drive);
@@ -202,7 +202,7 @@ TEST(VirtualPortLifecycle, DestroyingThePortWithAReplyInFlightIsSafe) {
 // An unanswered request that drops the line closes the port while the line is
 // still handing the request to the drive; the owner may destroy the port then.
 TEST(VirtualPortLifecycle, DestroyingThePortWhenTheDriveDropsTheLineIsSafe) {
-  corvane::testing::ManualScheduler scheduler;
+  fakes::ManualScheduler scheduler;
   auto drive = std::make_shared<DriveModel>(
       LoadBuiltinProfile("qdr-r"),
       DriveSettings{.faults = {ParseFault("no-reply"), ParseFault("disconnect-after=1")}});

@@ -9,7 +9,7 @@
 #include "link/serial_port.h"
 #include "manual_scheduler.h"
 
-namespace corvane::testing {
+namespace corvane::fakes {
 
 class FakeSerialPort : public SerialPort {
  public:
@@ -72,4 +72,4 @@ class FakeSerialPort : public SerialPort {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane::fakes

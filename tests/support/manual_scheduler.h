@@ -9,7 +9,7 @@
 
 #include "link/scheduler.h"
 
-namespace corvane::testing {
+namespace corvane::fakes {
 
 class ManualScheduler : public Scheduler {
  public:
@@ -54,4 +54,4 @@ class ManualScheduler : public Scheduler {
   std::map<Key, std::function<void()>> tasks_;
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane::fakes

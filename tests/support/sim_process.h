@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace corvane::testing {
+namespace corvane::fakes {
 
 class SimProcess {
  public:
@@ -58,4 +58,4 @@ class SimProcess {
   QString error_;
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane::fakes

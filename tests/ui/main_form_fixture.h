@@ -20,21 +20,21 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 QT_END_NAMESPACE
 
-namespace corvane::testing {
+namespace corvane {
 
 class MainFormTest : public ::testing::Test {
  protected:
   MainFormTest() {
-    auto fake = std::make_unique<FakeSerialPort>(scheduler);
+    auto fake = std::make_unique<fakes::FakeSerialPort>(scheduler);
     port = fake.get();
     form = std::make_unique<TMainForm>(std::move(fake));
   }
 
   QString Log() const { return form->Messages().MessageMemo->toPlainText(); }
 
-  ManualScheduler scheduler;
-  FakeSerialPort* port = nullptr;
+  fakes::ManualScheduler scheduler;
+  fakes::FakeSerialPort* port = nullptr;
   std::unique_ptr<TMainForm> form;
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane

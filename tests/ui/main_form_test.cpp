@@ -16,7 +16,7 @@
 #include "app/widgets/lamp_button.h"
 #include "main_form_fixture.h"
 
-namespace corvane::testing {
+namespace corvane {
 namespace {
 
 TEST_F(MainFormTest, FreshWindowShowsParamsWithCaptionAndInitialFields) {
@@ -209,9 +209,9 @@ TEST_F(MainFormTest, MessageMemoFollowsThePanelHeight) {
 }
 
 }  // namespace
-}  // namespace corvane::testing
+}  // namespace corvane
 
-namespace corvane::testing {
+namespace corvane {
 namespace {
 
 // Received bytes reach the reply buffer whatever the notifications' sizes, NUL
@@ -233,4 +233,4 @@ TEST_F(MainFormTest, ReceivedBytesFillTheReplyBufferInArrivalOrder) {
 }
 
 }  // namespace
-}  // namespace corvane::testing
+}  // namespace corvane

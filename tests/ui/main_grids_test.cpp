@@ -11,7 +11,7 @@
 #include "app/main_table_model.h"
 #include "main_form_fixture.h"
 
-namespace corvane::testing {
+namespace corvane {
 namespace {
 
 std::string ToBytes(const QString& text) {
@@ -187,4 +187,4 @@ TEST_F(MainGridsTest, UserCannotUndoTheProgramsText) {
 }
 
 }  // namespace
-}  // namespace corvane::testing
+}  // namespace corvane

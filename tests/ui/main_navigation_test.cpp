@@ -4,7 +4,7 @@
 #include "app/main_navigation.h"
 #include "main_form_fixture.h"
 
-namespace corvane::testing {
+namespace corvane {
 namespace {
 
 TEST(PageForTreePosition, PositionsMapToPagesAndEverythingElseToEds) {
@@ -50,4 +50,4 @@ TEST_F(MainFormTest, ClickingTreeEntriesBringsTheirPagesToTheFront) {
 }
 
 }  // namespace
-}  // namespace corvane::testing
+}  // namespace corvane

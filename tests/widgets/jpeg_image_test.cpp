@@ -26,7 +26,7 @@ QByteArray RedBlueJpeg() {
                                    static_cast<unsigned char>(red ? 0 : 255)});
     }
   }
-  return testing::EncodeJpeg(pixels, 16, 8, 3);
+  return fakes::EncodeJpeg(pixels, 16, 8, 3);
 }
 
 TEST(DecodeJpeg, TheConnectionDrawingDecodesAt355x217) {
@@ -57,7 +57,7 @@ TEST(DecodeJpeg, KeepsColourChannelsAndRowsInPlace) {
 TEST(DecodeJpeg, GreyPictureStaysGrey) {
   std::vector<unsigned char> pixels(8 * 8);
   for (int i = 0; i < 64; ++i) pixels[i] = (i % 8) < 4 ? 40 : 200;
-  const JpegDecodeResult result = DecodeJpeg(testing::EncodeJpeg(pixels, 8, 8, 1));
+  const JpegDecodeResult result = DecodeJpeg(fakes::EncodeJpeg(pixels, 8, 8, 1));
   ASSERT_TRUE(result.ok()) << result.error.toStdString();
   const QColor dark = result.image.pixelColor(1, 3);
   const QColor light = result.image.pixelColor(6, 3);
@@ -86,7 +86,7 @@ TEST(DecodeJpeg, BrokenDataIsAnErrorWithAReason) {
       {"cut after the header", good.left(good.size() / 8)},
       {"cut in the last rows", good.left(good.size() - 200)},
       {"missing end marker", good.left(good.size() - 2)},
-      {"CMYK, not convertible", testing::EncodeJpeg(cmykPixels, 8, 8, 4)},
+      {"CMYK, not convertible", fakes::EncodeJpeg(cmykPixels, 8, 8, 4)},
   };
   for (const Case& c : cases) {
     const JpegDecodeResult result = DecodeJpeg(c.bytes);

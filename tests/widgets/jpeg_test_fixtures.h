@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-namespace corvane::testing {
+namespace corvane::fakes {
 
 // Encodes width x height pixels of `components` bytes each (1 grey, 3 RGB,
 // 4 CMYK) at quality 100.
@@ -41,4 +41,4 @@ inline QByteArray EncodeJpeg(const std::vector<unsigned char>& pixels, int width
   return bytes;
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::fakes
