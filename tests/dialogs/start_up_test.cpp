@@ -13,7 +13,10 @@
 #include "app/main_toolbar.h"
 #include "app/widgets/lamp_button.h"
 #include "app/widgets/lamp_led.h"
+#include "link/frames.h"
+#include "link/rtu_reply.h"
 #include "manual_scheduler.h"
+#include "sim/builtin_profiles.h"
 
 namespace corvane {
 namespace {
@@ -76,7 +79,24 @@ TEST_F(StartUpTest, FamilyChosenAtStartUpPicksTheVirtualDrive) {
   });
   main.Timer2Timer();
   EXPECT_EQ(std::as_const(main).DriveFamily(), DriveFamily::OrsolanHlw620);
-  PassLinkTest();  // a plain "virtual" port follows the family: an HLW620 drive answers
+  PassLinkTest();  // every profile answers the link test: the identity tells them apart
+  ASSERT_EQ(main.ApdComPort1().PortName(), "virtual") << "the read-out port follows the test";
+
+  // An HLW620 sends its firmware word and group count from 2110; a drive of the
+  // maker's own family would send its code and, in the low byte, 11 groups.
+  const sim::DriveProfile expected = sim::LoadBuiltinProfile("hlw620");
+  main.ApdComPort1().Open();
+  SendCommandFrame(main.ApdComPort1(), "FF0321100002");
+  scheduler.RunUntilIdle();
+  const auto raw = main.Reply().ReplyRaw();
+  const RtuReply reply = DecodeReply(
+      std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()),
+      ExpectedReply::ReadRegisters(2));
+  ASSERT_EQ(reply.status, ReplyStatus::Complete) << reply.problem;
+  ASSERT_FALSE(reply.IsException());
+  EXPECT_EQ(reply.registers, (std::vector<std::uint16_t>{
+                                 expected.firmware,
+                                 static_cast<std::uint16_t>(expected.groups.size())}));
 }
 
 TEST_F(StartUpTest, StartWithoutAPassedTestResetsAndShowsTheSetupDialog) {

@@ -32,7 +32,8 @@ TEST_F(LinkTestOverPty, DriveOnTheLineLightsSuccess) {
   form.show();
   form.ComPortComboBox()->setCurrentText(sim.Path());
   form.TestVrPowerButtonClick();
-  QTRY_VERIFY_WITH_TIMEOUT(form.SuccessAbLED()->isChecked(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.SuccessAbLED()->isChecked(); }, 5000))
+      << form.StatusLabel()->text().toStdString();
   EXPECT_FALSE(form.FailAbLED()->isChecked());
   EXPECT_TRUE(form.GoBitBtn()->isEnabled());
   EXPECT_EQ(mainPort.PortName(), sim.Path().toStdString()) << "the read-out port follows";
@@ -42,13 +43,30 @@ TEST_F(LinkTestOverPty, DriveOnTheLineLightsSuccess) {
   EXPECT_FALSE(ownPort.IsOpen());
 }
 
-TEST_F(LinkTestOverPty, ReplyGarbledByAWrongBaudRateLightsFail) {
-  fakes::SimProcess sim({"--profile", "qdr-w", "--baud", "9600"});
-  ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
-  form.ComPortComboBox()->setCurrentText(sim.Path());
-  form.TestVrPowerButtonClick();  // the port runs at 19200
-  QTRY_VERIFY_WITH_TIMEOUT(form.FailAbLED()->isChecked(), 5000);
-  EXPECT_FALSE(form.SuccessAbLED()->isChecked());
+// A drive at another rate hears garbage: by default it stays silent, and with
+// the noise fault it answers with bytes of no meaning. Either way Fail lights
+// and the line under the lamps points at the baud rate.
+TEST_F(LinkTestOverPty, DriveAtAnotherBaudRateLightsFailAndNamesTheRate) {
+  const struct {
+    QStringList extra;
+    const char* status;
+  } cases[] = {
+      {{}, "No reply within 1 s"},
+      {{"--fault", "noise"}, "Reply garbled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    fakes::SimProcess sim(QStringList{"--profile", "qdr-w", "--baud", "9600"} + c.extra);
+    ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
+    form.PutOutLamps();
+    form.ComPortComboBox()->setCurrentText(sim.Path());
+    form.TestVrPowerButtonClick();  // the port runs at 19200
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.FailAbLED()->isChecked(); }, 5000));
+    EXPECT_FALSE(form.SuccessAbLED()->isChecked());
+    const std::string status = form.StatusLabel()->text().toStdString();
+    EXPECT_TRUE(status.starts_with(c.status)) << status;
+    EXPECT_NE(status.find("baud rate"), std::string::npos) << status;
+  }
 }
 
 }  // namespace

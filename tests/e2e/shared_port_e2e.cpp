@@ -33,23 +33,25 @@ TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   comSetup.show();
   comSetup.ComPortComboBox()->setCurrentText(sim.Path());
   comSetup.TestVrPowerButtonClick();
-  QTRY_VERIFY_WITH_TIMEOUT(comSetup.LinkTested(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return comSetup.LinkTested(); }, 5000));
   comSetup.close();
 
   // A read-out opens the main window's port and leaves it open.
   main.ApdComPort1().Open();
   SendCommandFrame(main.ApdComPort1(), "FF0321100003");
-  QTRY_VERIFY_WITH_TIMEOUT(
-      DecodeReply(Bytes(main.Reply().ReplyRaw()), ExpectedReply::ReadRegisters(3)).status ==
-          ReplyStatus::Complete,
-      5000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return DecodeReply(Bytes(main.Reply().ReplyRaw()), ExpectedReply::ReadRegisters(3))
+                   .status == ReplyStatus::Complete;
+      },
+      5000));
   ASSERT_TRUE(main.ApdComPort1().IsOpen());
 
   // A new link test on the same device still works.
   comSetup.show();
   comSetup.PutOutLamps();
   comSetup.TestVrPowerButtonClick();
-  QTRY_VERIFY_WITH_TIMEOUT(comSetup.LinkTested(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return comSetup.LinkTested(); }, 5000));
   comSetup.close();
 
   // So does the EEPROM dialog's port, which got the device when the dialog closed.
@@ -62,9 +64,12 @@ TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   });
   eeprom.Open();
   SendCommandFrame(eeprom, "FF0371100001");
-  QTRY_VERIFY_WITH_TIMEOUT(
-      DecodeReply(received, ExpectedReply::ReadRegisters(1)).status == ReplyStatus::Complete,
-      5000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return DecodeReply(received, ExpectedReply::ReadRegisters(1)).status ==
+               ReplyStatus::Complete;
+      },
+      5000));
   EXPECT_EQ(DecodeReply(received, ExpectedReply::ReadRegisters(1)).registers.at(0), 0x0008);
   eeprom.Close();
 
