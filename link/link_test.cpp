@@ -92,7 +92,7 @@ std::optional<LinkTestOutcome> LinkTest::TimeOut() {
     return LinkTestOutcome{false, false,
                            std::string("No reply within 1 s") +
                                (echoOnly ? " (only the echo of the request came back)" : "") +
-                               ": check the cable, the port and the drive's power."};
+                               ": check the cable, the port, the baud rate and the drive's power."};
   }
   return LinkTestOutcome{false, false,
                          "Incomplete reply within 1 s (" + std::to_string(received_.size()) +

@@ -26,7 +26,13 @@ bool DriveLine::BaudMismatch() const {
 
 int DriveLine::ReplyBaud() const {
   const int lineBaud = drive_->Settings().lineBaud;
-  return lineBaud != 0 ? lineBaud : portBaud_;
+  return lineBaud != 0 ? lineBaud : TimingBaud();
+}
+
+int DriveLine::TimingBaud() const {
+  if (portBaud_ > 0) return portBaud_;
+  const int lineBaud = drive_->Settings().lineBaud;
+  return lineBaud != 0 ? lineBaud : kDefaultLineBaud;
 }
 
 void DriveLine::Post(std::chrono::microseconds delay, std::function<void()> task) {
@@ -57,7 +63,7 @@ void DriveLine::StartNextTransmit() {
   txQueue_.pop_front();
   transmitting_ = true;
   ++silenceWatch_;  // bytes are on the line: no silence until they are through
-  const auto duration = WireTime(block.size(), portBaud_);
+  const auto duration = WireTime(block.size(), TimingBaud());
   Post(duration, [this, block = std::move(block)] {
     transmitting_ = false;
     // The drive may drop the line on this block, and the owner may close or
@@ -96,9 +102,12 @@ void DriveLine::ProcessNext() {
     driveQueue_.pop_front();
     const auto turnaround = drive_->Settings().turnaround;
     if (job.garbled) {
+      // Garbage fails the drive's CRC check, so it keeps quiet; noise on the
+      // line is a fault of its own.
+      if (!AnswersWithNoise(drive_->Settings().faults)) continue;
       driveBusy_ = true;
       Post(turnaround, [this, noise = Noise(job.bytes)]() mutable {
-        SendReply(std::move(noise), portBaud_, false);
+        SendReply(std::move(noise), TimingBaud(), false);
       });
       return;
     }
@@ -151,7 +160,7 @@ std::vector<std::uint8_t> DriveLine::Noise(const std::vector<std::uint8_t>& hear
   const int lineBaud = drive_->Settings().lineBaud;
   const std::size_t replyLength = ExpectedReplyLength(heard);
   const std::size_t length = std::clamp<std::size_t>(
-      replyLength * static_cast<std::size_t>(portBaud_) / static_cast<std::size_t>(lineBaud), 1,
+      replyLength * static_cast<std::size_t>(TimingBaud()) / static_cast<std::size_t>(lineBaud), 1,
       256);
   std::vector<std::uint8_t> noise(length);
   for (auto& byte : noise) {

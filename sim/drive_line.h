@@ -2,7 +2,8 @@
 // The serial line between one port and a virtual drive, with the timing a real
 // line has: request bytes reach the drive after their wire time, the drive waits
 // its turnaround, and the reply comes back in several chunks over its own wire
-// time. A port at another baud rate than the drive's hears noise instead.
+// time. A drive at another baud rate than the port's hears garbage and stays
+// silent (or, with the noise fault, answers with noise).
 
 #include <cstdint>
 #include <deque>
@@ -26,6 +27,8 @@ class DriveLine {
 
   DriveLine(Scheduler& scheduler, std::shared_ptr<DriveModel> drive);
 
+  // 0 or less: a rate the drive cannot be set to (the line is timed at the
+  // drive's own rate, and a drive with a fixed rate hears garbage).
   void SetPortBaud(int baud) { portBaud_ = baud; }
   int PortBaud() const { return portBaud_; }
 
@@ -48,6 +51,7 @@ class DriveLine {
 
   bool BaudMismatch() const;
   int ReplyBaud() const;
+  int TimingBaud() const;
   void Post(std::chrono::microseconds delay, std::function<void()> task);
   void StartNextTransmit();
   void OnBlockHeard(const std::vector<std::uint8_t>& block);

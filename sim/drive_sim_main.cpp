@@ -16,6 +16,7 @@
 
 #include "sim/builtin_profiles.h"
 #include "sim/drive_model.h"
+#include "sim/log_queue.h"
 #include "sim/profile_loader.h"
 #include "sim/pty_server.h"
 #include "sim/sim_options.h"
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
   }
   try {
     auto drive = std::make_shared<DriveModel>(LoadProfile(options.profile), options.drive);
-    PtyServer server(drive, options.verbose, std::cerr);
+    LogQueue log(STDERR_FILENO);
+    PtyServer server(drive, options.verbose, log);
     const std::string path = server.Open();
     InstallStopHandlers();
     if (options.exitWithParent) StopWithParent(parent);
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
       std::cerr << "corvane-drive-sim: injecting fault " << FaultText(fault) << std::endl;
     }
     server.Serve(stopPipe[0]);
+    log.Drain(1000);
   } catch (const std::exception& error) {
     std::cerr << "corvane-drive-sim: " << error.what() << std::endl;
     return 1;

@@ -18,7 +18,7 @@ struct KindInfo {
   unsigned maxValue;
 };
 
-constexpr std::array<KindInfo, 7> kKinds{{
+constexpr std::array<KindInfo, 8> kKinds{{
     {FaultKind::NoReply, "no-reply", false, false, 0},
     {FaultKind::BadCrc, "bad-crc", false, false, 0},
     {FaultKind::Truncated, "truncated", false, true, 255},
@@ -26,11 +26,13 @@ constexpr std::array<KindInfo, 7> kKinds{{
     {FaultKind::WrongStation, "wrong-station", false, true, 255},
     {FaultKind::Late, "late", true, true, 60000},
     {FaultKind::DisconnectAfter, "disconnect-after", true, true, 1000000},
+    {FaultKind::Noise, "noise", false, false, 0},
 }};
 
 constexpr std::string_view kSyntax =
     "expected no-reply, bad-crc, truncated[=BYTES], exception[=CODE], wrong-station[=STATION], "
-    "late=MS or disconnect-after=N, optionally followed by @N for request N only";
+    "late=MS, disconnect-after=N or noise, optionally followed by @N for request N only (not "
+    "for disconnect-after and noise)";
 
 [[noreturn]] void Reject(std::string_view text, std::string_view why) {
   throw std::invalid_argument("bad fault '" + std::string(text) + "': " + std::string(why) + " (" +
@@ -75,6 +77,8 @@ Fault ParseFault(std::string_view text) {
   if (fault.kind == FaultKind::DisconnectAfter && fault.onlyRequest != 0) {
     Reject(text, "disconnect-after takes no @N");
   }
+  // What a drive hears at the wrong rate is no request: it has no number.
+  if (fault.kind == FaultKind::Noise && fault.onlyRequest != 0) Reject(text, "noise takes no @N");
   return fault;
 }
 
@@ -90,6 +94,11 @@ std::string FaultText(const Fault& fault) {
 std::string DisconnectText(unsigned requestCount) {
   return "the virtual drive disconnected after " + std::to_string(requestCount) +
          (requestCount == 1 ? " request" : " requests") + " (injected fault)";
+}
+
+bool AnswersWithNoise(const std::vector<Fault>& faults) {
+  return std::any_of(faults.begin(), faults.end(),
+                     [](const Fault& fault) { return fault.kind == FaultKind::Noise; });
 }
 
 FaultOutcome ApplyFaults(const std::vector<Fault>& faults, unsigned requestNumber,
