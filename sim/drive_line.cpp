@@ -19,18 +19,18 @@ std::size_t ChunkSize(std::size_t replyLength) {
 DriveLine::DriveLine(Scheduler& scheduler, std::shared_ptr<DriveModel> drive)
     : scheduler_(scheduler), drive_(std::move(drive)), portBaud_(kDefaultLineBaud) {}
 
-bool DriveLine::BaudMismatch() const {
+bool DriveLine::BaudMismatch(int portBaud) const {
   const int lineBaud = drive_->Settings().lineBaud;
-  return lineBaud != 0 && lineBaud != portBaud_;
+  return lineBaud != 0 && lineBaud != portBaud;
 }
 
 int DriveLine::ReplyBaud() const {
   const int lineBaud = drive_->Settings().lineBaud;
-  return lineBaud != 0 ? lineBaud : TimingBaud();
+  return lineBaud != 0 ? lineBaud : TimingBaud(portBaud_);
 }
 
-int DriveLine::TimingBaud() const {
-  if (portBaud_ > 0) return portBaud_;
+int DriveLine::TimingBaud(int portBaud) const {
+  if (portBaud > 0) return portBaud;
   const int lineBaud = drive_->Settings().lineBaud;
   return lineBaud != 0 ? lineBaud : kDefaultLineBaud;
 }
@@ -44,7 +44,9 @@ void DriveLine::Post(std::chrono::microseconds delay, std::function<void()> task
 
 void DriveLine::Transmit(const std::uint8_t* data, std::size_t count) {
   if (count == 0) return;
-  txQueue_.emplace_back(data, data + count);
+  // The rate is the one the bytes went out at, whatever the port is set to
+  // while they are on the wire.
+  txQueue_.push_back({std::vector<std::uint8_t>(data, data + count), portBaud_});
   if (!transmitting_) StartNextTransmit();
 }
 
@@ -63,7 +65,7 @@ void DriveLine::StartNextTransmit() {
   txQueue_.pop_front();
   transmitting_ = true;
   ++silenceWatch_;  // bytes are on the line: no silence until they are through
-  const auto duration = WireTime(block.size(), TimingBaud());
+  const auto duration = WireTime(block.bytes.size(), TimingBaud(block.baud));
   Post(duration, [this, block = std::move(block)] {
     transmitting_ = false;
     // The drive may drop the line on this block, and the owner may close or
@@ -75,13 +77,13 @@ void DriveLine::StartNextTransmit() {
   });
 }
 
-void DriveLine::OnBlockHeard(const std::vector<std::uint8_t>& block) {
+void DriveLine::OnBlockHeard(const Sent& block) {
   if (drive_->Disconnected()) return;
-  if (BaudMismatch()) {
+  if (BaudMismatch(block.baud)) {
     framer_.Clear();
-    driveQueue_.push_back({block, true});
+    driveQueue_.push_back({block.bytes, true});
   } else {
-    for (auto& frame : framer_.Feed(block.data(), block.size())) {
+    for (auto& frame : framer_.Feed(block.bytes.data(), block.bytes.size())) {
       driveQueue_.push_back({std::move(frame), false});
     }
     if (framer_.HasPending()) {
@@ -107,7 +109,7 @@ void DriveLine::ProcessNext() {
       if (!AnswersWithNoise(drive_->Settings().faults)) continue;
       driveBusy_ = true;
       Post(turnaround, [this, noise = Noise(job.bytes)]() mutable {
-        SendReply(std::move(noise), TimingBaud(), false);
+        SendReply(std::move(noise), TimingBaud(portBaud_), false);
       });
       return;
     }
@@ -160,7 +162,9 @@ std::vector<std::uint8_t> DriveLine::Noise(const std::vector<std::uint8_t>& hear
   const int lineBaud = drive_->Settings().lineBaud;
   const std::size_t replyLength = ExpectedReplyLength(heard);
   const std::size_t length = std::clamp<std::size_t>(
-      replyLength * static_cast<std::size_t>(TimingBaud()) / static_cast<std::size_t>(lineBaud), 1,
+      replyLength * static_cast<std::size_t>(TimingBaud(portBaud_)) /
+          static_cast<std::size_t>(lineBaud),
+      1,
       256);
   std::vector<std::uint8_t> noise(length);
   for (auto& byte : noise) {

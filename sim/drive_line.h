@@ -49,12 +49,19 @@ class DriveLine {
     bool garbled = false;  // heard at the wrong baud rate
   };
 
-  bool BaudMismatch() const;
+  // A block the port sent, at the rate the port had when it sent it.
+  struct Sent {
+    std::vector<std::uint8_t> bytes;
+    int baud = 0;
+  };
+
+  bool BaudMismatch(int portBaud) const;
   int ReplyBaud() const;
-  int TimingBaud() const;
+  // The rate that times bytes sent at portBaud (see SetPortBaud).
+  int TimingBaud(int portBaud) const;
   void Post(std::chrono::microseconds delay, std::function<void()> task);
   void StartNextTransmit();
-  void OnBlockHeard(const std::vector<std::uint8_t>& block);
+  void OnBlockHeard(const Sent& block);
   void ProcessNext();
   void SendReply(std::vector<std::uint8_t> bytes, int baud, bool disconnect);
   std::vector<std::uint8_t> Noise(const std::vector<std::uint8_t>& heard);
@@ -68,7 +75,7 @@ class DriveLine {
 
   // Tasks hold a weak reference; Reset() replaces it so their work is dropped.
   std::shared_ptr<int> epoch_ = std::make_shared<int>(0);
-  std::deque<std::vector<std::uint8_t>> txQueue_;
+  std::deque<Sent> txQueue_;
   bool transmitting_ = false;
   RequestFramer framer_;
   unsigned silenceWatch_ = 0;

@@ -45,6 +45,19 @@ std::optional<long> ParseNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+// A '#' at the start of a line or after a space or tab starts a comment; "\#"
+// (like every escape) is no comment, and a '#' inside a word is kept.
+std::string_view WithoutComment(std::string_view line) {
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    if (line[k] == '\\') {
+      ++k;
+    } else if (line[k] == '#' && (k == 0 || line[k - 1] == ' ' || line[k - 1] == '\t')) {
+      return line.substr(0, k);
+    }
+  }
+  return line;
+}
+
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
@@ -63,7 +76,7 @@ class Parser {
       std::string_view line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       ++line_;
-      ParseLine(Trim(line));
+      ParseLine(Trim(WithoutComment(line)));
       start = end + 1;
     }
     Finish();
@@ -79,7 +92,7 @@ class Parser {
   }
 
   void ParseLine(std::string_view line) {
-    if (line.empty() || line.front() == '#') return;
+    if (line.empty()) return;
     const auto space = line.find_first_of(" \t");
     const std::string_view keyword = line.substr(0, space);
     const std::string_view rest =
@@ -180,25 +193,27 @@ class Parser {
     groupLine_ = line_;
   }
 
-  // \xNN, \\ and \| let a profile hold any byte, including zero and the separator.
+  // \xNN, \\, \| and \# let a profile hold any byte, including zero, the
+  // separator and a '#' after a space, which would start a comment.
   std::string Unescape(std::string_view text, const std::string& what) const {
     std::string out;
     for (std::size_t k = 0; k < text.size(); ++k) {
       if (text[k] != '\\') {
         out += text[k];
-      } else if (k + 1 < text.size() && (text[k + 1] == '\\' || text[k + 1] == '|')) {
+      } else if (k + 1 < text.size() &&
+                 (text[k + 1] == '\\' || text[k + 1] == '|' || text[k + 1] == '#')) {
         out += text[++k];
       } else if (k + 3 < text.size() && text[k + 1] == 'x') {
         const char* digits = text.data() + k + 2;
         unsigned value = 0;
         const auto [end, error] = std::from_chars(digits, digits + 2, value, 16);
         if (error != std::errc() || end != digits + 2) {
-          Fail("bad escape in " + what + " (use \\xNN, \\\\ or \\|)");
+          Fail("bad escape in " + what + " (use \\xNN, \\\\, \\| or \\#)");
         }
         out += static_cast<char>(value);
         k += 3;
       } else {
-        Fail("bad escape in " + what + " (use \\xNN, \\\\ or \\|)");
+        Fail("bad escape in " + what + " (use \\xNN, \\\\, \\| or \\#)");
       }
     }
     return out;

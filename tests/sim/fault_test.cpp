@@ -29,6 +29,7 @@ TEST(FaultText, ParsesEveryKindWithValueAndRequestNumber) {
       {"wrong-station=7@1", FaultKind::WrongStation, 7, 1},
       {"late=250", FaultKind::Late, 250, 0},
       {"disconnect-after=5", FaultKind::DisconnectAfter, 5, 0},
+      {"noise", FaultKind::Noise, 0, 0},
   };
   for (const auto& c : cases) {
     const Fault fault = ParseFault(c.text);
@@ -42,7 +43,7 @@ TEST(FaultText, ParsesEveryKindWithValueAndRequestNumber) {
 TEST(FaultText, RejectsMalformedFaultsNamingThem) {
   for (const char* text :
        {"", "slow", "late", "late=", "late=x", "no-reply=1", "bad-crc@0", "bad-crc@",
-        "exception=256", "disconnect-after=0", "disconnect-after=3@2", "truncated=-1"}) {
+        "exception=256", "disconnect-after=0", "disconnect-after=3@2", "truncated=-1", "noise=1", "noise@2"}) {
     try {
       ParseFault(text);
       ADD_FAILURE() << "accepted '" << text << "'";
@@ -81,7 +82,10 @@ TEST(FaultsOnTheWire, EachFaultChangesTheReplyAsNamed) {
       {"bad-crc", badCrc},
       {"truncated", {normal.begin(), normal.begin() + 5}},
       {"truncated=3", {normal.begin(), normal.begin() + 3}},
+      {"truncated=10", {normal.begin(), normal.end() - 1}},
+      {"truncated=11", {normal.begin(), normal.end() - 1}},  // the whole reply: one byte short
       {"truncated=200", {normal.begin(), normal.end() - 1}},
+      {"noise", normal},  // only a port at another rate hears it
       {"exception", WithCrc({0xFF, 0x83, 0x04})},
       {"exception=2", WithCrc({0xFF, 0x83, 0x02})},
       {"wrong-station", withStation(0x01)},

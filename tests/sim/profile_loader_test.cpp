@@ -108,6 +108,58 @@ TEST(ProfileText, ReadsHeaderParametersEscapesAndOptionalValue) {
   EXPECT_FALSE(second.readOnly || second.isSigned);
 }
 
+TEST(ProfileText, TrailingCommentsAreDroppedButNotAHashInAWordOrEscaped) {
+  const DriveProfile profile = ParseProfile(
+      "family qdr   # the maker's own\n"
+      "series W\t# tab before the comment\n"
+      "status 0x0000 0x1770 #no space after the hash\n"
+      "  # an indented comment line\n"
+      "group Basic # label\n"
+      "param No#1 | Hz | 0 | 10 | 5 | 0 | - # a comment after the flags\n"
+      "param Motor \\#2 | \\# | 0 | 10 | 5 | 0 | ro | 7   # value, then a comment\n",
+      "test", "mine");
+  EXPECT_EQ(profile.series, 'W');
+  EXPECT_EQ(profile.status[1], 0x1770);
+  ASSERT_EQ(profile.groups.size(), 1u);
+  EXPECT_EQ(profile.groups[0].name, "Basic");
+  ASSERT_EQ(profile.groups[0].parameters.size(), 2u);
+  EXPECT_EQ(profile.groups[0].parameters[0].name, "No#1");
+  EXPECT_FALSE(profile.groups[0].parameters[0].readOnly);
+  EXPECT_EQ(profile.groups[0].parameters[1].name, "Motor #2");
+  EXPECT_EQ(profile.groups[0].parameters[1].units, "#");
+  EXPECT_EQ(profile.groups[0].parameters[1].value, 7);
+}
+
+// The example of the format in the profiles' README is what a user copies.
+TEST(ProfileText, TheReadmeExampleLoads) {
+  std::ifstream readme(CORVANE_SOURCE_DIR "/sim/profiles/README.md");
+  ASSERT_TRUE(readme) << "cannot open sim/profiles/README.md";
+  std::string line, example;
+  bool inFormat = false, inBlock = false, done = false;
+  while (!done && std::getline(readme, line)) {
+    if (line.starts_with("## ")) inFormat = line == "## Format";
+    if (!inFormat) continue;
+    if (line.starts_with("```")) {
+      done = inBlock;
+      inBlock = !inBlock;
+    } else if (inBlock) {
+      example += line + "\n";
+    }
+  }
+  ASSERT_TRUE(done) << "no example block under '## Format'";
+  DriveProfile profile;
+  ASSERT_NO_THROW(profile = ParseProfile(example, "README example", "example"));
+  EXPECT_EQ(profile.family, DriveFamily::VelkoQdr);
+  EXPECT_EQ(profile.series, 'W');
+  EXPECT_EQ(profile.seriesCode, 0x04);
+  EXPECT_EQ(profile.firmware, 0x0251);
+  EXPECT_EQ(profile.padding, NamePadding::Zero);
+  ASSERT_EQ(profile.groups.size(), 1u);
+  ASSERT_EQ(profile.groups[0].parameters.size(), 3u);
+  EXPECT_EQ(profile.groups[0].parameters[1].defaultValue, -50);
+  EXPECT_EQ(profile.groups[0].parameters[2].value, 4500);
+}
+
 TEST(ProfileText, ErrorsNameTheLineAndTheFault) {
   const std::string qdr = "family qdr\nseries R\ngroup G\n";
   struct Case {

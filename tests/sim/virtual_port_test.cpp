@@ -92,20 +92,41 @@ TEST(VirtualPortFraming, SilenceEndsUnknownFunctionsAndClearsGarbage) {
   EXPECT_EQ(RegistersOf(rig.Exchange(Read(0x2110, 3))).size(), 3u);
 }
 
-TEST(VirtualPortBaud, WrongRateGivesNoiseAndTheDriveHearsNothing) {
-  PortRig rig("qdr-w", {.lineBaud = 19200, .turnaround = kDefaultTurnaround, .faults = {}});
-  rig.port.SetBaud(9600);
-  const auto noise = rig.Exchange(Read(0x0000, 15));
-  ASSERT_FALSE(noise.empty());
-  EXPECT_FALSE(CrcMatches(noise));
-  EXPECT_GT(noise.size(), 10u) << "about as long as the reply's wire time";
-  EXPECT_LT(noise.size(), 35u);
-  EXPECT_FALSE(rig.Exchange(Request(0x06, 0x7112, 0x1234)).empty());
-  EXPECT_EQ(rig.drive->RequestCount(), 0u);
-  EXPECT_EQ(rig.drive->Registers().Value(0x7112), 0x2000) << "a garbled write changes nothing";
+// A drive hears a port at another rate as garbage: it keeps quiet, or with the
+// noise fault answers with noise; either way it takes in no request. A rate the
+// port cannot name (0) is another rate too.
+TEST(VirtualPortBaud, WrongRateIsSilenceOrNoiseAndTheDriveHearsNothing) {
+  const struct {
+    const char* what;
+    int portBaud;
+    std::vector<Fault> faults;
+    bool noise;
+  } cases[] = {
+      {"9600 against 19200", 9600, {}, false},
+      {"a rate the drive cannot tell", 0, {}, false},
+      {"9600 against 19200, noise fault", 9600, {ParseFault("noise")}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PortRig rig("qdr-w", {.lineBaud = 19200, .turnaround = kDefaultTurnaround, .faults = c.faults});
+    rig.port.SetBaud(c.portBaud);
+    const auto heard = rig.Exchange(Read(0x0000, 15));
+    if (c.noise) {
+      ASSERT_FALSE(heard.empty());
+      EXPECT_FALSE(CrcMatches(heard));
+      EXPECT_GT(heard.size(), 10u) << "about as long as the reply's wire time";
+      EXPECT_LT(heard.size(), 35u);
+      EXPECT_FALSE(rig.Exchange(Request(0x06, 0x7112, 0x1234)).empty());
+    } else {
+      EXPECT_TRUE(heard.empty());
+      EXPECT_TRUE(rig.Exchange(Request(0x06, 0x7112, 0x1234)).empty());
+    }
+    EXPECT_EQ(rig.drive->RequestCount(), 0u);
+    EXPECT_EQ(rig.drive->Registers().Value(0x7112), 0x2000) << "a garbled write changes nothing";
 
-  rig.port.SetBaud(19200);
-  EXPECT_EQ(RegistersOf(rig.Exchange(Read(0x2110, 3))).size(), 3u);
+    rig.port.SetBaud(19200);
+    EXPECT_EQ(RegistersOf(rig.Exchange(Read(0x2110, 3))).size(), 3u);
+  }
 }
 
 TEST(VirtualPortBaud, DriveAtRateZeroAnswersAnyRate) {
