@@ -43,14 +43,21 @@ TEST(DriveLineOverPty, WhatNobodyReadsNeverReachesTheNextClient) {
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
   const auto status = StatusReply(sim.Path());
   ASSERT_EQ(status.size(), 9u);
-  const auto closes = [&] { return sim.Log().count("the last program closed the terminal"); };
+  // The drive logs the first open and the last close of the terminal, as it
+  // sees them: equal counts mean it has seen every client leave.
+  const auto opensLessCloses = [&] {
+    const QString log = sim.Log();
+    return log.count("a program opened the terminal") -
+           log.count("the last program closed the terminal");
+  };
 
   // Sent and gone before the reply: the drive answers into the void.
   {
     RawTerminal client(sim.Path().toStdString());
     ASSERT_TRUE(client.Write(kIdentity));
   }
-  ASSERT_TRUE(sim.WaitForLog("reply bytes: no program has the terminal open")) << sim.Log().toStdString();
+  ASSERT_TRUE(sim.WaitForLog("reply bytes: no program has the terminal open"))
+      << sim.Log().toStdString();
   EXPECT_EQ(StatusReply(sim.Path()), status) << "the lost reply came to the next client";
 
   // The reply arrived but was never read: the next client must not get it.
@@ -58,9 +65,10 @@ TEST(DriveLineOverPty, WhatNobodyReadsNeverReachesTheNextClient) {
     RawTerminal client(sim.Path().toStdString());
     ASSERT_TRUE(client.Write(kIdentity));
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.Queued() == 11; }, 5000)) << client.Queued();
-    const auto before = closes();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opensLessCloses() == 1; }, 5000));
     client.Close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closes() > before; }, 5000)) << sim.Log().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opensLessCloses() == 0; }, 5000))
+        << sim.Log().toStdString();
   }
   EXPECT_EQ(StatusReply(sim.Path()), status) << "the unread reply came to the next client";
 }
