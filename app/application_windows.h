@@ -9,7 +9,7 @@
 #include "app/dialogs/com_setup_form.h"
 #include "app/dialogs/setup_form.h"
 #include "app/main_form.h"
-#include "app/ports/device_port.h"
+#include "ports/device_port.h"
 #include "link/scheduler.h"
 
 namespace corvane {

@@ -59,8 +59,8 @@ TMainForm::TMainForm(std::unique_ptr<SerialPort> port, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-  port_->SetOnPortClose(nullptr);
-  port_->SetOnTriggerAvail(nullptr);
+  portData_.Cancel();
+  portClose_.Cancel();
   // The pages are views of document_, which goes before the child widgets would.
   delete pages_;
 }
@@ -119,8 +119,9 @@ void TMainForm::Connect() {
   connect(toolBar_.StartVrPowerButton, &LampButton::clicked, this,
           &TMainForm::StartVrPowerButtonClick);
 
-  port_->SetOnTriggerAvail([this](std::size_t) { ApdComPort1TriggerAvail(); });
-  port_->SetOnPortClose([this] { ApdComPort1PortClose(); });
+  portData_ = port_->SubscribeData(
+      [this](std::span<const std::uint8_t> bytes) { ApdComPort1TriggerAvail(bytes); });
+  portClose_ = port_->SubscribePortClose([this] { ApdComPort1PortClose(); });
 }
 
 void TMainForm::AddMessage(const QString& line) {
@@ -206,8 +207,8 @@ void TMainForm::FormClose() {
 }
 
 // Collects, never judges: the read-out decides what the bytes mean.
-void TMainForm::ApdComPort1TriggerAvail() {
-  reply_.Append(port_->TakeReceived());
+void TMainForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
+  reply_.Append(bytes.data(), bytes.size());
 }
 
 void TMainForm::ApdComPort1PortClose() {

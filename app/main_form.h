@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "acquire/drive_family.h"
 #include "app/main_actions.h"
@@ -89,7 +90,7 @@ class TMainForm : public QMainWindow {
   void HelpAbout1Execute() {}
   void FileExit1Execute();
   void FormClose();
-  void ApdComPort1TriggerAvail();
+  void ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes);
   void ApdComPort1PortClose();
 
  protected:
@@ -102,6 +103,8 @@ class TMainForm : public QMainWindow {
 
   EdsDocument document_;
   std::unique_ptr<SerialPort> port_;
+  Subscription portData_;
+  Subscription portClose_;
   ReplyBuffer reply_;
   MainFormHooks hooks_;
   ::corvane::DriveFamily driveFamily_ = ::corvane::DriveFamily::VelkoQdr;

@@ -36,7 +36,6 @@ class IdlePort : public corvane::SerialPort {
   void Close() override {}
   bool IsOpen() const override { return false; }
   void PutBlock(const std::uint8_t*, std::size_t) override {}
-  std::vector<std::uint8_t> TakeReceived() override { return {}; }
 };
 
 struct SampleParam {

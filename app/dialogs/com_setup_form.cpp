@@ -143,10 +143,11 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, std::uint8_t& replyWaitTicks, 
   connect(test_, &QAbstractButton::pressed, this, &TComSetupForm::TestVrPowerButtonMouseDown);
   connect(test_, &QAbstractButton::released, this, &TComSetupForm::TestVrPowerButtonMouseUp);
   connect(go_, &QPushButton::clicked, this, &TComSetupForm::GoBitBtnClick);
-  ports_.ownPort.SetOnTriggerAvail([this](std::size_t) { ApdComPort1TriggerAvail(); });
+  portData_ = ports_.ownPort.SubscribeData(
+      [this](std::span<const std::uint8_t> bytes) { ApdComPort1TriggerAvail(bytes); });
 }
 
-TComSetupForm::~TComSetupForm() { ports_.ownPort.SetOnTriggerAvail({}); }
+TComSetupForm::~TComSetupForm() = default;
 
 void TComSetupForm::SetSystemPorts(const QStringList& names) {
   const QString current = portBox_->currentText();
@@ -223,8 +224,7 @@ void TComSetupForm::TestVrPowerButtonMouseDown() { test_->setActive(true); }
 
 void TComSetupForm::TestVrPowerButtonMouseUp() { test_->setActive(false); }
 
-void TComSetupForm::ApdComPort1TriggerAvail() {
-  const std::vector<std::uint8_t> bytes = ports_.ownPort.TakeReceived();
+void TComSetupForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
   if (const auto outcome = linkTest_.OnReceived(bytes)) ApplyOutcome(*outcome);
 }
 

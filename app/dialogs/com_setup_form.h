@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "link/link_test.h"
 #include "link/serial_port.h"
@@ -65,7 +66,7 @@ class TComSetupForm : public QDialog {
   void TestVrPowerButtonClick();
   void TestVrPowerButtonMouseDown();
   void TestVrPowerButtonMouseUp();
-  void ApdComPort1TriggerAvail();
+  void ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes);
   void Timer1Timer();
   void GoBitBtnClick();
 
@@ -82,6 +83,7 @@ class TComSetupForm : public QDialog {
   std::uint8_t& replyWaitTicks_;
   std::function<void()> start_;
   LinkTest linkTest_;
+  Subscription portData_;
   QTimer timer1_;
 
   ConnectionDrawing* drawing_;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
-#include "app/ports/device_port.h"
+#include "ports/device_port.h"
 #include "app/widgets/lamp_led.h"
 #include "fake_serial_port.h"
 #include "link/frames.h"
@@ -72,10 +72,13 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
 // Reads one register through a port, on the manual clock.
 std::optional<std::uint16_t> ReadRegister(SerialPort& port, ManualScheduler& scheduler,
                                           const char* frame) {
+  std::vector<std::uint8_t> bytes;
+  const Subscription data = port.SubscribeData([&](std::span<const std::uint8_t> chunk) {
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  });
   port.Open();
   SendCommandFrame(port, frame);
   scheduler.RunUntilIdle();
-  const auto bytes = port.TakeReceived();
   const RtuReply reply = DecodeReply(bytes, ExpectedReply::ReadRegisters(1));
   if (reply.status != ReplyStatus::Complete || reply.IsException()) return std::nullopt;
   return reply.registers.at(0);
@@ -94,7 +97,7 @@ TEST_F(VirtualLinkTest, PortsOnOneVirtualDriveShareItsEeprom) {
 TEST_F(VirtualLinkTest, PortTextDecidesTheDeviceAtOpen) {
   DevicePort port(scheduler, drives);
   int closes = 0;
-  port.SetOnPortClose([&] { ++closes; });
+  const Subscription closed = port.SubscribePortClose([&] { ++closes; });
   port.SetPortName("virtual");
   EXPECT_TRUE(ReadRegister(port, scheduler, "FF0371100001").has_value());
 

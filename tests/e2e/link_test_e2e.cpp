@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
-#include "app/ports/device_port.h"
+#include "ports/device_port.h"
 #include "app/widgets/lamp_led.h"
 #include "link/qt/qt_scheduler.h"
 #include "sim_process.h"
