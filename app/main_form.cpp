@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "acquire/read_out_start.h"
 #include "app/main_icons.h"
 #include "app/main_message_panel.h"
 #include "app/main_navigation.h"
@@ -37,8 +38,8 @@ void Call(const std::function<void()>& hook) {
 
 }  // namespace
 
-TMainForm::TMainForm(std::unique_ptr<SerialPort> port, QWidget* parent)
-    : QMainWindow(parent), port_(std::move(port)) {
+TMainForm::TMainForm(AppState& state, std::unique_ptr<SerialPort> port, QWidget* parent)
+    : QMainWindow(parent), state_(state), port_(std::move(port)) {
   setObjectName("MainForm");
   setWindowTitle("Corvane");
   setWindowIcon(ApplicationIcon());
@@ -164,14 +165,10 @@ void TMainForm::ComSetupVrPowerButtonClick() {
   Call(hooks_.ShowComSetup);
 }
 
-// The reset comes before the link check: a refused Start still leaves an empty
-// EDS page and no marks, so nothing of the previous read-out passes for new.
 void TMainForm::StartVrPowerButtonClick() {
   LampButton& button = *toolBar_.StartVrPowerButton;
   button.setActive(true);
-  document_.ResetForReadOut();
-  if (hooks_.LinkTested && hooks_.LinkTested()) {
-    document_.ClearReadOutLists();
+  if (PrepareStart(document_, state_)) {
     Call(hooks_.Start);
   } else {
     Call(hooks_.ShowComSetupForStart);

@@ -30,12 +30,12 @@ class VirtualLinkTest : public ::testing::Test {
   ManualScheduler scheduler;
   VirtualDrives drives{Profile};
   FakeSerialPort mainPort{scheduler}, eepromPort{scheduler};
-  std::uint8_t replyWaitTicks = 10;
+  AppState state;
 };
 
 TEST_F(VirtualLinkTest, PassesAgainstTheVirtualDrive) {
   DevicePort ownPort(scheduler, drives);
-  TComSetupForm form({mainPort, ownPort, eepromPort}, replyWaitTicks);
+  TComSetupForm form({mainPort, ownPort, eepromPort}, state);
   form.ComPortComboBox()->setCurrentText("virtual");
   form.TestVrPowerButtonClick();
   EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << "the answer takes wire time";
@@ -57,8 +57,8 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
   for (const auto& c : cases) {
     auto drive = std::make_shared<sim::DriveModel>(sim::LoadBuiltinProfile(Profile()), c.settings);
     sim::VirtualSerialPort ownPort(scheduler, drive);
-    TComSetupForm form({mainPort, ownPort, eepromPort}, replyWaitTicks);
-    ownPort.SetBaud(c.portBaud);
+    TComSetupForm form({mainPort, ownPort, eepromPort}, state);
+    form.BaudComboBox()->setCurrentText(QString::number(c.portBaud));
     form.TestVrPowerButtonClick();
     scheduler.RunUntilIdle();
     EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << c.what;

@@ -22,8 +22,8 @@ class LinkTestOverPty : public ::testing::Test {
   QtScheduler scheduler;
   VirtualDrives drives{[] { return std::string("qdr-w"); }};
   DevicePort mainPort{scheduler, drives}, ownPort{scheduler, drives}, eepromPort{scheduler, drives};
-  std::uint8_t replyWaitTicks = 10;
-  TComSetupForm form{{mainPort, ownPort, eepromPort}, replyWaitTicks};
+  AppState state;
+  TComSetupForm form{{mainPort, ownPort, eepromPort}, state};
 };
 
 TEST_F(LinkTestOverPty, DriveOnTheLineLightsSuccess) {
