@@ -13,9 +13,9 @@
 
 #include "acquire/read_out_start.h"
 #include "app/main_icons.h"
-#include "app/main_message_panel.h"
-#include "app/main_navigation.h"
-#include "app/main_pages.h"
+#include "app/message_panel.h"
+#include "app/navigation_tree.h"
+#include "app/eds_pages.h"
 #include "app/widgets/lamp_button.h"
 
 namespace corvane {

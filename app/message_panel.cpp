@@ -1,4 +1,4 @@
-#include "app/main_message_panel.h"
+#include "app/message_panel.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
