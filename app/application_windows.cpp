@@ -5,31 +5,46 @@
 #include <QStatusBar>
 
 namespace corvane {
+namespace {
+
+// Centred on the window as it is now: the first dialog comes up while the
+// window is being maximised, and Qt would centre it on the size it had before.
+void ExecCentred(QDialog& dialog, const QWidget& over) {
+  dialog.adjustSize();
+  QRect frame = dialog.frameGeometry();
+  frame.moveCenter(over.frameGeometry().center());
+  dialog.move(frame.topLeft());
+  dialog.exec();
+}
+
+}  // namespace
 
 ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
     // A plain "virtual" port follows the drive family chosen when it opens.
-    : drives_([this] {
-        return DefaultVirtualProfile(mainForm_ ? std::as_const(*mainForm_).DriveFamily()
-                                               : DriveFamily::VelkoQdr);
-      }),
-      mainForm_(std::make_unique<TMainForm>(std::make_unique<DevicePort>(scheduler, drives_))),
+    : drives_([this] { return DefaultVirtualProfile(state_.Family()); }),
+      mainForm_(std::make_unique<TMainForm>(state_,
+                                            std::make_unique<DevicePort>(scheduler, drives_))),
       comSetupPort_(scheduler, drives_),
       eepromPort_(scheduler, drives_) {
   comSetupForm_ = std::make_unique<TComSetupForm>(
-      ComSetupPorts{mainForm_->ApdComPort1(), comSetupPort_, eepromPort_},
-      mainForm_->ReplyWaitTicks(), mainForm_.get());
+      ComSetupPorts{mainForm_->ApdComPort1(), comSetupPort_, eepromPort_}, state_,
+      mainForm_.get());
   QStringList systemPorts;
   for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
     systemPorts << port.systemLocation();
   }
   comSetupForm_->SetSystemPorts(systemPorts);
-  setupForm_ = std::make_unique<TSetupForm>(mainForm_->DriveFamily(), mainForm_.get());
+  editForm_ = std::make_unique<TEditForm>(mainForm_->Document().ParamTable, mainForm_.get());
+  setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
+  readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, scheduler);
   WireHooks();
 }
 
 // The dialogs are children of the main window; they go before it does.
 ApplicationWindows::~ApplicationWindows() {
+  readOut_.reset();
   setupForm_.reset();
+  editForm_.reset();
   comSetupForm_.reset();
 }
 
@@ -40,25 +55,27 @@ void ApplicationWindows::WireHooks() {
   comSetup.SetStartHandler([&main] { main.StartVrPowerButtonClick(); });
 
   MainFormHooks& hooks = main.Hooks();
-  hooks.StartUpDialogs = [&setup, &comSetup] {
-    setup.exec();
-    comSetup.exec();
+  hooks.StartUpDialogs = [&main, &setup, &comSetup] {
+    ExecCentred(setup, main);
+    ExecCentred(comSetup, main);
   };
-  hooks.ShowComSetup = [&comSetup] {
+  hooks.ShowComSetup = [&main, &comSetup] {
     comSetup.PutOutLamps();  // Start then waits for a new passed link test
-    comSetup.exec();
+    ExecCentred(comSetup, main);
   };
-  hooks.ShowVfdType = [&setup] { setup.exec(); };
-  hooks.LinkTested = [&comSetup] { return comSetup.LinkTested(); };
-  hooks.ShowComSetupForStart = [&comSetup] {
+  hooks.ShowVfdType = [&main, &setup] { ExecCentred(setup, main); };
+  hooks.ShowComSetupForStart = [&main, &comSetup] {
     comSetup.PutOutFailLamp();
-    comSetup.exec();
+    ExecCentred(comSetup, main);
   };
-  hooks.Start = [&main] {
-    main.statusBar()->showMessage(
-        QStringLiteral("Link test passed. Reading the drive is not available in this version yet."),
-        8000);
-  };
+  ReadOutController& readOut = *readOut_;
+  hooks.Start = [&readOut] { readOut.Start(); };
+  hooks.ReadOutTick = [&readOut] { readOut.Tick(); };
+  hooks.Received = [&readOut](std::span<const std::uint8_t> bytes) { readOut.Received(bytes); };
+  hooks.PortClosed = [&readOut] { readOut.PortClosed(); };
+  hooks.Save = [&readOut] { readOut.Save(); };
+  hooks.RecomposeEds = [&readOut] { readOut.RecomposeEds(); };
+  hooks.SaveTrafficLog = [&readOut] { readOut.SaveTrafficLog(); };
 }
 
 void ApplicationWindows::ChoosePort(const QString& port) {
