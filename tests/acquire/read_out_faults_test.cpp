@@ -124,13 +124,15 @@ TEST(ReadOutRetry, TimeoutFollowsTheBaudRateWithAGenerousMargin) {
 TEST(ReadOutRetry, BytesTrailingACompleteReplyAreNotDecoded) {
   ReadOutRig rig(Profile(kTwoParameters));
   rig.Start(DriveFamily::VelkoQdr);
-  auto identification = rig.answer(rig.link.sent[0]);
-  rig.answered = 1;
-  identification.push_back(0x00);
-  rig.Receive(identification);
+  rig.RunUntilSent(3);
+  auto attributes = rig.answer(rig.link.sent[2]);
+  rig.answered = 3;
+  attributes.push_back('X');  // noise after the frame's CRC
+  rig.Receive(attributes);
   rig.Run();
   ASSERT_EQ(rig.view.finished, 1);
-  EXPECT_EQ(rig.document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), "Velko QDR-W");
+  EXPECT_EQ(rig.document.ParamTable.Cell(ParamColumn::Name, 1), "P0-0" + std::string(12, ' '));
+  EXPECT_EQ(rig.document.ParamTable.Cell(ParamColumn::Units, 1), "Hz  ");
 }
 
 TEST(ReadOutEnds, DecodeProblemsStopWithAClearMessage) {
