@@ -87,6 +87,7 @@ void ReadOutSequencer::Start(const ReadOutSettings& settings, const CivilTime& d
   pending_.reset();
   next_.reset();
   lastReceivedAt_.reset();
+  timedOut_ = false;
   // Bytes of an interrupted read-out must not be taken for the identification.
   reply_.Clear();
   traffic_.Clear();
@@ -125,11 +126,18 @@ microseconds ReadOutSequencer::ReplyTimeout(std::uint16_t registers) const {
 }
 
 void ReadOutSequencer::Queue(Request request, microseconds now) {
+  sendNotBefore_ =
+      lastReceivedAt_ ? *lastReceivedAt_ + modbus_timing::FrameSilence(settings_.Baud) : now;
+  if (timedOut_ && pending_) {
+    // The request was repeated after a time-out, so the drive may still answer
+    // the other attempt; that reply would look like the answer to the next
+    // request. Let it come and go first.
+    sendNotBefore_ = std::max(sendNotBefore_, now + ReplyTimeout(RegisterCount(pending_->Bytes)));
+  }
+  timedOut_ = false;
   pending_ = std::move(request);
   attempts_ = 0;
   phase_ = Phase::SendDue;
-  sendNotBefore_ =
-      lastReceivedAt_ ? *lastReceivedAt_ + modbus_timing::FrameSilence(settings_.Baud) : now;
   TrySend(now);
 }
 
@@ -169,7 +177,7 @@ void ReadOutSequencer::OnReceived(std::span<const std::uint8_t> bytes, microseco
   if (phase_ == Phase::SendDue || replyComplete_) {
     // The line must be quiet before the next request; these bytes answer nothing.
     if (phase_ == Phase::SendDue) {
-      sendNotBefore_ = now + modbus_timing::FrameSilence(settings_.Baud);
+      sendNotBefore_ = std::max(sendNotBefore_, now + modbus_timing::FrameSilence(settings_.Baud));
     }
     LogReply(bytes, "ignored (after the reply)", now);
     return;
@@ -208,6 +216,7 @@ void ReadOutSequencer::Tick(microseconds now) {
     const std::string reason =
         got == 0 ? "no reply" : "incomplete reply (" + std::to_string(got) + " bytes)";
     LogReply(reply_.Bytes(), got == 0 ? "timeout" : reason, now);
+    timedOut_ = true;
     Retry(reason, now);
   }
 }

@@ -151,6 +151,7 @@ class ReadOutSequencer {
   std::optional<Request> pending_;
   std::optional<Request> next_;  // queued by a step, sent once the step is over
   int attempts_ = 0;
+  bool timedOut_ = false;  // an attempt of the pending request went unanswered
   RtuReply judged_;
   bool replyComplete_ = false;
   std::chrono::microseconds startedAt_{0};

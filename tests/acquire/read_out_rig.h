@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@
 #include "link/serial_port.h"
 #include "sim/drive_model.h"
 #include "sim/profile_loader.h"
+
+namespace corvane {
+
+// Readable failures for whole parameter rows.
+inline void PrintTo(const ParameterEntry& e, std::ostream* out) {
+  *out << "{" << e.Keyword << " | " << e.Address << " | " << e.Attribute << " | \"" << e.Name
+       << "\" | \"" << e.Units << "\" | " << e.Min << " | " << e.Max << " | " << e.Default << " | "
+       << e.Scale << " | " << e.Illegal << " | " << e.Signed << "}";
+}
+
+}  // namespace corvane
 
 namespace corvane::acquiretest {
 

@@ -201,18 +201,28 @@ TEST(VirtualDriveReadOut, GroupNamesOfTheBuiltinProfilesMatchTheFamilyTables) {
   }
 }
 
+std::size_t Requests(const TrafficLog& log) {
+  std::size_t count = 0;
+  for (const auto& entry : log.Entries()) count += entry.Direction == TrafficDirection::Request;
+  return count;
+}
+
 TEST(VirtualDriveReadOut, LineFaultsOnTheWire) {
   struct Case {
     const char* fault;
     bool finishes;
     std::string failure;  // start of the message
+    bool retried = true;
   };
   const Case cases[] = {
       {"bad-crc@7", true, ""},
       {"truncated@7", true, ""},
       {"wrong-station@7", true, ""},
       {"no-reply@7", true, ""},
-      {"late=40@7", true, ""},
+      {"late=40@7", true, "", false},
+      // Later than the time-out: the late reply and the one to the repeated request
+      // both arrive, and the second must not be taken for the next parameter.
+      {"late=250@20", true, ""},
       {"exception=4@7", false, "The drive answered with exception 04"},
       {"disconnect-after=9", false,
        "The port closed while reading the size of group 8: the virtual drive hung up"},
@@ -228,6 +238,7 @@ TEST(VirtualDriveReadOut, LineFaultsOnTheWire) {
     r.Run(19200);
     EXPECT_EQ(r.view.finished, c.finishes ? 1 : 0);
     if (c.finishes) {
+      EXPECT_EQ(Requests(r.sequencer.Traffic()), Requests(clean.sequencer.Traffic()) + c.retried);
       for (int row = 1; row <= static_cast<int>(r.document.ParamCount); ++row) {
         ASSERT_EQ(ReadParameterEntry(r.document.ParamTable, row),
                   ReadParameterEntry(clean.document.ParamTable, row)) << "row " << row;
