@@ -222,7 +222,7 @@ TEST(VirtualDriveReadOut, LineFaultsOnTheWire) {
       {"late=40@7", true, "", false},
       // Later than the time-out: the late reply and the one to the repeated request
       // both arrive, and the second must not be taken for the next parameter.
-      {"late=250@20", true, ""},
+      {"late=150@20", true, ""},
       {"exception=4@7", false, "The drive answered with exception 04"},
       {"disconnect-after=9", false,
        "The port closed while reading the size of group 8: the virtual drive hung up"},
