@@ -14,13 +14,13 @@ constexpr std::uint8_t kFlagReadOnly = 0x08;
 constexpr std::uint8_t kFlagSigned = 0x80;
 
 // Character positions in ReplyHex (from 1).
-constexpr std::size_t kGroupSizeByte = 19;   // byte 5
-constexpr std::size_t kRegister0 = 15;       // bytes 4, 5
-constexpr std::size_t kRegister1 = 23;       // maximum
-constexpr std::size_t kRegister2 = 31;       // minimum
-constexpr std::size_t kScaleDigit = 40;      // low digit of byte 10
-constexpr std::size_t kFlagsHigh = 43;       // byte 11
-constexpr std::size_t kRegister4 = 47;       // default of VelkoQdr and HLW620
+constexpr std::size_t kGroupSizeByte = 19;  // byte 5
+constexpr std::size_t kRegister0 = 15;      // bytes 4, 5
+constexpr std::size_t kRegister1 = 23;      // maximum
+constexpr std::size_t kRegister2 = 31;      // minimum
+constexpr std::size_t kScaleDigit = 40;     // low digit of byte 10
+constexpr std::size_t kFlagsHigh = 43;      // byte 11
+constexpr std::size_t kRegister4 = 47;      // default of VelkoQdr and HLW620
 
 // QRT410 pads with zero bytes; these character positions (from 1) of its copy
 // become blanks so its texts carry no NULs.

@@ -30,11 +30,13 @@ DriveIdentity DecodeIdentity(const std::string& replyHex, DriveFamily family) {
                           ", which is not a decimal digit");
       }
       identity.SeriesCode = static_cast<std::uint8_t>(code - '0');
-      identity.GroupCount = static_cast<std::uint8_t>(ReadReplyField(replyHex, kGroupCountDigit, 1));
+      identity.GroupCount =
+          static_cast<std::uint8_t>(ReadReplyField(replyHex, kGroupCountDigit, 1));
       break;
     }
     case DriveFamily::OrsolanHlw620:
-      identity.GroupCount = static_cast<std::uint8_t>(ReadReplyField(replyHex, kGroupCountDigit, 1));
+      identity.GroupCount =
+          static_cast<std::uint8_t>(ReadReplyField(replyHex, kGroupCountDigit, 1));
       break;
     case DriveFamily::OrsolanQrt410:
       // The drive sends the count plus one; a digit 0 wraps to 255 in 8 bits.

@@ -11,18 +11,23 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::array kQdrTGroupNames = {
-    "User Parameters"sv,          "Basic Parameters"sv,
-    "Operation Method Parameters"sv, "Output Function Parameters"sv,
-    "Input Function Parameters"sv, "Multi-Step Speed and PLC Parameters"sv,
-    "Protection Parameters"sv,    "Motor Parameters"sv,
-    "Special Parameters"sv,       "Communication Parameters"sv,
+    "User Parameters"sv,
+    "Basic Parameters"sv,
+    "Operation Method Parameters"sv,
+    "Output Function Parameters"sv,
+    "Input Function Parameters"sv,
+    "Multi-Step Speed and PLC Parameters"sv,
+    "Protection Parameters"sv,
+    "Motor Parameters"sv,
+    "Special Parameters"sv,
+    "Communication Parameters"sv,
     "PID Parameters"sv,
 };
 constexpr std::array kQdrRGroupNames = {"Group1"sv};
 constexpr std::array kQdrWGroupNames = {
-    "System Parameters"sv,       "Basic Parameters"sv,       "Digital IN/OUT Parameters"sv,
-    "Analog IN/OUT Parameters"sv, "Multi-Speed Parameters"sv, "Motor Parameters"sv,
-    "Protection Parameters"sv,   "Special Parameters"sv,     "PID Control Parameters"sv,
+    "System Parameters"sv,        "Basic Parameters"sv,          "Digital IN/OUT Parameters"sv,
+    "Analog IN/OUT Parameters"sv, "Multi-Speed Parameters"sv,    "Motor Parameters"sv,
+    "Protection Parameters"sv,    "Special Parameters"sv,        "PID Control Parameters"sv,
     "Communication Parameters"sv, "Speed Feedback Parameters"sv,
 };
 constexpr std::array kQdrKGroupNames = {
@@ -40,21 +45,32 @@ constexpr std::array kQdrKGroupNames = {
     "Fan and Pump Control Parameters"sv,
 };
 constexpr std::array kQdrPGroupNames = {
-    "User Parameters"sv,           "Basic Parameters"sv,
-    "Operation Method Parameters"sv, "Output Function Parameters"sv,
-    "Input Function Parameters"sv, "Multi-Step Speed Parameters"sv,
-    "Protection Parameters"sv,     "Motor Parameters"sv,
-    "Special Parameters"sv,        "Communication Parameters"sv,
-    "PID Control Parameters"sv,    "Hide Parameters"sv,
+    "User Parameters"sv,
+    "Basic Parameters"sv,
+    "Operation Method Parameters"sv,
+    "Output Function Parameters"sv,
+    "Input Function Parameters"sv,
+    "Multi-Step Speed Parameters"sv,
+    "Protection Parameters"sv,
+    "Motor Parameters"sv,
+    "Special Parameters"sv,
+    "Communication Parameters"sv,
+    "PID Control Parameters"sv,
+    "Hide Parameters"sv,
 };
 constexpr std::array kQrt410GroupNames = {
-    "BASIC GROUPING (Quick Start)"sv, "INPUTS"sv,         "OUTPUTS"sv,
-    "DRIVE CONTROL"sv,                "Motor Control"sv,  "PROTECTIVE"sv,
-    "KEYPAD/DISPLAY"sv,               "Communication Parameters"sv,
+    "BASIC GROUPING (Quick Start)"sv,
+    "INPUTS"sv,
+    "OUTPUTS"sv,
+    "DRIVE CONTROL"sv,
+    "Motor Control"sv,
+    "PROTECTIVE"sv,
+    "KEYPAD/DISPLAY"sv,
+    "Communication Parameters"sv,
 };
 constexpr std::array kHlw620GroupNames = {
-    "Group 20: MACRO"sv,  "Group 30: INPUTS"sv, "Group 40: OUTPUT"sv, "Group 50: DRIVE"sv,
-    "Group 60: MOTOR"sv,  "Group 70: PROTEC"sv, "Group 80: KEYPAD"sv, "Group 90: COMMUN"sv,
+    "Group 20: MACRO"sv, "Group 30: INPUTS"sv, "Group 40: OUTPUT"sv, "Group 50: DRIVE"sv,
+    "Group 60: MOTOR"sv, "Group 70: PROTEC"sv, "Group 80: KEYPAD"sv, "Group 90: COMMUN"sv,
 };
 
 // Series N lists the T names without the last one ("PID Parameters").
@@ -68,14 +84,30 @@ const std::array<QdrSeriesProfile, 7> kQdrSeries = {{
     {6, 'P', "0x16", kQdrPGroupNames, ScaleRule::CodeFromByte10, false},
 }};
 
-const FamilyProfile kQdr{DriveFamily::VelkoQdr, "FF0321100003", 3, "415",
-                         "VELKO ELECTRONIC, INC.", kDefaultProdTypeStr, 15, true, {}};
-const FamilyProfile kQrt410{DriveFamily::OrsolanQrt410, "FF0323000004", 4, "37", "Orsolan",
-                            "QRTDN", 18, false, kQrt410GroupNames};
-const FamilyProfile kHlw620{DriveFamily::OrsolanHlw620, "FF0321100002", 2, "37", "Orsolan",
-                            "HLWDN", 19, true, kHlw620GroupNames};
-const FamilyProfile kPx{DriveFamily::LumetPx, "FF0321100003", 3, "415",
-                        "VELKO ELECTRONIC, INC.", "PX-DN", 0, false, {}};
+const FamilyProfile kQdr{DriveFamily::VelkoQdr,
+                         "FF0321100003",
+                         3,
+                         "415",
+                         "VELKO ELECTRONIC, INC.",
+                         kDefaultProdTypeStr,
+                         15,
+                         true,
+                         {}};
+const FamilyProfile kQrt410{
+    DriveFamily::OrsolanQrt410, "FF0323000004", 4, "37", "Orsolan", "QRTDN", 18, false,
+    kQrt410GroupNames};
+const FamilyProfile kHlw620{
+    DriveFamily::OrsolanHlw620, "FF0321100002", 2, "37", "Orsolan", "HLWDN", 19, true,
+    kHlw620GroupNames};
+const FamilyProfile kPx{DriveFamily::LumetPx,
+                        "FF0321100003",
+                        3,
+                        "415",
+                        "VELKO ELECTRONIC, INC.",
+                        "PX-DN",
+                        0,
+                        false,
+                        {}};
 
 std::string Hex2(std::uint32_t value) {
   return IntToRadixText(static_cast<std::int32_t>(value & 0xFFu), 16, 2);
@@ -94,8 +126,7 @@ const FamilyProfile& ProfileOf(DriveFamily family) {
     case DriveFamily::LumetPx:
       return kPx;
   }
-  throw std::invalid_argument("Unknown drive family " +
-                              std::to_string(static_cast<int>(family)));
+  throw std::invalid_argument("Unknown drive family " + std::to_string(static_cast<int>(family)));
 }
 
 const QdrSeriesProfile* QdrSeriesByCode(std::uint8_t code) {
@@ -107,8 +138,7 @@ std::string Qrt410VersionText(std::uint8_t version) {
   return std::to_string(version / 100) + (minor < 10 ? ".0" : ".") + std::to_string(minor);
 }
 
-std::optional<IdentityTexts> IdentityTextsFor(DriveFamily family,
-                                              const QdrSeriesProfile* series,
+std::optional<IdentityTexts> IdentityTextsFor(DriveFamily family, const QdrSeriesProfile* series,
                                               std::uint8_t version) {
   IdentityTexts texts;
   switch (family) {
@@ -146,8 +176,7 @@ std::string AttributeRequest(DriveFamily family, std::uint32_t group, std::uint3
   if (profile.AttributeRegisters == 0) {
     throw std::logic_error("No attribute request is defined for this drive family");
   }
-  return "FF03" + Hex2(group) + Hex2(index) +
-         IntToRadixText(profile.AttributeRegisters, 16, 4);
+  return "FF03" + Hex2(group) + Hex2(index) + IntToRadixText(profile.AttributeRegisters, 16, 4);
 }
 
 std::string GroupSizeRequest(std::uint32_t groupCount, std::uint32_t group) {

@@ -21,9 +21,9 @@ enum class ScaleRule {
 };
 
 struct QdrSeriesProfile {
-  std::uint8_t Code;                // series code in the identification reply
-  char Letter;                      // 'R', 'T', ...
-  std::string_view ProdCode;        // "0x10" ...
+  std::uint8_t Code;          // series code in the identification reply
+  char Letter;                // 'R', 'T', ...
+  std::string_view ProdCode;  // "0x10" ...
   std::span<const std::string_view> GroupNames;
   ScaleRule Scale;
   bool SignedFromFlagBit7;
@@ -36,8 +36,8 @@ struct FamilyProfile {
   std::string_view VendCode;
   std::string_view VendName;
   std::string_view ProdTypeStr;
-  std::uint16_t AttributeRegisters;  // per attribute request; 0: none defined
-  bool GroupSizePlusOne;             // the drive reports a group's size minus one
+  std::uint16_t AttributeRegisters;              // per attribute request; 0: none defined
+  bool GroupSizePlusOne;                         // the drive reports a group's size minus one
   std::span<const std::string_view> GroupNames;  // empty for VelkoQdr (by series) and LumetPx
 };
 
@@ -62,8 +62,7 @@ struct IdentityTexts {
   std::string DriveCaption;
 };
 // Empty for LumetPx, which has no product identity of its own.
-std::optional<IdentityTexts> IdentityTextsFor(DriveFamily family,
-                                              const QdrSeriesProfile* series,
+std::optional<IdentityTexts> IdentityTextsFor(DriveFamily family, const QdrSeriesProfile* series,
                                               std::uint8_t version);
 
 // "FF03" + group + index + register count: the attribute request of a parameter.

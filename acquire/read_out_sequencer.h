@@ -59,15 +59,13 @@ class ReadOutSequencer {
   // Time a drive may take beyond the wire time before a reply counts as missing.
   static constexpr std::chrono::milliseconds kReplyMargin{100};
 
-  ReadOutSequencer(EdsDocument& document, ReplyBuffer& reply, ReadOutLink& link,
-                   ReadOutView& view);
+  ReadOutSequencer(EdsDocument& document, ReplyBuffer& reply, ReadOutLink& link, ReadOutView& view);
 
   // Resets the counters, empties the ReplyBuffer and the traffic log, dates the
   // [File] section and sends the family's identification frame. A PortError from
   // the link propagates and leaves the sequencer idle. now is monotonic time.
   // Throws std::invalid_argument for a baud rate that is not positive.
-  void Start(const ReadOutSettings& settings, const CivilTime& date,
-             std::chrono::microseconds now);
+  void Start(const ReadOutSettings& settings, const CivilTime& date, std::chrono::microseconds now);
   void OnReceived(std::span<const std::uint8_t> bytes, std::chrono::microseconds now);
   void Tick(std::chrono::microseconds now);  // one Timer1 tick (nominally 1 ms)
   void Cancel();                             // stops at once; the view hears nothing more

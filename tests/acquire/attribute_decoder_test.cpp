@@ -53,14 +53,16 @@ TEST(DecodeGroupSize, FamiliesThatReportSizeMinusOneAddOne) {
     DriveFamily family;
     std::uint32_t size;
   };
-  for (const Case& c : {Case{0x1F, DriveFamily::VelkoQdr, 32}, Case{0x1F, DriveFamily::OrsolanHlw620, 32},
-                        Case{0x1F, DriveFamily::OrsolanQrt410, 31}, Case{0xA5, DriveFamily::VelkoQdr, 166},
-                        Case{0xA5, DriveFamily::OrsolanQrt410, 165}, Case{0xFF, DriveFamily::VelkoQdr, 256},
-                        Case{0x00, DriveFamily::OrsolanQrt410, 0}, Case{0x1F, DriveFamily::LumetPx, 0}}) {
+  for (const Case& c :
+       {Case{0x1F, DriveFamily::VelkoQdr, 32}, Case{0x1F, DriveFamily::OrsolanHlw620, 32},
+        Case{0x1F, DriveFamily::OrsolanQrt410, 31}, Case{0xA5, DriveFamily::VelkoQdr, 166},
+        Case{0xA5, DriveFamily::OrsolanQrt410, 165}, Case{0xFF, DriveFamily::VelkoQdr, 256},
+        Case{0x00, DriveFamily::OrsolanQrt410, 0}, Case{0x1F, DriveFamily::LumetPx, 0}}) {
     SCOPED_TRACE(testing::Message() << int(c.byte) << " family " << int(c.family));
     // The high byte of the register is not part of the size.
-    EXPECT_EQ(DecodeGroupSize(BufferOf(ReadReply({static_cast<std::uint16_t>(0x0300 | c.byte)})).ReplyHex(),
-                              c.family),
+    EXPECT_EQ(DecodeGroupSize(
+                  BufferOf(ReadReply({static_cast<std::uint16_t>(0x0300 | c.byte)})).ReplyHex(),
+                  c.family),
               c.size);
   }
 }
@@ -106,9 +108,8 @@ TEST(DecodeAttributes, ScaleAndDescriptorRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodedAttributes r =
-        Decode(QdrReply({.max = 10, .min = 0, .scaleFlags = c.scaleFlags}), DriveFamily::VelkoQdr,
-               c.series);
+    const DecodedAttributes r = Decode(QdrReply({.max = 10, .min = 0, .scaleFlags = c.scaleFlags}),
+                                       DriveFamily::VelkoQdr, c.series);
     EXPECT_EQ(r.Scale, c.scale);
     EXPECT_EQ(r.Attribute, c.attribute);
     EXPECT_FALSE(r.Signed.has_value());
@@ -117,8 +118,8 @@ TEST(DecodeAttributes, ScaleAndDescriptorRules) {
 
 TEST(DecodeAttributes, SignedMarkOnlyWhereTheDriveUsesBit7) {
   const Attributes a{.max = 1000, .min = 0xFC18, .scaleFlags = 0x0180, .defaultValue = 0xFFCE};
-  EXPECT_EQ(Decode(QdrReply(a), DriveFamily::VelkoQdr, 4).Signed, "V");    // W
-  EXPECT_FALSE(Decode(QdrReply(a), DriveFamily::VelkoQdr, 2).Signed);     // H
+  EXPECT_EQ(Decode(QdrReply(a), DriveFamily::VelkoQdr, 4).Signed, "V");  // W
+  EXPECT_FALSE(Decode(QdrReply(a), DriveFamily::VelkoQdr, 2).Signed);    // H
   EXPECT_EQ(Decode(HlwReply(a), DriveFamily::OrsolanHlw620).Signed, "V");
   EXPECT_FALSE(Decode(QrtReply(a), DriveFamily::OrsolanQrt410).Signed);
   // Unsigned comparison: the two's-complement default lies above the maximum.
@@ -127,8 +128,13 @@ TEST(DecodeAttributes, SignedMarkOnlyWhereTheDriveUsesBit7) {
 }
 
 TEST(DecodeAttributes, EachFamilyTakesDefaultNameAndUnitsFromItsLayout) {
-  const Attributes a{.value = 7, .max = 6000, .min = 1, .scaleFlags = 0x0100, .defaultValue = 300,
-                     .name = "Accel Time 1", .units = "sec"};
+  const Attributes a{.value = 7,
+                     .max = 6000,
+                     .min = 1,
+                     .scaleFlags = 0x0100,
+                     .defaultValue = 300,
+                     .name = "Accel Time 1",
+                     .units = "sec"};
   struct Case {
     const char* family;
     std::vector<std::uint8_t> reply;

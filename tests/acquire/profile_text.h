@@ -12,7 +12,8 @@ inline std::string ProfileText(const std::string& header, const std::vector<int>
   for (std::size_t g = 0; g < groupSizes.size(); ++g) {
     text += "group G" + std::to_string(g) + "\n";
     for (int i = 0; i < groupSizes[g]; ++i) {
-      text += "param P" + std::to_string(g) + "-" + std::to_string(i) + " | Hz | 0 | 100 | 10 | 1 | -\n";
+      text += "param P" + std::to_string(g) + "-" + std::to_string(i) +
+              " | Hz | 0 | 100 | 10 | 1 | -\n";
     }
   }
   return text;

@@ -142,11 +142,13 @@ TEST(ReadOutEnds, DecodeProblemsStopWithAClearMessage) {
     std::string message;
   };
   const Case cases[] = {
-      {DriveFamily::VelkoQdr, {0x0A00, 0x0003, 0},
+      {DriveFamily::VelkoQdr,
+       {0x0A00, 0x0003, 0},
        "Could not use the reply while identifying the drive: The drive reported the series code "
        "A, which is not a decimal digit"},
       // QRT410 sends the count plus one; a 0 there would mean 255 groups.
-      {DriveFamily::OrsolanQrt410, {0x0410, 105, 0x0000, 0},
+      {DriveFamily::OrsolanQrt410,
+       {0x0410, 105, 0x0000, 0},
        "The drive reports 255 parameter groups; at most 20 can be read"},
   };
   for (const Case& c : cases) {
@@ -250,14 +252,19 @@ TEST(ReadOutTraffic, EveryRequestAndReplyWithItsStepAndVerdict) {
 
   std::ostringstream text;
   rig.sequencer.Traffic().Write(text);
-  EXPECT_TRUE(text.str().starts_with("         0.000 ms  >  FF 03 21 10 00 03 1B EC  identify  sent\n"))
+  EXPECT_TRUE(
+      text.str().starts_with("         0.000 ms  >  FF 03 21 10 00 03 1B EC  identify  sent\n"))
       << text.str();
 }
 
 TEST(TrafficLog, KeepsTheNewestEntriesAndSaysHowManyWentMissing) {
   TrafficLog log(3);
   for (int k = 0; k < 5; ++k) {
-    log.Add({std::chrono::microseconds(1500 * k), TrafficDirection::Reply, {}, "step " + std::to_string(k), "timeout"});
+    log.Add({std::chrono::microseconds(1500 * k),
+             TrafficDirection::Reply,
+             {},
+             "step " + std::to_string(k),
+             "timeout"});
   }
   EXPECT_EQ(log.Dropped(), 2u);
   std::ostringstream text;

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "link/modbus_timing.h"
 #include "profile_text.h"
 #include "read_out_rig.h"
 #include "reply_bytes.h"
-#include "link/modbus_timing.h"
 
 namespace corvane {
 namespace {
@@ -128,18 +128,19 @@ TEST(ReadOutWalk, ThreeGroupsOfTenOneAndFive) {
   EXPECT_EQ(rig.sequencer.GroupParamCounts()[2], 5u);
   EXPECT_EQ(rig.sequencer.ParamRow(), 17u);
   EXPECT_FALSE(rig.sequencer.NoParameters());
-  EXPECT_EQ(rig.document.ParamClassSection.Cell(KeywordColumn::Value, ParamClassRow::MaxInst), "16");
+  EXPECT_EQ(rig.document.ParamClassSection.Cell(KeywordColumn::Value, ParamClassRow::MaxInst),
+            "16");
   ASSERT_EQ(rig.document.ParamTable.RowCount(), 17);
   for (int row = 1; row <= 16; ++row) {
-    EXPECT_EQ(rig.document.ParamTable.Cell(ParamColumn::Keyword, row), "Param" + std::to_string(row));
+    EXPECT_EQ(rig.document.ParamTable.Cell(ParamColumn::Keyword, row),
+              "Param" + std::to_string(row));
   }
   EXPECT_EQ(GroupList(rig.document, 1), Numbers(1, 10));
   EXPECT_EQ(GroupList(rig.document, 2), "11;");
   EXPECT_EQ(GroupList(rig.document, 3), Numbers(12, 16));
 
   // Identification, three sizes, then every parameter in group order.
-  std::vector<std::vector<std::uint8_t>> expected{
-      {0xFF, 0x03, 0x21, 0x10, 0x00, 0x03, 0x1B, 0xEC}};
+  std::vector<std::vector<std::uint8_t>> expected{{0xFF, 0x03, 0x21, 0x10, 0x00, 0x03, 0x1B, 0xEC}};
   for (std::uint8_t g = 0; g < 3; ++g) expected.push_back(Frame({0xFF, 0x03, 0x04, g, 0x00, 0x01}));
   const int sizes[] = {10, 1, 5};
   for (std::uint8_t g = 0; g < 3; ++g) {
@@ -210,12 +211,14 @@ TEST(ReadOutWalk, AddressesCaptionsProgressAndTimeLeft) {
   ASSERT_EQ(rig.document.ParamTable.RowCount(), 301);
   EXPECT_EQ(rig.document.ParamTable.Cell(ParamColumn::Keyword, 300), "Param300");
   EXPECT_EQ(rig.document.ParamTable.Cell(ParamColumn::Address, 300), "2C 01");
-  EXPECT_EQ(rig.document.ParamClassSection.Cell(KeywordColumn::Value, ParamClassRow::MaxInst), "300");
+  EXPECT_EQ(rig.document.ParamClassSection.Cell(KeywordColumn::Value, ParamClassRow::MaxInst),
+            "300");
   ASSERT_EQ(rig.view.parameterCaptions.size(), 300u);
   const std::string pad(12, ' ');
   EXPECT_EQ(rig.view.parameterCaptions[0], "Reading Pr  0 - 1:   P0-0" + pad);
   EXPECT_EQ(rig.view.parameterCaptions[150], "Reading Pr  1 - 1:   P1-0" + pad);
-  EXPECT_EQ(rig.view.parameterCaptions[299], "Reading Pr  1 - 150:   P1-149" + std::string(10, ' '));
+  EXPECT_EQ(rig.view.parameterCaptions[299],
+            "Reading Pr  1 - 150:   P1-149" + std::string(10, ' '));
   EXPECT_EQ(rig.view.progress.back(), std::make_pair(300u, 300u));
   ASSERT_FALSE(rig.view.timeLeft.empty());
   EXPECT_EQ(rig.view.timeLeft.back(), 0ms);
@@ -233,10 +236,13 @@ TEST(ReadOutWalk, TimeLeftIsTheRemainingExchangesAtTheBaudRate) {
     ReadOutRig rig(Profile(ProfileText("family qdr\nseries H", {100})));
     rig.Start(DriveFamily::VelkoQdr, baud, static_cast<std::uint8_t>(ticks));
     rig.RunUntilSent(3);  // first attribute request: 100 exchanges to go
-    const auto exchange = std::max<std::chrono::microseconds>(
-        modbus_timing::WireTime(8 + 35, baud) + modbus_timing::FrameSilence(baud),
-        std::chrono::milliseconds(ticks)) + 1ms;
-    EXPECT_EQ(rig.view.timeLeft.back(), std::chrono::ceil<std::chrono::milliseconds>(100 * exchange));
+    const auto exchange =
+        std::max<std::chrono::microseconds>(
+            modbus_timing::WireTime(8 + 35, baud) + modbus_timing::FrameSilence(baud),
+            std::chrono::milliseconds(ticks)) +
+        1ms;
+    EXPECT_EQ(rig.view.timeLeft.back(),
+              std::chrono::ceil<std::chrono::milliseconds>(100 * exchange));
   }
 }
 
@@ -261,7 +267,8 @@ TEST(ReadOutWalk, DrivesWithoutParametersEndWithTheIdentityFilled) {
     EXPECT_TRUE(rig.sequencer.NoParameters());
     EXPECT_EQ(rig.link.sent.size(), 1u) << "only the identification";
     EXPECT_EQ(rig.document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::VendCode), "415");
-    EXPECT_EQ(rig.document.ParamClassSection.Cell(KeywordColumn::Value, ParamClassRow::MaxInst), "0");
+    EXPECT_EQ(rig.document.ParamClassSection.Cell(KeywordColumn::Value, ParamClassRow::MaxInst),
+              "0");
     EXPECT_EQ(rig.document.ParamTable.RowCount(), 1);
     EXPECT_EQ(rig.document.GroupTable.RowCount(), c.groupRows);
   }

@@ -76,18 +76,19 @@ TEST(DecodeIdentity, SeriesCodeThatIsNoDigitIsAClearError) {
     DecodeIdentity(hex, DriveFamily::VelkoQdr);
     FAIL() << "no error";
   } catch (const DecodeError& error) {
-    EXPECT_STREQ(error.what(), "The drive reported the series code A, which is not a decimal digit");
+    EXPECT_STREQ(error.what(),
+                 "The drive reported the series code A, which is not a decimal digit");
   }
   // Too short for the group count: an error, not a read past the end.
-  EXPECT_THROW(DecodeIdentity(BufferOf({0xFF, 0x03, 0x02, 0x04, 0x00}).ReplyHex(),
-                              DriveFamily::VelkoQdr),
-               DecodeError);
+  EXPECT_THROW(
+      DecodeIdentity(BufferOf({0xFF, 0x03, 0x02, 0x04, 0x00}).ReplyHex(), DriveFamily::VelkoQdr),
+      DecodeError);
 }
 
 TEST(DecodeIdentity, SeriesCodesSevenToNineSelectNoSeries) {
   for (std::uint16_t code : {0x0700, 0x0800, 0x0900}) {
-    const auto identity = DecodeIdentity(BufferOf(ReadReply({code, 3, 0})).ReplyHex(),
-                                         DriveFamily::VelkoQdr);
+    const auto identity =
+        DecodeIdentity(BufferOf(ReadReply({code, 3, 0})).ReplyHex(), DriveFamily::VelkoQdr);
     ASSERT_TRUE(identity.SeriesCode.has_value());
     EXPECT_EQ(identity.Series(), nullptr);
   }

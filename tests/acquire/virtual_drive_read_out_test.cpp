@@ -120,8 +120,9 @@ void ExpectIdentity(const VirtualReadOut& r) {
     }
     case DriveFamily::OrsolanQrt410:
       EXPECT_EQ(Value(device, DeviceRow::VendCode), "37");
-      EXPECT_EQ(Value(device, DeviceRow::ProdName),
-                "QRT410 Drives(" + Qrt410VersionText(static_cast<std::uint8_t>(profile.firmware)) + ")");
+      EXPECT_EQ(
+          Value(device, DeviceRow::ProdName),
+          "QRT410 Drives(" + Qrt410VersionText(static_cast<std::uint8_t>(profile.firmware)) + ")");
       break;
     case DriveFamily::OrsolanHlw620:
       EXPECT_EQ(Value(device, DeviceRow::VendCode), "37");
@@ -167,7 +168,8 @@ TEST(VirtualDriveReadOut, EveryBuiltinProfileAtEveryBaudRate) {
           list += std::to_string(n) + (&p == &profile.groups[g].parameters.back() ? ";" : ", ");
         }
         const int row = static_cast<int>(g) + 1;
-        EXPECT_EQ(r.document.GroupTable.Cell(GroupColumn::Keyword, row), "Group" + std::to_string(row));
+        EXPECT_EQ(r.document.GroupTable.Cell(GroupColumn::Keyword, row),
+                  "Group" + std::to_string(row));
         if (!split) {
           EXPECT_EQ(r.document.GroupTable.Cell(GroupColumn::Params, row), list);
         }
@@ -241,7 +243,8 @@ TEST(VirtualDriveReadOut, LineFaultsOnTheWire) {
       EXPECT_EQ(Requests(r.sequencer.Traffic()), Requests(clean.sequencer.Traffic()) + c.retried);
       for (int row = 1; row <= static_cast<int>(r.document.ParamCount); ++row) {
         ASSERT_EQ(ReadParameterEntry(r.document.ParamTable, row),
-                  ReadParameterEntry(clean.document.ParamTable, row)) << "row " << row;
+                  ReadParameterEntry(clean.document.ParamTable, row))
+            << "row " << row;
       }
     } else {
       ASSERT_EQ(r.view.failures.size(), 1u);
