@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "acquire/read_out_start.h"
 #include "app/main_icons.h"
 #include "app/main_message_panel.h"
 #include "app/main_navigation.h"
@@ -37,8 +38,8 @@ void Call(const std::function<void()>& hook) {
 
 }  // namespace
 
-TMainForm::TMainForm(std::unique_ptr<SerialPort> port, QWidget* parent)
-    : QMainWindow(parent), port_(std::move(port)) {
+TMainForm::TMainForm(AppState& state, std::unique_ptr<SerialPort> port, QWidget* parent)
+    : QMainWindow(parent), state_(state), port_(std::move(port)) {
   setObjectName("MainForm");
   setWindowTitle("Corvane");
   setWindowIcon(ApplicationIcon());
@@ -59,8 +60,8 @@ TMainForm::TMainForm(std::unique_ptr<SerialPort> port, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-  port_->SetOnPortClose(nullptr);
-  port_->SetOnTriggerAvail(nullptr);
+  portData_.Cancel();
+  portClose_.Cancel();
   // The pages are views of document_, which goes before the child widgets would.
   delete pages_;
 }
@@ -119,8 +120,9 @@ void TMainForm::Connect() {
   connect(toolBar_.StartVrPowerButton, &LampButton::clicked, this,
           &TMainForm::StartVrPowerButtonClick);
 
-  port_->SetOnTriggerAvail([this](std::size_t) { ApdComPort1TriggerAvail(); });
-  port_->SetOnPortClose([this] { ApdComPort1PortClose(); });
+  portData_ = port_->SubscribeData(
+      [this](std::span<const std::uint8_t> bytes) { ApdComPort1TriggerAvail(bytes); });
+  portClose_ = port_->SubscribePortClose([this] { ApdComPort1PortClose(); });
 }
 
 void TMainForm::AddMessage(const QString& line) {
@@ -163,14 +165,10 @@ void TMainForm::ComSetupVrPowerButtonClick() {
   Call(hooks_.ShowComSetup);
 }
 
-// The reset comes before the link check: a refused Start still leaves an empty
-// EDS page and no marks, so nothing of the previous read-out passes for new.
 void TMainForm::StartVrPowerButtonClick() {
   LampButton& button = *toolBar_.StartVrPowerButton;
   button.setActive(true);
-  document_.ResetForReadOut();
-  if (hooks_.LinkTested && hooks_.LinkTested()) {
-    document_.ClearReadOutLists();
+  if (PrepareStart(document_, state_)) {
     Call(hooks_.Start);
   } else {
     Call(hooks_.ShowComSetupForStart);
@@ -206,8 +204,8 @@ void TMainForm::FormClose() {
 }
 
 // Collects, never judges: the read-out decides what the bytes mean.
-void TMainForm::ApdComPort1TriggerAvail() {
-  reply_.Append(port_->TakeReceived());
+void TMainForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
+  reply_.Append(bytes.data(), bytes.size());
 }
 
 void TMainForm::ApdComPort1PortClose() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "eds/subscription.h"
+#include "link/subscription.h"
 
 namespace corvane {
 

@@ -36,7 +36,6 @@ bool StartsAsEcho(std::span<const std::uint8_t> received, std::span<const std::u
 void LinkTest::Start() {
   const CompletedFrame frame = CompleteFrame(kLinkTestFrame);
   port_.Open();
-  port_.TakeReceived();  // a fresh test judges only what answers this request
   port_.PutBlock(frame.bytes);
   request_ = frame.bytes;
   received_.clear();

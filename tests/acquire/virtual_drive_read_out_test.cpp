@@ -29,11 +29,10 @@ struct VirtualReadOut : ReadOutLink {
       : profile(sim::LoadBuiltinProfile(profileName)),
         port(scheduler, std::make_shared<sim::DriveModel>(profile, WithBaud(settings, baud))) {
     port.SetBaud(baud);
-    port.SetOnTriggerAvail([this](std::size_t) {
-      const auto bytes = port.TakeReceived();
+    data = port.SubscribeData([this](std::span<const std::uint8_t> bytes) {
       sequencer.OnReceived(bytes, scheduler.Now());
     });
-    port.SetOnPortClose([this] { sequencer.PortLost("the virtual drive hung up"); });
+    closed = port.SubscribePortClose([this] { sequencer.PortLost("the virtual drive hung up"); });
     port.Open();
   }
   static sim::DriveSettings WithBaud(sim::DriveSettings settings, int baud) {
@@ -66,6 +65,8 @@ struct VirtualReadOut : ReadOutLink {
   ReplyBuffer buffer;
   RecordingView view;
   ReadOutSequencer sequencer{document, buffer, *this, view};
+  Subscription data;
+  Subscription closed;
 };
 
 std::string Field(const std::string& text, std::size_t width, const sim::DriveProfile& profile) {

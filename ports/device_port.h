@@ -51,7 +51,6 @@ class DevicePort : public SerialPort {
   bool IsOpen() const override;
   void PutBlock(const std::uint8_t* data, std::size_t count) override;
   using SerialPort::PutBlock;
-  std::vector<std::uint8_t> TakeReceived() override;
 
  private:
   std::unique_ptr<SerialPort> MakeBackend(const std::string& name);
@@ -62,6 +61,9 @@ class DevicePort : public SerialPort {
   int baud_ = 19200;
   std::unique_ptr<SerialPort> backend_;
   std::string backendName_;
+  // Declared after backend_, so they end before it does.
+  Subscription backendData_;
+  Subscription backendClose_;
 };
 
 // The profile a plain "virtual" port uses for a drive family: the maker's own

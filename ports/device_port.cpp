@@ -1,4 +1,4 @@
-#include "app/ports/device_port.h"
+#include "ports/device_port.h"
 
 #include "link/qt/qt_serial_port.h"
 #include "sim/builtin_profiles.h"
@@ -45,12 +45,7 @@ std::string DefaultVirtualProfile(DriveFamily family) {
 DevicePort::DevicePort(Scheduler& scheduler, VirtualDrives& drives)
     : scheduler_(scheduler), drives_(drives) {}
 
-DevicePort::~DevicePort() {
-  if (backend_) {  // no notifications into an owner that is going away
-    backend_->SetOnTriggerAvail({});
-    backend_->SetOnPortClose({});
-  }
-}
+DevicePort::~DevicePort() = default;
 
 void DevicePort::SetBaud(int baud) {
   baud_ = baud;
@@ -65,22 +60,23 @@ std::unique_ptr<SerialPort> DevicePort::MakeBackend(const std::string& name) {
     port = std::make_unique<QtSerialPort>();
   }
   port->SetPortName(name);
-  port->SetOnTriggerAvail([this](std::size_t count) { NotifyTriggerAvail(count); });
-  port->SetOnPortClose([this] { NotifyPortClose(); });
   return port;
 }
 
 void DevicePort::Open() {
   if (backend_ && backendName_ != name_) {
     // The port text changed since the last open: let go of the old device first.
-    backend_->SetOnTriggerAvail({});
-    backend_->SetOnPortClose({});
+    backendData_.Cancel();
+    backendClose_.Cancel();
     backend_->Close();
     backend_.reset();
   }
   if (!backend_) {
     backend_ = MakeBackend(name_);
     backendName_ = name_;
+    backendData_ = backend_->SubscribeData(
+        [this](std::span<const std::uint8_t> bytes) { NotifyData(bytes); });
+    backendClose_ = backend_->SubscribePortClose([this] { NotifyPortClose(); });
   }
   backend_->SetBaud(baud_);
   backend_->Open();
@@ -97,8 +93,5 @@ void DevicePort::PutBlock(const std::uint8_t* data, std::size_t count) {
   backend_->PutBlock(data, count);
 }
 
-std::vector<std::uint8_t> DevicePort::TakeReceived() {
-  return backend_ ? backend_->TakeReceived() : std::vector<std::uint8_t>{};
-}
 
 }  // namespace corvane
