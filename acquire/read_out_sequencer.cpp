@@ -175,7 +175,7 @@ void ReadOutSequencer::OnReceived(std::span<const std::uint8_t> bytes, microseco
     if (phase_ == Phase::SendDue) {
       sendNotBefore_ = std::max(sendNotBefore_, now + modbus_timing::FrameSilence(settings_.Baud));
     }
-    LogReply(bytes, "ignored (after the reply)", now);
+    LogReply(bytes, "ignored", now);
     return;
   }
   reply_.Append(bytes.data(), bytes.size());

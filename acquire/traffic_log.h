@@ -21,7 +21,7 @@ struct TrafficEntry {
   TrafficDirection Direction = TrafficDirection::Request;
   std::vector<std::uint8_t> Bytes;
   std::string Step;    // "identify", "group size 3", "parameter 3-12"
-  std::string Result;  // "sent", "ok", "bad CRC", "timeout", "exception 02", ...
+  std::string Result;  // "sent", "ok", "bad CRC", "timeout", "exception 02", "ignored", ...
 };
 
 class TrafficLog {
