@@ -18,8 +18,8 @@
 #include "app/application_windows.h"
 #include "app/main_form.h"
 #include "link/qt/qt_scheduler.h"
-#include "app/main_navigation.h"
-#include "app/main_pages.h"
+#include "app/navigation_tree.h"
+#include "app/eds_pages.h"
 
 namespace {
 

@@ -48,7 +48,7 @@ QLabel* WrappedLabel(const QString& text, QWidget* parent) {
 }  // namespace
 
 TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* parent)
-    : QDialog(parent), ports_(ports), state_(state), linkTest_(ports.ownPort) {
+    : QDialog(parent), ports_(ports), state_(state), linkCheck_(ports.ownPort) {
   setWindowTitle(QStringLiteral("Communication Setup"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
@@ -217,7 +217,7 @@ void TComSetupForm::TestVrPowerButtonClick() {
     return;
   }
   try {
-    linkTest_.Start();
+    linkCheck_.Start();
   } catch (const PortError& error) {
     // A port that cannot be opened proves nothing any more, whatever the last
     // test showed; the Fail lamp keeps its state.
@@ -236,15 +236,15 @@ void TComSetupForm::TestVrPowerButtonMouseDown() { test_->setActive(true); }
 void TComSetupForm::TestVrPowerButtonMouseUp() { test_->setActive(false); }
 
 void TComSetupForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
-  if (const auto outcome = linkTest_.OnReceived(bytes)) ApplyOutcome(*outcome);
+  if (const auto outcome = linkCheck_.OnReceived(bytes)) ApplyOutcome(*outcome);
 }
 
 void TComSetupForm::Timer1Timer() {
   timer1_.stop();
-  if (const auto outcome = linkTest_.TimeOut()) ApplyOutcome(*outcome);
+  if (const auto outcome = linkCheck_.TimeOut()) ApplyOutcome(*outcome);
 }
 
-void TComSetupForm::ApplyOutcome(const LinkTestOutcome& outcome) {
+void TComSetupForm::ApplyOutcome(const LinkCheckOutcome& outcome) {
   timer1_.stop();
   if (outcome.passed) {
     state_.LinkTestPassed();  // a late answer leaves the Fail lamp lit beside it

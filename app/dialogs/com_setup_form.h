@@ -13,7 +13,7 @@
 #include <span>
 
 #include "acquire/app_state.h"
-#include "link/link_test.h"
+#include "link/link_check.h"
 #include "link/serial_port.h"
 
 class QComboBox;
@@ -81,13 +81,13 @@ class TComSetupForm : public QDialog {
   bool ApplyBaud(bool reportBadText);
   void ShowState();
   void ShowStatus(const QString& text, bool problem);
-  void ApplyOutcome(const LinkTestOutcome& outcome);
+  void ApplyOutcome(const LinkCheckOutcome& outcome);
 
   ComSetupPorts ports_;
   AppState& state_;
   Subscription stateChanged_;
   std::function<void()> start_;
-  LinkTest linkTest_;
+  LinkCheck linkCheck_;
   Subscription portData_;
   QTimer timer1_;
 

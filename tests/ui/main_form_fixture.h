@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
-#include "app/main_message_panel.h"
+#include "app/message_panel.h"
 #include "fake_serial_port.h"
 #include "manual_scheduler.h"
 

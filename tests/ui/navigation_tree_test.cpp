@@ -1,7 +1,7 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
-#include "app/main_navigation.h"
+#include "app/navigation_tree.h"
 #include "main_form_fixture.h"
 
 namespace corvane {

@@ -4,7 +4,7 @@
 
 #include <QTreeWidget>
 
-#include "app/main_pages.h"
+#include "app/eds_pages.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "app/main_navigation.h"
+#include "app/navigation_tree.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
