@@ -34,13 +34,17 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
     systemPorts << port.systemLocation();
   }
   comSetupForm_->SetSystemPorts(systemPorts);
+  editForm_ = std::make_unique<TEditForm>(mainForm_->Document().ParamTable, mainForm_.get());
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
+  readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, scheduler);
   WireHooks();
 }
 
 // The dialogs are children of the main window; they go before it does.
 ApplicationWindows::~ApplicationWindows() {
+  readOut_.reset();
   setupForm_.reset();
+  editForm_.reset();
   comSetupForm_.reset();
 }
 
@@ -64,11 +68,14 @@ void ApplicationWindows::WireHooks() {
     comSetup.PutOutFailLamp();
     ExecCentred(comSetup, main);
   };
-  hooks.Start = [&main] {
-    main.statusBar()->showMessage(
-        QStringLiteral("Link test passed. Reading the drive is not available in this version yet."),
-        8000);
-  };
+  ReadOutController& readOut = *readOut_;
+  hooks.Start = [&readOut] { readOut.Start(); };
+  hooks.ReadOutTick = [&readOut] { readOut.Tick(); };
+  hooks.Received = [&readOut](std::span<const std::uint8_t> bytes) { readOut.Received(bytes); };
+  hooks.PortClosed = [&readOut] { readOut.PortClosed(); };
+  hooks.Save = [&readOut] { readOut.Save(); };
+  hooks.RecomposeEds = [&readOut] { readOut.RecomposeEds(); };
+  hooks.SaveTrafficLog = [&readOut] { readOut.SaveTrafficLog(); };
 }
 
 void ApplicationWindows::ChoosePort(const QString& port) {

@@ -1,7 +1,7 @@
 #pragma once
 // The program's windows and ports, created once in a fixed order and wired to one
-// another: main window, communication setup, (EEPROM), (range correction), drive
-// family. All live until the program ends; the dialogs keep their state between
+// another: main window, communication setup, (EEPROM), range correction, drive
+// family; then the read-out that drives them. All live until the program ends; the dialogs keep their state between
 // openings.
 
 #include <memory>
@@ -9,6 +9,8 @@
 #include "app/dialogs/com_setup_form.h"
 #include "app/dialogs/setup_form.h"
 #include "app/main_form.h"
+#include "app/read_out_controller.h"
+#include "eds/ui/edit_form.h"
 #include "ports/device_port.h"
 #include "link/scheduler.h"
 
@@ -24,6 +26,8 @@ class ApplicationWindows {
   TMainForm& MainForm() { return *mainForm_; }
   TComSetupForm& ComSetupForm() { return *comSetupForm_; }
   TSetupForm& SetupForm() { return *setupForm_; }
+  TEditForm& EditForm() { return *editForm_; }
+  ReadOutController& ReadOut() { return *readOut_; }
   AppState& State() { return state_; }
   SerialPort& EepromPort() { return eepromPort_; }
 
@@ -42,7 +46,9 @@ class ApplicationWindows {
   DevicePort comSetupPort_;
   DevicePort eepromPort_;  // the EEPROM dialog's port, until that dialog exists
   std::unique_ptr<TComSetupForm> comSetupForm_;
+  std::unique_ptr<TEditForm> editForm_;
   std::unique_ptr<TSetupForm> setupForm_;
+  std::unique_ptr<ReadOutController> readOut_;
 };
 
 }  // namespace corvane

@@ -65,6 +65,12 @@ MainActions BuildMainMenus(QMainWindow& window) {
   QMenu& tools = *bar.addMenu("&Tools");
   a.Setup = AddAction(tools, "VFD Type");
   a.ModifyEEPROM = AddAction(tools, "Modify EEPROM");
+  tools.addSeparator();
+  a.RecomposeEds = AddAction(tools, "&Recompose EDS",
+                             "Recompose EDS|Compose the EDS text again from the edited tables");
+  a.SaveTrafficLog = AddAction(
+      tools, "Save &Traffic Log...",
+      "Save Traffic Log|Save every request and reply of the last read-out, for support");
 
   a.WindowMenu = bar.addMenu("&Window");
   for (const char* caption :

@@ -30,6 +30,8 @@ struct MainActions {
   // Tools
   QAction* Setup = nullptr;         // "VFD Type"
   QAction* ModifyEEPROM = nullptr;  // "Modify EEPROM"
+  QAction* RecomposeEds = nullptr;  // the EDS text again from the edited tables
+  QAction* SaveTrafficLog = nullptr;  // the last read-out's requests and replies
   // Help
   QAction* HelpAbout1 = nullptr;
 

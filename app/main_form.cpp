@@ -113,6 +113,9 @@ void TMainForm::Connect() {
   connect(actions_.FileExit1, &QAction::triggered, this, &TMainForm::FileExit1Execute);
   connect(actions_.Setup, &QAction::triggered, this, &TMainForm::SetupClick);
   connect(actions_.ModifyEEPROM, &QAction::triggered, this, &TMainForm::ModifyEEPROMClick);
+  connect(actions_.RecomposeEds, &QAction::triggered, this, [this] { Call(hooks_.RecomposeEds); });
+  connect(actions_.SaveTrafficLog, &QAction::triggered, this,
+          [this] { Call(hooks_.SaveTrafficLog); });
   connect(actions_.HelpAbout1, &QAction::triggered, this, &TMainForm::HelpAbout1Execute);
 
   connect(toolBar_.ComSetupVrPowerButton, &LampButton::clicked, this,
@@ -203,13 +206,14 @@ void TMainForm::FormClose() {
   port_->Close();  // an open port reports the closing: "Port close"
 }
 
-// Collects, never judges: the read-out decides what the bytes mean.
+// The read-out collects the bytes into the reply buffer and judges them.
 void TMainForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
-  reply_.Append(bytes.data(), bytes.size());
+  if (hooks_.Received) hooks_.Received(bytes);
 }
 
 void TMainForm::ApdComPort1PortClose() {
   AddMessage("Port close");
+  Call(hooks_.PortClosed);
 }
 
 }  // namespace corvane

@@ -37,6 +37,11 @@ struct MainFormHooks {
   std::function<void()> Start;             // "Start" after the link check: the read-out
   std::function<void()> Save;              // File, Save and the Save button
   std::function<void()> ReadOutTick;       // every Timer1 tick
+  // Bytes received on ApdComPort1, for the read-out.
+  std::function<void(std::span<const std::uint8_t>)> Received;
+  std::function<void()> PortClosed;        // ApdComPort1 closed, by Close or a failure
+  std::function<void()> RecomposeEds;      // Tools, "Recompose EDS"
+  std::function<void()> SaveTrafficLog;    // Tools, "Save Traffic Log..."
 };
 
 class TMainForm : public QMainWindow {

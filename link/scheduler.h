@@ -13,6 +13,11 @@ class Scheduler {
   // Runs task once, no sooner than delay from now, on the owner's thread and
   // never from inside this call. Tasks due at the same time run in posting order.
   virtual void Post(std::chrono::microseconds delay, std::function<void()> task) = 0;
+
+  // The scheduler's monotonic time, from an arbitrary origin: what the logic
+  // that measures waits (the read-out's time-outs) reads, so a test clock
+  // moves both together.
+  virtual std::chrono::microseconds Now() const = 0;
 };
 
 }  // namespace corvane

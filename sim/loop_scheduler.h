@@ -17,6 +17,9 @@ class LoopScheduler : public Scheduler {
   using Clock = std::chrono::steady_clock;
 
   void Post(std::chrono::microseconds delay, std::function<void()> task) override;
+  std::chrono::microseconds Now() const override {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch());
+  }
 
   // Runs every task that is due, including those they post that are due too;
   // returns the time until the next task, or nullopt when none is waiting.

@@ -8,4 +8,7 @@ namespace corvane {
 // A green tick on a round badge, 32 x 32, for OK buttons.
 QPixmap OkGlyph();
 
+// A red cross on a round badge, 32 x 32, for Cancel buttons.
+QPixmap CancelGlyph();
+
 }  // namespace corvane

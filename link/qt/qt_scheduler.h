@@ -25,6 +25,9 @@ class QtScheduler : public Scheduler {
   // The delay is rounded up to whole milliseconds. Tasks due at the same time run
   // in posting order; tasks still pending when the scheduler is destroyed never run.
   void Post(std::chrono::microseconds delay, std::function<void()> task) override;
+  std::chrono::microseconds Now() const override {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch());
+  }
 
   // Tasks are expected to deal with their own errors. One that throws anyway is
   // caught here, at the edge of the event loop (an exception must never unwind

@@ -17,7 +17,7 @@ class ManualScheduler : public Scheduler {
     tasks_.emplace(Key{now_ + delay, next_++}, std::move(task));
   }
 
-  std::chrono::microseconds Now() const { return now_; }
+  std::chrono::microseconds Now() const override { return now_; }
   bool Idle() const { return tasks_.empty(); }
   std::size_t Pending() const { return tasks_.size(); }
 

@@ -1,0 +1,259 @@
+#include "app/read_out_controller.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <fstream>
+
+#include "app/eds_pages.h"
+#include "app/main_form.h"
+#include "app/progress_window.h"
+#include "eds/eds_writer.h"
+#include "eds/keyword_sections.h"
+#include "eds/qt/eds_save.h"
+#include "eds/range_check.h"
+#include "eds/ui/edit_form.h"
+#include "link/frames.h"
+#include "link/scheduler.h"
+
+namespace corvane {
+namespace {
+
+CivilTime SystemToday() {
+  const QDateTime now = QDateTime::currentDateTime();
+  return {now.date().year(), now.date().month(), now.date().day(),
+          now.time().hour(), now.time().minute(), now.time().second()};
+}
+
+QString Latin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm& editForm,
+                                     Scheduler& scheduler)
+    : main_(main),
+      state_(state),
+      editForm_(editForm),
+      scheduler_(scheduler),
+      sequencer_(main.Document(), main.Reply(), *this, *this) {
+  Today = SystemToday;
+  AskSavePath = [this] {
+    QFileDialog dialog(&main_, QStringLiteral("Save the EDS File"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("EDS Files(*.EDS)"));
+    dialog.setDefaultSuffix(QStringLiteral("eds"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!lastSavePath_.isEmpty()) dialog.selectFile(lastSavePath_);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    lastSavePath_ = dialog.selectedFiles().first();
+    return lastSavePath_;
+  };
+  ShowError = [this](const QString& text) {
+    QMessageBox::critical(&main_, QStringLiteral("Corvane"), text);
+  };
+}
+
+ReadOutController::~ReadOutController() { delete progress_.data(); }
+
+std::chrono::microseconds ReadOutController::Now() const { return scheduler_.Now(); }
+
+void ReadOutController::Start() {
+  if (sequencer_.Running()) return;  // the window is disabled meanwhile; a second Go waits
+  delete progress_.data();  // an earlier save prompt no one answered
+  progress_ = new ProgressWindow(main_);
+  progress_->OnCancelReadOut = [this] { Cancel(); };
+  progress_->OnSavePromptOk = [this] {
+    progress_->close();
+    main_.setEnabled(true);
+    Save();
+  };
+  progress_->OnSavePromptCancel = [this] {
+    progress_->close();
+    main_.setEnabled(true);
+  };
+  main_.setEnabled(false);
+  progress_->show();
+  progress_->raise();
+
+  SerialPort& port = main_.ApdComPort1();
+  try {
+    port.Open();
+    main_.AddMessage(QStringLiteral("Reading parameters from AC Motor drive ...."));
+    sequencer_.Start({state_.Family(), port.Baud(), state_.ReplyWaitTicks()}, Today(), Now());
+  } catch (const PortError& error) {
+    EndWithout(QStringLiteral("Read-out not started: %1").arg(QString::fromLocal8Bit(error.what())),
+               QString::fromLocal8Bit(error.what()));
+    return;
+  }
+  main_.Timer1().start();
+}
+
+void ReadOutController::Tick() {
+  if (!sequencer_.Running()) {
+    main_.Timer1().stop();
+    return;
+  }
+  sequencer_.Tick(Now());
+}
+
+void ReadOutController::Received(std::span<const std::uint8_t> bytes) {
+  sequencer_.OnReceived(bytes, Now());
+}
+
+void ReadOutController::PortClosed() {
+  if (!sequencer_.Running()) return;
+  sequencer_.PortLost("port " + main_.ApdComPort1().PortName() +
+                      " closed (the cable was pulled or the device went away)");
+}
+
+void ReadOutController::Cancel() {
+  if (!sequencer_.Running()) return;
+  const std::string where = sequencer_.ProgressSummary();
+  sequencer_.Cancel();
+  EndWithout(QStringLiteral("Read-out cancelled at %1; nothing was composed.").arg(Latin1(where)),
+             QString());
+}
+
+void ReadOutController::EndWithout(const QString& panelLine, const QString& message) {
+  main_.Timer1().stop();
+  if (progress_) {
+    progress_->close();
+    progress_->deleteLater();
+    progress_ = nullptr;
+  }
+  main_.setEnabled(true);
+  main_.AddMessage(panelLine);
+  if (!message.isEmpty() && ShowError) ShowError(message);
+}
+
+void ReadOutController::Send(const std::vector<std::uint8_t>& frame) {
+  main_.ApdComPort1().PutBlock(frame);
+}
+
+void ReadOutController::DriveCaption(const std::string& text) {
+  if (progress_) progress_->SetDriveCaption(Latin1(text));
+}
+
+void ReadOutController::ParameterCaption(const std::string& text) {
+  // Drives pad names with zero bytes; a label would cut the caption there.
+  std::string shown = text;
+  for (char& c : shown) {
+    if (c == '\0') c = ' ';
+  }
+  if (progress_) progress_->SetParameterCaption(Latin1(shown));
+}
+
+void ReadOutController::Progress(std::uint32_t position, std::uint32_t maximum) {
+  if (progress_) progress_->SetProgress(position, maximum);
+}
+
+void ReadOutController::TimeLeft(std::chrono::milliseconds estimate) {
+  if (progress_) progress_->SetTimeLeft(estimate);
+}
+
+// The completion may show a modal dialog: it runs once the sequencer's call
+// has returned, never inside it.
+void ReadOutController::WalkFinished() {
+  main_.Timer1().stop();
+  QMetaObject::invokeMethod(this, &ReadOutController::Complete, Qt::QueuedConnection);
+}
+
+void ReadOutController::Failed(const std::string& message) {
+  EndWithout(QStringLiteral("Read-out stopped: %1").arg(Latin1(message)), Latin1(message));
+}
+
+void ReadOutController::Complete() {
+  EdsDocument& document = main_.Document();
+  main_.PageControl1().ShowPage(MainPage::Eds);
+  if (progress_) {
+    progress_->ProgressBar()->setEnabled(false);
+    progress_->ProgressBar()->hide();
+  }
+  if (sequencer_.NoParameters()) {
+    main_.AddMessage(QStringLiteral(
+        "The drive reported no parameters: the EDS lists its identity and no parameters."));
+  }
+  const std::vector<RangeRow> rows = RunRangePass(
+      document.ParamTable, document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName),
+      state_.Family());
+  if (!rows.empty()) {
+    // The correction dialog is modal over the main window, which must accept
+    // input again for the dialog to get it.
+    main_.setEnabled(true);
+    editForm_.SetRows(rows);
+    editForm_.exec();
+  }
+  if (!ComposeEds()) {
+    EndWithout(QStringLiteral("No EDS text was composed."), QString());
+    return;
+  }
+  if (progress_) progress_->TurnIntoSavePrompt();
+  main_.AddMessage(QStringLiteral("EDS file has been finished !!"));
+  main_.setEnabled(true);
+  if (progress_) {
+    progress_->setEnabled(true);
+    progress_->activateWindow();
+  }
+}
+
+bool ReadOutController::ComposeEds() {
+  EdsDocument& document = main_.Document();
+  try {
+    const EdsComposition composition = CreateEDS(document, state_.Family());
+    AppendComposition(document, composition);
+    for (const EdsNote& note : composition.Notes) main_.AddMessage(Latin1(note.Message));
+    return true;
+  } catch (const EdsCompositionError& error) {
+    main_.AddMessage(Latin1(error.what()));
+    if (ShowError) ShowError(Latin1(error.what()));
+    return false;
+  }
+}
+
+void ReadOutController::RecomposeEds() {
+  if (sequencer_.Running()) return;
+  EdsDocument& document = main_.Document();
+  const std::string before = document.EdsText.Text();
+  document.EdsText.SetText("");
+  if (!ComposeEds()) {
+    document.EdsText.SetText(before);  // nothing half-way: the old text stays
+    return;
+  }
+  main_.PageControl1().ShowPage(MainPage::Eds);
+  main_.AddMessage(QStringLiteral("EDS text recomposed from the tables."));
+}
+
+void ReadOutController::Save() {
+  const QString path = AskSavePath ? AskSavePath() : QString();
+  if (path.isEmpty()) return;
+  const SaveResult result = SaveEdsText(main_.Document().EdsText.Text(), path);
+  if (!result.Ok()) {
+    if (ShowError) ShowError(result.Error);
+    return;
+  }
+  main_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(path), 8000);
+}
+
+void ReadOutController::SaveTrafficLog() {
+  if (sequencer_.Traffic().Empty()) {
+    if (ShowError) ShowError(QStringLiteral("There is no traffic to save: run a read-out first."));
+    return;
+  }
+  const QString path = QFileDialog::getSaveFileName(&main_, QStringLiteral("Save Traffic Log"),
+                                                    QStringLiteral("corvane-traffic.txt"),
+                                                    QStringLiteral("Text files (*.txt)"));
+  if (path.isEmpty()) return;
+  std::ofstream out(path.toLocal8Bit().toStdString(), std::ios::binary);
+  sequencer_.Traffic().Write(out);
+  out.close();
+  if (!out) {
+    if (ShowError) ShowError(QStringLiteral("Cannot write the traffic log to %1.").arg(path));
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,84 @@
+#pragma once
+// The window's side of a read-out: Start's progress window and port, the
+// sequencer fed with Timer1 ticks and received bytes, the completion (range
+// pass, correction dialog, EDS text, save prompt), Cancel, failures, Save and
+// the traffic log. The read-out logic itself is the core's ReadOutSequencer.
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "acquire/app_state.h"
+#include "acquire/read_out_sequencer.h"
+
+namespace corvane {
+
+class ProgressWindow;
+class Scheduler;
+class TEditForm;
+class TMainForm;
+
+class ReadOutController : public QObject, private ReadOutLink, private ReadOutView {
+  Q_OBJECT
+
+ public:
+  // scheduler gives the monotonic time the ports deliver by; today gives the
+  // date written into [File].
+  ReadOutController(TMainForm& main, AppState& state, TEditForm& editForm, Scheduler& scheduler);
+  ~ReadOutController() override;
+
+  std::function<CivilTime()> Today;
+  // Where Save asks for a file name (a dialog unless replaced); empty: cancelled.
+  std::function<QString()> AskSavePath;
+  // How a failure or a note reaches the user (a message box unless replaced).
+  std::function<void(const QString& text)> ShowError;
+
+  // After PrepareStart passed: steps of Start from the progress window on.
+  void Start();
+  void Tick();
+  void Received(std::span<const std::uint8_t> bytes);
+  void PortClosed();
+  void Cancel();
+
+  // The completion: range pass, correction dialog, EDS text, save prompt.
+  void Complete();
+  // Composes the EDS text again from the tables, replacing what the page holds.
+  void RecomposeEds();
+  // The Save command: asks for a file name and writes the EDS text.
+  void Save();
+  void SaveTrafficLog();
+
+  const ReadOutSequencer& Sequencer() const { return sequencer_; }
+  ProgressWindow* Progress() const { return progress_; }
+
+ private:
+  // ReadOutLink
+  void Send(const std::vector<std::uint8_t>& frame) override;
+  // ReadOutView
+  void DriveCaption(const std::string& text) override;
+  void ParameterCaption(const std::string& text) override;
+  void Progress(std::uint32_t position, std::uint32_t maximum) override;
+  void TimeLeft(std::chrono::milliseconds estimate) override;
+  void WalkFinished() override;
+  void Failed(const std::string& message) override;
+
+  std::chrono::microseconds Now() const;
+  // The read-out is over without an EDS: the window goes, the main window is
+  // usable again, and the panel and a message say why.
+  void EndWithout(const QString& panelLine, const QString& message);
+  bool ComposeEds();
+
+  TMainForm& main_;
+  AppState& state_;
+  TEditForm& editForm_;
+  Scheduler& scheduler_;
+  ReadOutSequencer sequencer_;
+  QPointer<ProgressWindow> progress_;
+  QString lastSavePath_;  // the save dialog offers the last name again
+};
+
+}  // namespace corvane
