@@ -36,6 +36,7 @@ class TrafficLog {
 
   const std::deque<TrafficEntry>& Entries() const { return entries_; }
   std::size_t Dropped() const { return dropped_; }
+  bool Empty() const { return entries_.empty() && dropped_ == 0; }
 
   // One line per entry: "    12.345 ms  >  FF 03 21 10 00 03 1B EC  identify  sent".
   void Write(std::ostream& out) const;

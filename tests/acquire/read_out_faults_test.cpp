@@ -259,6 +259,7 @@ TEST(ReadOutTraffic, EveryRequestAndReplyWithItsStepAndVerdict) {
 
 TEST(TrafficLog, KeepsTheNewestEntriesAndSaysHowManyWentMissing) {
   TrafficLog log(3);
+  EXPECT_TRUE(log.Empty());
   for (int k = 0; k < 5; ++k) {
     log.Add({std::chrono::microseconds(1500 * k),
              TrafficDirection::Reply,
@@ -267,6 +268,7 @@ TEST(TrafficLog, KeepsTheNewestEntriesAndSaysHowManyWentMissing) {
              "timeout"});
   }
   EXPECT_EQ(log.Dropped(), 2u);
+  EXPECT_FALSE(log.Empty());
   std::ostringstream text;
   log.Write(text);
   EXPECT_EQ(text.str(),
