@@ -1,0 +1,153 @@
+#include "acquire/read_out_sequencer.h"
+
+// The four steps of the walk: what each decoded reply does to the document and
+// which request comes next. The pacing and checking of the exchanges lives in
+// read_out_sequencer.cpp.
+
+#include <algorithm>
+
+#include "acquire/attribute_decoder.h"
+#include "acquire/drive_identity.h"
+#include "acquire/group_list.h"
+#include "eds/eds_document.h"
+#include "link/frames.h"
+#include "link/modbus_timing.h"
+#include "link/reply_buffer.h"
+
+namespace corvane {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+constexpr std::uint16_t kGroupSizeRegisters = 1;
+
+}  // namespace
+
+void ReadOutSequencer::StepIdentity(const ReplyBuffer& frame) {
+  const DriveIdentity identity = DecodeIdentity(frame.ReplyHex(), settings_.Family);
+  if (identity.GroupCount > MaxGroups) {
+    Fail("The drive reports " + std::to_string(identity.GroupCount) +
+         " parameter groups; at most " + std::to_string(MaxGroups) + " can be read");
+    return;
+  }
+  document_.GroupCount = identity.GroupCount;
+  series_ = identity.Series();
+  if (const auto caption = WriteIdentity(document_, settings_.Family, identity)) {
+    view_.DriveCaption(*caption);
+  }
+  // No request lies between identity and group sizes, so nothing is gained by a
+  // wait: state 2 runs at once and its first request goes out after the line's
+  // silence, like every other.
+  acquisitionState_ = 2;
+  StepGroupSizes(nullptr);
+}
+
+void ReadOutSequencer::StepGroupSizes(const ReplyBuffer* frame) {
+  const std::uint8_t groupCount = document_.GroupCount;
+  if (sizedGroupCount_ > 0 && frame) {
+    const std::size_t group = sizedGroupCount_ - 1u;
+    const std::uint32_t size = DecodeGroupSize(frame->ReplyHex(), settings_.Family);
+    document_.GroupParamCounts[group] = size;
+    document_.ParamCount += size;
+    // Series R lists its single group over rows of 25 numbers. A series R drive
+    // reporting several groups keeps one row per group, so that every group is
+    // still sized and read.
+    const bool split = series_ && series_->Letter == 'R' && groupCount == 1;
+    const int row =
+        AppendGroupNumbers(document_.GroupTable, sizedGroupCount_, document_.ParamCount - size + 1,
+                           document_.ParamCount, split);
+    sizedGroupCount_ = static_cast<std::uint8_t>(row);
+  }
+  if (sizedGroupCount_ < groupCount) {
+    const std::uint32_t group = sizedGroupCount_;
+    next_ = Request{CompleteFrame(GroupSizeRequest(groupCount, group)).bytes,
+                    ExpectedReply::ReadRegisters(kGroupSizeRegisters),
+                    "group size " + std::to_string(group),
+                    "while reading the size of group " + std::to_string(group)};
+    ++sizedGroupCount_;
+    ReportTimeLeft();
+    return;
+  }
+  const std::uint32_t count = document_.ParamCount;
+  document_.ParamClassSection.SetCell(KeywordColumn::Value, ParamClassRow::MaxInst,
+                                      std::to_string(count));
+  document_.ParamTable.SetRowCount(static_cast<int>(count) + 1);
+  for (std::uint32_t row = 1; row <= count; ++row) {
+    document_.ParamTable.SetCell(ParamColumn::Keyword, static_cast<int>(row), ParamKeyword(row));
+  }
+  view_.Progress(0, count);
+  // As from state 1: the first attribute request follows without a wait of its own.
+  acquisitionState_ = 3;
+  StepAttributes(nullptr);
+}
+
+void ReadOutSequencer::StepAttributes(const ReplyBuffer* frame) {
+  const std::uint8_t groupCount = document_.GroupCount;
+  const auto& counts = document_.GroupParamCounts;
+  if (paramRow_ != 0 && frame) {
+    const DecodedAttributes decoded =
+        DecodeAttributes(frame->ReplyHex(), frame->ReplyRaw(), settings_.Family, series_);
+    const int row = static_cast<int>(paramRow_);
+    ApplyAttributes(document_.ParamTable, row, decoded);
+    lastDefault_ = decoded.Default;
+    lastMax_ = decoded.Max;
+    lastMin_ = decoded.Min;
+    view_.ParameterCaption("Reading Pr  " + std::to_string(readGroupIndex_) + " - " +
+                           std::to_string(readParamIndex_) + ":   " +
+                           document_.ParamTable.Cell(ParamColumn::Name, row));
+  }
+  // Passes over every finished or empty group, not just one, so an empty group
+  // anywhere cannot stall the walk.
+  while (readGroupIndex_ < groupCount && counts[readGroupIndex_] == readParamIndex_) {
+    ++readGroupIndex_;
+    readParamIndex_ = 0;
+  }
+  if (readGroupIndex_ >= groupCount) {
+    acquisitionState_ = 4;
+    ++readParamIndex_;
+    ++paramRow_;
+    phase_ = Phase::Finished;
+    view_.TimeLeft(milliseconds(0));
+    view_.WalkFinished();
+    return;
+  }
+  const std::string label = std::to_string(readGroupIndex_) + "-" + std::to_string(readParamIndex_);
+  next_ = Request{
+      CompleteFrame(AttributeRequest(settings_.Family, readGroupIndex_, readParamIndex_)).bytes,
+      ExpectedReply::ReadRegisters(ProfileOf(settings_.Family).AttributeRegisters),
+      "parameter " + label,
+      "while reading parameter " + label + " (group " + std::to_string(readGroupIndex_) +
+          ", index " + std::to_string(readParamIndex_) + ")"};
+  ++progressPosition_;
+  view_.Progress(progressPosition_, document_.ParamCount);
+  document_.ParamTable.SetCell(ParamColumn::Address, static_cast<int>(paramRow_) + 1,
+                               ParamAddress(static_cast<std::uint16_t>(paramRow_ + 1)));
+  ++readParamIndex_;
+  ++paramRow_;
+  ReportTimeLeft();
+}
+
+microseconds ReadOutSequencer::ExchangeTime(std::uint16_t registers) const {
+  // Request and reply on the wire and the silence before the next request, or the
+  // minimum wait if that is longer; plus one tick for the send to come round.
+  const microseconds wire = modbus_timing::WireTime(8 + 5 + 2u * registers, settings_.Baud) +
+                            modbus_timing::FrameSilence(settings_.Baud);
+  return std::max<microseconds>(wire, milliseconds(settings_.ReplyWaitTicks)) +
+         modbus_timing::kTick;
+}
+
+void ReadOutSequencer::ReportTimeLeft() {
+  microseconds left{0};
+  if (acquisitionState_ == 2) {
+    // Parameters are not known yet: the size requests still due.
+    const std::uint32_t sizes = document_.GroupCount - sizedGroupCount_ + 1u;
+    left = sizes * ExchangeTime(kGroupSizeRegisters);
+  } else if (acquisitionState_ == 3) {
+    const std::uint32_t attributes = document_.ParamCount - progressPosition_ + 1u;
+    left = attributes * ExchangeTime(ProfileOf(settings_.Family).AttributeRegisters);
+  }
+  view_.TimeLeft(std::chrono::ceil<milliseconds>(left));
+}
+
+}  // namespace corvane
