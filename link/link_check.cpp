@@ -88,14 +88,15 @@ std::optional<LinkCheckOutcome> LinkCheck::TimeOut() {
   state_ = State::TimedOut;
   const bool echoOnly = received_ == request_;
   if (received_.empty() || echoOnly) {
-    return LinkCheckOutcome{false, false,
-                           std::string("No reply within 1 s") +
-                               (echoOnly ? " (only the echo of the request came back)" : "") +
-                               ": check the cable, the port, the baud rate and the drive's power."};
+    return LinkCheckOutcome{
+        false, false,
+        std::string("No reply within 1 s") +
+            (echoOnly ? " (only the echo of the request came back)" : "") +
+            ": check the cable, the port, the baud rate and the drive's power."};
   }
   return LinkCheckOutcome{false, false,
-                         "Incomplete reply within 1 s (" + std::to_string(received_.size()) +
-                             " bytes): check the baud rate."};
+                          "Incomplete reply within 1 s (" + std::to_string(received_.size()) +
+                              " bytes): check the baud rate."};
 }
 
 }  // namespace corvane

@@ -161,11 +161,10 @@ void DriveLine::SendReply(std::vector<std::uint8_t> bytes, int baud, bool discon
 std::vector<std::uint8_t> DriveLine::Noise(const std::vector<std::uint8_t>& heard) {
   const int lineBaud = drive_->Settings().lineBaud;
   const std::size_t replyLength = ExpectedReplyLength(heard);
-  const std::size_t length = std::clamp<std::size_t>(
-      replyLength * static_cast<std::size_t>(TimingBaud(portBaud_)) /
-          static_cast<std::size_t>(lineBaud),
-      1,
-      256);
+  const std::size_t length =
+      std::clamp<std::size_t>(replyLength * static_cast<std::size_t>(TimingBaud(portBaud_)) /
+                                  static_cast<std::size_t>(lineBaud),
+                              1, 256);
   std::vector<std::uint8_t> noise(length);
   for (auto& byte : noise) {
     noiseState_ ^= noiseState_ << 13;

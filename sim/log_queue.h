@@ -35,7 +35,7 @@ class LogQueue {
 
   int fd_;
   std::size_t capacity_;
-  std::string text_;       // queued bytes, oldest first
+  std::string text_;         // queued bytes, oldest first
   std::size_t dropped_ = 0;  // lines dropped since the last note about it
 };
 

@@ -85,7 +85,8 @@ std::string PtyServer::Open() {
   // Raw before anyone writes: the cooked line discipline would eat or change bytes
   // such as 03, 0D, 11 and 13.
   termios settings{};
-  if (tcgetattr(slave_, &settings) != 0) throw std::runtime_error(SystemError("tcgetattr " + path_));
+  if (tcgetattr(slave_, &settings) != 0)
+    throw std::runtime_error(SystemError("tcgetattr " + path_));
   cfmakeraw(&settings);
   settings.c_cflag |= CSTOPB | CLOCAL | CREAD;
   cfsetspeed(&settings, B19200);
@@ -173,14 +174,14 @@ void PtyServer::ReadRequests() {
     if (verbose_) {
       const int lineBaud = drive_->Settings().lineBaud;
       const int portBaud = line_.PortBaud();
-      std::string text = "heard " + std::to_string(count) + " bytes at " +
-                         (portBaud > 0 ? std::to_string(portBaud) + " baud"
-                                       : std::string("an unknown rate")) +
-                         ": " + Hex({buffer, buffer + count});
+      std::string text =
+          "heard " + std::to_string(count) + " bytes at " +
+          (portBaud > 0 ? std::to_string(portBaud) + " baud" : std::string("an unknown rate")) +
+          ": " + Hex({buffer, buffer + count});
       if (lineBaud != 0 && lineBaud != portBaud) {
         text += " (the drive listens at " + std::to_string(lineBaud) + " baud: it hears garbage";
         text += AnswersWithNoise(drive_->Settings().faults) ? " and answers with noise)"
-                                                             : " and keeps quiet)";
+                                                            : " and keeps quiet)";
       }
       log_.Add(text);
     }

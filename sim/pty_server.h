@@ -47,9 +47,9 @@ class PtyServer {
   DriveLine line_;
   std::string path_;
   int master_ = -1;
-  int slave_ = -1;    // held, so the terminal and its settings outlive every client
-  int watch_ = -1;    // inotify: opens and closes of the client end by others
-  int clients_ = 0;   // client ends open now, other than slave_
+  int slave_ = -1;   // held, so the terminal and its settings outlive every client
+  int watch_ = -1;   // inotify: opens and closes of the client end by others
+  int clients_ = 0;  // client ends open now, other than slave_
   bool disconnected_ = false;
 };
 

@@ -89,14 +89,14 @@ TEST_F(StartUpTest, FamilyChosenAtStartUpPicksTheVirtualDrive) {
   SendCommandFrame(main.ApdComPort1(), "FF0321100002");
   scheduler.RunUntilIdle();
   const auto raw = main.Reply().ReplyRaw();
-  const RtuReply reply = DecodeReply(
-      std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()),
-      ExpectedReply::ReadRegisters(2));
+  const RtuReply reply =
+      DecodeReply(std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()),
+                  ExpectedReply::ReadRegisters(2));
   ASSERT_EQ(reply.status, ReplyStatus::Complete) << reply.problem;
   ASSERT_FALSE(reply.IsException());
-  EXPECT_EQ(reply.registers, (std::vector<std::uint16_t>{
-                                 expected.firmware,
-                                 static_cast<std::uint16_t>(expected.groups.size())}));
+  EXPECT_EQ(reply.registers,
+            (std::vector<std::uint16_t>{expected.firmware,
+                                        static_cast<std::uint16_t>(expected.groups.size())}));
 }
 
 TEST_F(StartUpTest, StartWithoutAPassedTestResetsAndShowsTheSetupDialog) {

@@ -41,9 +41,9 @@ TEST(FaultText, ParsesEveryKindWithValueAndRequestNumber) {
 }
 
 TEST(FaultText, RejectsMalformedFaultsNamingThem) {
-  for (const char* text :
-       {"", "slow", "late", "late=", "late=x", "no-reply=1", "bad-crc@0", "bad-crc@",
-        "exception=256", "disconnect-after=0", "disconnect-after=3@2", "truncated=-1", "noise=1", "noise@2"}) {
+  for (const char* text : {"", "slow", "late", "late=", "late=x", "no-reply=1", "bad-crc@0",
+                           "bad-crc@", "exception=256", "disconnect-after=0",
+                           "disconnect-after=3@2", "truncated=-1", "noise=1", "noise@2"}) {
     try {
       ParseFault(text);
       ADD_FAILURE() << "accepted '" << text << "'";
