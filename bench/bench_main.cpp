@@ -137,7 +137,17 @@ int main(int argc, char** argv) {
       // Progress on standard error keeps standard output to the results.
       std::cerr << "corvane-bench: reading " << profile << " at " << baud << " baud" << std::endl;
       try {
-        rows.push_back(RunReadOutBench(setup, profile, baud));
+        ReadOutBenchRow row = RunReadOutBench(setup, profile, baud);
+        for (const std::string& line : row.Incidents) {
+          std::cerr << "corvane-bench:   " << line << std::endl;
+        }
+        if (row.Failure.empty()) {
+          rows.push_back(std::move(row));
+          continue;
+        }
+        std::cerr << "corvane-bench: " << profile << " at " << baud << " baud: " << row.Failure
+                  << std::endl;
+        ++failures;
       } catch (const std::exception& error) {
         std::cerr << "corvane-bench: " << error.what() << std::endl;
         ++failures;

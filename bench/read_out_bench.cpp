@@ -1,6 +1,7 @@
 #include "bench/read_out_bench.h"
 
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 
 #include <QEventLoop>
@@ -50,6 +51,21 @@ class BenchLink : public ReadOutLink, public ReadOutView {
   SerialPort& port_;
   QEventLoop& loop_;
 };
+
+std::vector<std::string> Incidents(const TrafficLog& log) {
+  std::vector<std::string> lines;
+  for (const TrafficEntry& entry : log.Entries()) {
+    if (entry.Result == "sent" || entry.Result == "ok") continue;
+    TrafficLog one;
+    one.Add(entry);
+    std::ostringstream text;
+    one.Write(text);
+    std::string line = text.str();
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -114,15 +130,15 @@ ReadOutBenchRow RunReadOutBench(const ReadOutBenchSetup& setup, const std::strin
   sequencer.Cancel();
   port.Close();
 
-  if (stalled) throw std::runtime_error(what + ": the read-out did not end within 10 minutes");
-  if (link.Failure) throw std::runtime_error(what + ": " + *link.Failure);
-
   ReadOutBenchRow row;
+  if (stalled) row.Failure = "the read-out did not end within 10 minutes";
+  if (link.Failure) row.Failure = *link.Failure;
   row.Profile = profileName;
   row.Baud = baud;
   row.Traffic = link.Traffic;
   row.Wall = endedAt - startedAt;
   row.Limit = WireTimeLimit(link.Traffic, baud, setup.Turnaround);
+  row.Incidents = Incidents(sequencer.Traffic());
   return row;
 }
 
