@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <string>
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QLocale>
 #include <QString>
 
 namespace corvane {
@@ -20,6 +22,11 @@ double Milliseconds(std::chrono::microseconds time) {
 // 1.0234000000000001).
 double FourDecimals(double value) {
   return std::round(value * 10000.0) / 10000.0;
+}
+
+// The shortest text that reads back as value.
+std::string Number(double value) {
+  return QByteArray::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
 }
 
 }  // namespace
@@ -47,18 +54,20 @@ void PrintReadOutTable(std::ostream& out, const std::vector<ReadOutBenchRow>& ro
 }
 
 void PrintReadOutJson(std::ostream& out, const std::vector<ReadOutBenchRow>& rows) {
-  QJsonArray array;
-  for (const ReadOutBenchRow& row : rows) {
-    array.append(QJsonObject{
-        {QStringLiteral("profile"), QString::fromStdString(row.Profile)},
-        {QStringLiteral("baud"), row.Baud},
-        {QStringLiteral("requests"), static_cast<qint64>(row.Traffic.Exchanges)},
-        {QStringLiteral("wall_ms"), Milliseconds(row.Wall)},
-        {QStringLiteral("limit_ms"), Milliseconds(row.Limit)},
-        {QStringLiteral("ratio"), FourDecimals(row.Ratio())},
-    });
+  // Written by hand so the keys keep the order a reader expects.
+  out << "[";
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const ReadOutBenchRow& row = rows[k];
+    const QByteArray profile = QJsonDocument(QJsonArray{QString::fromStdString(row.Profile)})
+                                   .toJson(QJsonDocument::Compact);
+    out << (k == 0 ? "\n" : ",\n")
+        << "  {\"profile\": " << profile.mid(1, profile.size() - 2).toStdString()
+        << ", \"baud\": " << row.Baud << ", \"requests\": " << row.Traffic.Exchanges
+        << ", \"wall_ms\": " << Number(Milliseconds(row.Wall))
+        << ", \"limit_ms\": " << Number(Milliseconds(row.Limit))
+        << ", \"ratio\": " << Number(FourDecimals(row.Ratio())) << "}";
   }
-  out << QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+  out << (rows.empty() ? "]\n" : "\n]\n");
 }
 
 }  // namespace corvane
