@@ -397,7 +397,14 @@ void ExpectGolden(const EdsComposition& composition, const std::string& name) {
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << path;
   const std::string expected{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(bytes, expected) << name;
+  // The first differing line reads better than two whole files.
+  const std::vector<std::string> got = SplitLines(bytes);
+  const std::vector<std::string> want = SplitLines(expected);
+  for (std::size_t k = 0; k < std::min(got.size(), want.size()); ++k) {
+    ASSERT_EQ(got[k], want[k]) << name << " line " << k + 1;
+  }
+  EXPECT_TRUE(bytes == expected) << name << ": " << bytes.size() << " bytes, expected "
+                                 << expected.size();
 }
 
 TEST(EdsWriterTest, GoldenSingleGroupDrive) {
