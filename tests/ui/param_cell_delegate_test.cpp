@@ -61,8 +61,7 @@ TEST_F(ParamCellDelegateTest, RowsAlternateAndEvenRowsHaveBlueText) {
   EXPECT_EQ(even.pixelColor(kCellWidth - 1, kCellHeight - 1), ParamCellDelegate::Background(2));
   EXPECT_NE(ParamCellDelegate::Background(1), ParamCellDelegate::Background(2));
   EXPECT_EQ(ParamCellDelegate::Background(0), ParamCellDelegate::Background(2));
-  EXPECT_EQ(ParamCellDelegate::TextColour(0), QColor(Qt::blue));
-  EXPECT_EQ(ParamCellDelegate::TextColour(3), QColor(Qt::black));
+
   // The text starts 3 pixels in and 2 down: nothing of it left of or above that.
   bool textInside = false;
   for (int y = 0; y < kCellHeight; ++y) {
@@ -73,6 +72,19 @@ TEST_F(ParamCellDelegateTest, RowsAlternateAndEvenRowsHaveBlueText) {
     }
   }
   EXPECT_TRUE(textInside);
+  // Even rows write in blue, odd rows in black.
+  const auto bluePixels = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.blue() > 150 && c.red() < 100) ++count;
+      }
+    }
+    return count;
+  };
+  EXPECT_GT(bluePixels(even), 0);
+  EXPECT_EQ(bluePixels(odd), 0);
 }
 
 TEST_F(ParamCellDelegateTest, PicturesFollowDescriptorAndDecimalPlaces) {
