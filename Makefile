@@ -1,7 +1,10 @@
 # The two commands of the README:
 #   make run   installs what is missing, builds, and opens Corvane
-#   make test  installs what is missing, builds, and runs every test
-# CI (CI=true) builds with warnings as errors.
+#   make test  installs what is missing, checks the formatting, builds, and runs
+#              every test twice: as built for use, and under the address and
+#              undefined-behaviour sanitizers
+# CI (CI=true) builds with warnings as errors. make test-fast skips the
+# sanitizer run.
 
 PRESET ?= $(if $(CI),ci,release)
 # Lets ccache reuse objects across clones of the repository.
@@ -11,7 +14,10 @@ ARGS   ?=
 # Without a drive, the built-in virtual drive: make run PORT=/dev/ttyUSB0 for a real one.
 PORT   ?= virtual
 
-.PHONY: all deps configure build run test screenshot sim clean
+SOURCES = git ls-files '*.cpp' '*.h'
+
+.PHONY: all deps configure build run test test-fast test-sanitize format format-check \
+        screenshot sim clean
 
 all: build
 
@@ -29,8 +35,22 @@ build: configure
 run: build
 	$(BUILD)/bin/corvane --port $(PORT) $(ARGS)
 
-test: build
+test: format-check test-fast test-sanitize
+
+test-fast: build
 	ctest --preset $(PRESET) -j2
+
+test-sanitize: deps
+	@[ -f build/sanitize/build.ninja ] || cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize -j2
+
+format: deps
+	$(SOURCES) | xargs clang-format -i
+
+format-check: deps
+	@$(SOURCES) | xargs clang-format --dry-run --Werror \
+	  || { echo "Formatting differs from .clang-format: run make format"; exit 1; }
 
 screenshot: build
 	scripts/screenshot $(BUILD)

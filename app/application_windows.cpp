@@ -5,25 +5,36 @@
 #include <QStatusBar>
 
 namespace corvane {
+namespace {
+
+// Centred on the window as it is now: the first dialog comes up while the
+// window is being maximised, and Qt would centre it on the size it had before.
+void ExecCentred(QDialog& dialog, const QWidget& over) {
+  dialog.adjustSize();
+  QRect frame = dialog.frameGeometry();
+  frame.moveCenter(over.frameGeometry().center());
+  dialog.move(frame.topLeft());
+  dialog.exec();
+}
+
+}  // namespace
 
 ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
     // A plain "virtual" port follows the drive family chosen when it opens.
-    : drives_([this] {
-        return DefaultVirtualProfile(mainForm_ ? std::as_const(*mainForm_).DriveFamily()
-                                               : DriveFamily::VelkoQdr);
-      }),
-      mainForm_(std::make_unique<TMainForm>(std::make_unique<DevicePort>(scheduler, drives_))),
+    : drives_([this] { return DefaultVirtualProfile(state_.Family()); }),
+      mainForm_(std::make_unique<TMainForm>(state_,
+                                            std::make_unique<DevicePort>(scheduler, drives_))),
       comSetupPort_(scheduler, drives_),
       eepromPort_(scheduler, drives_) {
   comSetupForm_ = std::make_unique<TComSetupForm>(
-      ComSetupPorts{mainForm_->ApdComPort1(), comSetupPort_, eepromPort_},
-      mainForm_->ReplyWaitTicks(), mainForm_.get());
+      ComSetupPorts{mainForm_->ApdComPort1(), comSetupPort_, eepromPort_}, state_,
+      mainForm_.get());
   QStringList systemPorts;
   for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
     systemPorts << port.systemLocation();
   }
   comSetupForm_->SetSystemPorts(systemPorts);
-  setupForm_ = std::make_unique<TSetupForm>(mainForm_->DriveFamily(), mainForm_.get());
+  setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
   WireHooks();
 }
 
@@ -40,19 +51,18 @@ void ApplicationWindows::WireHooks() {
   comSetup.SetStartHandler([&main] { main.StartVrPowerButtonClick(); });
 
   MainFormHooks& hooks = main.Hooks();
-  hooks.StartUpDialogs = [&setup, &comSetup] {
-    setup.exec();
-    comSetup.exec();
+  hooks.StartUpDialogs = [&main, &setup, &comSetup] {
+    ExecCentred(setup, main);
+    ExecCentred(comSetup, main);
   };
-  hooks.ShowComSetup = [&comSetup] {
+  hooks.ShowComSetup = [&main, &comSetup] {
     comSetup.PutOutLamps();  // Start then waits for a new passed link test
-    comSetup.exec();
+    ExecCentred(comSetup, main);
   };
-  hooks.ShowVfdType = [&setup] { setup.exec(); };
-  hooks.LinkTested = [&comSetup] { return comSetup.LinkTested(); };
-  hooks.ShowComSetupForStart = [&comSetup] {
+  hooks.ShowVfdType = [&main, &setup] { ExecCentred(setup, main); };
+  hooks.ShowComSetupForStart = [&main, &comSetup] {
     comSetup.PutOutFailLamp();
-    comSetup.exec();
+    ExecCentred(comSetup, main);
   };
   hooks.Start = [&main] {
     main.statusBar()->showMessage(

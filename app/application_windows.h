@@ -9,7 +9,7 @@
 #include "app/dialogs/com_setup_form.h"
 #include "app/dialogs/setup_form.h"
 #include "app/main_form.h"
-#include "app/ports/device_port.h"
+#include "ports/device_port.h"
 #include "link/scheduler.h"
 
 namespace corvane {
@@ -24,6 +24,7 @@ class ApplicationWindows {
   TMainForm& MainForm() { return *mainForm_; }
   TComSetupForm& ComSetupForm() { return *comSetupForm_; }
   TSetupForm& SetupForm() { return *setupForm_; }
+  AppState& State() { return state_; }
   SerialPort& EepromPort() { return eepromPort_; }
 
   // Puts a port text into Communication Setup as if the user had typed it.
@@ -35,6 +36,7 @@ class ApplicationWindows {
  private:
   void WireHooks();
 
+  AppState state_;
   VirtualDrives drives_;
   std::unique_ptr<TMainForm> mainForm_;
   DevicePort comSetupPort_;

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <exception>
+
 namespace corvane {
 
 class ErrorReportingApplication : public QApplication {
@@ -12,6 +14,10 @@ class ErrorReportingApplication : public QApplication {
   ErrorReportingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
   bool notify(QObject* receiver, QEvent* event) override;
+
+  // Shows the error in the same message box; for errors caught elsewhere at the
+  // edge of the event loop (the scheduler's tasks).
+  static void ShowError(std::exception_ptr error);
 };
 
 }  // namespace corvane

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   options.process(app);
 
   corvane::QtScheduler scheduler;
+  scheduler.SetOnTaskError(&corvane::ErrorReportingApplication::ShowError);
   corvane::ApplicationWindows windows(scheduler);
   if (options.isSet(port)) windows.ChoosePort(options.value(port));
   windows.Show();

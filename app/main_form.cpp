@@ -11,25 +11,26 @@
 
 #include <algorithm>
 
+#include "acquire/read_out_start.h"
 #include "app/main_icons.h"
-#include "app/main_message_panel.h"
-#include "app/main_navigation.h"
-#include "app/main_pages.h"
+#include "app/message_panel.h"
+#include "app/navigation_tree.h"
+#include "app/eds_pages.h"
 #include "app/widgets/lamp_button.h"
 
 namespace corvane {
 
 namespace {
 
-constexpr int RestoredWidth = 965;
-constexpr int RestoredHeight = 734;
-constexpr int TreeWidth = 131;
-constexpr int MessagePanelHeight = 98;
-constexpr int SplitterWidth = 2;
-constexpr int StatusBarHeight = 19;
+constexpr int kRestoredWidth = 965;
+constexpr int kRestoredHeight = 734;
+constexpr int kTreeWidth = 131;
+constexpr int kMessagePanelHeight = 98;
+constexpr int kSplitterWidth = 2;
+constexpr int kStatusBarHeight = 19;
 // The log sits 20 pixels into the panel and keeps 25 free below it.
-constexpr int MessageMemoMargins = 45;
-constexpr int MessageMemoScreenMargin = 31;
+constexpr int kMessageMemoMargins = 45;
+constexpr int kMessageMemoScreenMargin = 31;
 
 void Call(const std::function<void()>& hook) {
   if (hook) hook();
@@ -37,12 +38,12 @@ void Call(const std::function<void()>& hook) {
 
 }  // namespace
 
-TMainForm::TMainForm(std::unique_ptr<SerialPort> port, QWidget* parent)
-    : QMainWindow(parent), port_(std::move(port)) {
+TMainForm::TMainForm(AppState& state, std::unique_ptr<SerialPort> port, QWidget* parent)
+    : QMainWindow(parent), state_(state), port_(std::move(port)) {
   setObjectName("MainForm");
   setWindowTitle("Corvane");
   setWindowIcon(ApplicationIcon());
-  resize(RestoredWidth, RestoredHeight);
+  resize(kRestoredWidth, kRestoredHeight);
 
   actions_ = BuildMainMenus(*this);
   toolBar_ = BuildMainToolBar(*this, actions_);
@@ -59,8 +60,8 @@ TMainForm::TMainForm(std::unique_ptr<SerialPort> port, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-  port_->SetOnPortClose(nullptr);
-  port_->SetOnTriggerAvail(nullptr);
+  portData_.Cancel();
+  portClose_.Cancel();
   // The pages are views of document_, which goes before the child widgets would.
   delete pages_;
 }
@@ -72,31 +73,31 @@ void TMainForm::BuildLayout() {
 
   splitter2_ = new QSplitter(Qt::Horizontal);
   splitter2_->setObjectName("Splitter2");
-  splitter2_->setHandleWidth(SplitterWidth);
+  splitter2_->setHandleWidth(kSplitterWidth);
   splitter2_->setChildrenCollapsible(false);
   splitter2_->addWidget(tree_);
   splitter2_->addWidget(pages_);
   splitter2_->setStretchFactor(1, 1);
-  splitter2_->setSizes({TreeWidth, RestoredWidth - TreeWidth});
+  splitter2_->setSizes({kTreeWidth, kRestoredWidth - kTreeWidth});
 
   messagePanel_ = new MessagePanel;
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const int screenWidth = screen ? screen->geometry().width() : RestoredWidth;
-  messagePanel_->MessageMemo->resize(screenWidth - MessageMemoScreenMargin,
+  const int screenWidth = screen ? screen->geometry().width() : kRestoredWidth;
+  messagePanel_->MessageMemo->resize(screenWidth - kMessageMemoScreenMargin,
                                      messagePanel_->MessageMemo->height());
 
   splitter1_ = new QSplitter(Qt::Vertical);
   splitter1_->setObjectName("Splitter1");
-  splitter1_->setHandleWidth(SplitterWidth);
+  splitter1_->setHandleWidth(kSplitterWidth);
   splitter1_->setChildrenCollapsible(false);
   splitter1_->addWidget(splitter2_);
   splitter1_->addWidget(messagePanel_);
   splitter1_->setStretchFactor(0, 1);
-  splitter1_->setSizes({RestoredHeight, MessagePanelHeight});
+  splitter1_->setSizes({kRestoredHeight, kMessagePanelHeight});
   setCentralWidget(splitter1_);
 
   statusBar()->setObjectName("StatusBar");
-  statusBar()->setFixedHeight(StatusBarHeight);
+  statusBar()->setFixedHeight(kStatusBarHeight);
   statusBar()->setSizeGripEnabled(false);
 }
 
@@ -119,8 +120,9 @@ void TMainForm::Connect() {
   connect(toolBar_.StartVrPowerButton, &LampButton::clicked, this,
           &TMainForm::StartVrPowerButtonClick);
 
-  port_->SetOnTriggerAvail([this](std::size_t) { ApdComPort1TriggerAvail(); });
-  port_->SetOnPortClose([this] { ApdComPort1PortClose(); });
+  portData_ = port_->SubscribeData(
+      [this](std::span<const std::uint8_t> bytes) { ApdComPort1TriggerAvail(bytes); });
+  portClose_ = port_->SubscribePortClose([this] { ApdComPort1PortClose(); });
 }
 
 void TMainForm::AddMessage(const QString& line) {
@@ -155,7 +157,7 @@ void TMainForm::TreeView1MouseDown() {
 
 void TMainForm::MessagePanelResize() {
   QPlainTextEdit& memo = *messagePanel_->MessageMemo;
-  memo.resize(memo.width(), std::max(0, messagePanel_->height() - MessageMemoMargins));
+  memo.resize(memo.width(), std::max(0, messagePanel_->height() - kMessageMemoMargins));
 }
 
 void TMainForm::ComSetupVrPowerButtonClick() {
@@ -163,14 +165,10 @@ void TMainForm::ComSetupVrPowerButtonClick() {
   Call(hooks_.ShowComSetup);
 }
 
-// The reset comes before the link check: a refused Start still leaves an empty
-// EDS page and no marks, so nothing of the previous read-out passes for new.
 void TMainForm::StartVrPowerButtonClick() {
   LampButton& button = *toolBar_.StartVrPowerButton;
   button.setActive(true);
-  document_.ResetForReadOut();
-  if (hooks_.LinkTested && hooks_.LinkTested()) {
-    document_.ClearReadOutLists();
+  if (PrepareStart(document_, state_)) {
     Call(hooks_.Start);
   } else {
     Call(hooks_.ShowComSetupForStart);
@@ -206,8 +204,8 @@ void TMainForm::FormClose() {
 }
 
 // Collects, never judges: the read-out decides what the bytes mean.
-void TMainForm::ApdComPort1TriggerAvail() {
-  reply_.Append(port_->TakeReceived());
+void TMainForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
+  reply_.Append(bytes.data(), bytes.size());
 }
 
 void TMainForm::ApdComPort1PortClose() {

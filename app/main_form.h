@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
-#include "acquire/drive_family.h"
+#include "acquire/app_state.h"
 #include "app/main_actions.h"
 #include "app/main_toolbar.h"
 #include "eds/eds_document.h"
@@ -32,7 +33,6 @@ struct MainFormHooks {
   std::function<void()> ShowComSetup;      // "Com Setup" (after its lamp is lit)
   std::function<void()> ShowVfdType;       // Tools, "VFD Type"
   std::function<void()> ShowModifyEeprom;  // Tools, "Modify EEPROM"
-  std::function<bool()> LinkTested;        // the setup dialog's Success lamp is lit
   std::function<void()> ShowComSetupForStart;  // Start without a passed link test
   std::function<void()> Start;             // "Start" after the link check: the read-out
   std::function<void()> Save;              // File, Save and the Save button
@@ -43,8 +43,9 @@ class TMainForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  // port becomes ApdComPort1, the read-out port; it starts closed.
-  explicit TMainForm(std::unique_ptr<SerialPort> port, QWidget* parent = nullptr);
+  // port becomes ApdComPort1, the read-out port; it starts closed. state is the
+  // program's, shared with the dialogs, and outlives the window.
+  TMainForm(AppState& state, std::unique_ptr<SerialPort> port, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   MainFormHooks& Hooks() { return hooks_; }
@@ -53,12 +54,7 @@ class TMainForm : public QMainWindow {
   // Every byte received on ApdComPort1 since the read-out last emptied it.
   ReplyBuffer& Reply() { return reply_; }
 
-  // Written by the drive-family and communication setup dialogs, which hold
-  // these references for the whole run.
-  ::corvane::DriveFamily& DriveFamily() { return driveFamily_; }
-  ::corvane::DriveFamily DriveFamily() const { return driveFamily_; }
-  std::uint8_t& ReplyWaitTicks() { return replyWaitTicks_; }
-  std::uint8_t ReplyWaitTicks() const { return replyWaitTicks_; }
+  AppState& State() { return state_; }
 
   // Adds one line to the message panel's log.
   void AddMessage(const QString& line);
@@ -89,7 +85,7 @@ class TMainForm : public QMainWindow {
   void HelpAbout1Execute() {}
   void FileExit1Execute();
   void FormClose();
-  void ApdComPort1TriggerAvail();
+  void ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes);
   void ApdComPort1PortClose();
 
  protected:
@@ -100,12 +96,13 @@ class TMainForm : public QMainWindow {
   void BuildLayout();
   void Connect();
 
+  AppState& state_;
   EdsDocument document_;
   std::unique_ptr<SerialPort> port_;
+  Subscription portData_;
+  Subscription portClose_;
   ReplyBuffer reply_;
   MainFormHooks hooks_;
-  ::corvane::DriveFamily driveFamily_ = ::corvane::DriveFamily::VelkoQdr;
-  std::uint8_t replyWaitTicks_ = 10;  // until a baud rate is chosen
   bool created_ = false;
 
   QTimer timer1_;

@@ -16,8 +16,8 @@ namespace corvane {
 
 namespace {
 
-constexpr int ToolBarHeight = 33;
-constexpr int ButtonHeight = 26;
+constexpr int kToolBarHeight = 33;
+constexpr int kButtonHeight = 26;
 
 QToolButton* AddActionButton(QToolBar& bar, QAction* action) {
   bar.addAction(action);
@@ -41,7 +41,7 @@ QToolButton* AddDisabledButton(QToolBar& bar, const QString& caption, int image,
 LampButton* AddLampButton(QToolBar& bar, const QString& caption, int width) {
   auto* button = new LampButton(caption, &bar);
   // Never narrower than the caption needs, whatever the font.
-  button->setFixedSize(std::max(width, button->sizeHint().width()), ButtonHeight);
+  button->setFixedSize(std::max(width, button->sizeHint().width()), kButtonHeight);
   bar.addWidget(button);
   return button;
 }
@@ -55,7 +55,7 @@ MainToolBar BuildMainToolBar(QMainWindow& window, const MainActions& actions) {
   bar.setObjectName("ToolBar2");
   bar.setMovable(false);
   bar.setFloatable(false);
-  bar.setFixedHeight(ToolBarHeight);
+  bar.setFixedHeight(kToolBarHeight);
   bar.setIconSize(QSize(16, 16));
   bar.setToolButtonStyle(Qt::ToolButtonIconOnly);
   bar.toggleViewAction()->setVisible(false);

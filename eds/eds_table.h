@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "eds/subscription.h"
+#include "link/subscription.h"
 
 namespace corvane {
 
 // Every grid of the document uses the grid default of 24 pixels per row.
-inline constexpr int DefaultRowHeight = 24;
+inline constexpr int kDefaultRowHeight = 24;
 
 class TableObserver {
  public:
@@ -31,7 +31,7 @@ class TableObserver {
 class EdsTable {
  public:
   // One column per width (pixels, for the views); rowCount includes the heading row.
-  EdsTable(std::vector<int> columnWidths, int rowCount, int rowHeight = DefaultRowHeight);
+  EdsTable(std::vector<int> columnWidths, int rowCount, int rowHeight = kDefaultRowHeight);
   EdsTable(const EdsTable&) = delete;
   EdsTable& operator=(const EdsTable&) = delete;
 

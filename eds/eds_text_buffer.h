@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "eds/subscription.h"
+#include "link/subscription.h"
 
 namespace corvane {
 

@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "link/subscription.h"
 
 namespace corvane {
 
@@ -24,7 +27,7 @@ class PortError : public std::runtime_error {
 // from inside a call to this interface.
 class SerialPort {
  public:
-  using TriggerAvailHandler = std::function<void(std::size_t count)>;
+  using DataHandler = std::function<void(std::span<const std::uint8_t> bytes)>;
   using PortCloseHandler = std::function<void()>;
 
   virtual ~SerialPort() = default;
@@ -41,9 +44,8 @@ class SerialPort {
 
   // Throws PortError. Opening an open port leaves it open.
   virtual void Open() = 0;
-  // Closing a closed port does nothing. Closing an open one drops what was
-  // received but not taken (and data notifications still on their way) and
-  // posts the port-closed notification.
+  // Closing a closed port does nothing. Closing an open one drops the data
+  // notifications still on their way and posts the port-closed notification.
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
 
@@ -51,23 +53,23 @@ class SerialPort {
   virtual void PutBlock(const std::uint8_t* data, std::size_t count) = 0;
   void PutBlock(const std::vector<std::uint8_t>& bytes) { PutBlock(bytes.data(), bytes.size()); }
 
-  // Takes every received byte out of the port's buffer, oldest first.
-  virtual std::vector<std::uint8_t> TakeReceived() = 0;
-
-  void SetOnTriggerAvail(TriggerAvailHandler handler) { onTriggerAvail_ = std::move(handler); }
-  void SetOnPortClose(PortCloseHandler handler) { onPortClose_ = std::move(handler); }
+  // Received bytes, oldest first, in the chunks they arrived in. Every
+  // subscriber sees every chunk; the subscription ends when it is dropped.
+  [[nodiscard]] Subscription SubscribeData(DataHandler handler) {
+    return dataHandlers_.Add(std::move(handler));
+  }
+  // The port closed, by Close or because the device failed or vanished.
+  [[nodiscard]] Subscription SubscribePortClose(PortCloseHandler handler) {
+    return closeHandlers_.Add(std::move(handler));
+  }
 
  protected:
-  void NotifyTriggerAvail(std::size_t count) {
-    if (onTriggerAvail_) onTriggerAvail_(count);
-  }
-  void NotifyPortClose() {
-    if (onPortClose_) onPortClose_();
-  }
+  void NotifyData(std::span<const std::uint8_t> bytes) { dataHandlers_.Notify(bytes); }
+  void NotifyPortClose() { closeHandlers_.Notify(); }
 
  private:
-  TriggerAvailHandler onTriggerAvail_;
-  PortCloseHandler onPortClose_;
+  HandlerList<std::span<const std::uint8_t>> dataHandlers_;
+  HandlerList<> closeHandlers_;
 };
 
 }  // namespace corvane

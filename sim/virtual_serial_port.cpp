@@ -11,14 +11,12 @@ namespace corvane::sim {
 VirtualSerialPort::VirtualSerialPort(Scheduler& scheduler, std::shared_ptr<DriveModel> drive)
     : scheduler_(scheduler), line_(scheduler, std::move(drive)) {
   line_.SetOnReceive([this](const std::vector<std::uint8_t>& bytes) {
-    received_.insert(received_.end(), bytes.begin(), bytes.end());
-    NotifyTriggerAvail(bytes.size());
+    if (open_) NotifyData(bytes);
   });
   // Called from a line task, never inside a call on the port.
   line_.SetOnDisconnect([this] {
     if (!open_) return;
     open_ = false;
-    received_.clear();
     NotifyPortClose();
   });
 }
@@ -34,7 +32,6 @@ void VirtualSerialPort::Close() {
   if (!open_) return;
   open_ = false;
   line_.Reset();
-  received_.clear();
   std::weak_ptr<bool> alive = alive_;
   scheduler_.Post(std::chrono::microseconds(0), [this, alive] {
     if (!alive.expired()) NotifyPortClose();
@@ -47,10 +44,6 @@ void VirtualSerialPort::PutBlock(const std::uint8_t* data, std::size_t count) {
   }
   if (!open_) throw PortError("Cannot write to " + name_ + ": the port is not open");
   line_.Transmit(data, count);
-}
-
-std::vector<std::uint8_t> VirtualSerialPort::TakeReceived() {
-  return std::exchange(received_, {});
 }
 
 }  // namespace corvane::sim

@@ -27,9 +27,8 @@ class VirtualSerialPort : public SerialPort {
   void Open() override;
   // Cuts the line as closing a real port does: request bytes the drive has not
   // heard yet, replies still on the wire and the drive's queued requests are
-  // dropped (a write the drive already took in stays done), and so are the
-  // received bytes not yet taken. Data notifications come as the bytes arrive,
-  // so none is left queued. The port-closed notification follows through the
+  // dropped (a write the drive already took in stays done). Data notifications
+  // come as the bytes arrive, so none is left queued. The port-closed notification follows through the
   // scheduler, once for each close; a port destroyed before then says nothing.
   // When the drive drops the line (disconnect-after), the port closes the same
   // way, right after the last reply's data notification.
@@ -37,7 +36,6 @@ class VirtualSerialPort : public SerialPort {
   bool IsOpen() const override { return open_; }
   void PutBlock(const std::uint8_t* data, std::size_t count) override;
   using SerialPort::PutBlock;
-  std::vector<std::uint8_t> TakeReceived() override;
 
   const std::shared_ptr<DriveModel>& Drive() const { return line_.Drive(); }
   DriveLine& Line() { return line_; }
@@ -49,7 +47,6 @@ class VirtualSerialPort : public SerialPort {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::string name_ = "virtual";
   bool open_ = false;
-  std::vector<std::uint8_t> received_;
 };
 
 }  // namespace corvane::sim

@@ -47,8 +47,8 @@ QLabel* WrappedLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TComSetupForm::TComSetupForm(ComSetupPorts ports, std::uint8_t& replyWaitTicks, QWidget* parent)
-    : QDialog(parent), ports_(ports), replyWaitTicks_(replyWaitTicks), linkTest_(ports.ownPort) {
+TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* parent)
+    : QDialog(parent), ports_(ports), state_(state), linkCheck_(ports.ownPort) {
   setWindowTitle(QStringLiteral("Communication Setup"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
@@ -115,7 +115,8 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, std::uint8_t& replyWaitTicks, 
   step3->addWidget(WrappedLabel(QStringLiteral("Press \"Go\" to Create EDS file !!"), this), 1);
   go_ = new QPushButton(QIcon(OkGlyph()), QStringLiteral("Go"), this);
   go_->setIconSize(QSize(20, 20));
-  go_->setStyleSheet(QStringLiteral("QPushButton { color: maroon; font-weight: bold; }"));
+  go_->setStyleSheet(QStringLiteral("QPushButton { color: maroon; font-weight: bold; }"
+                                    "QPushButton:disabled { color: gray; }"));
   go_->setMinimumWidth(80);
   go_->setEnabled(false);
   step3->addWidget(go_);
@@ -143,10 +144,13 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, std::uint8_t& replyWaitTicks, 
   connect(test_, &QAbstractButton::pressed, this, &TComSetupForm::TestVrPowerButtonMouseDown);
   connect(test_, &QAbstractButton::released, this, &TComSetupForm::TestVrPowerButtonMouseUp);
   connect(go_, &QPushButton::clicked, this, &TComSetupForm::GoBitBtnClick);
-  ports_.ownPort.SetOnTriggerAvail([this](std::size_t) { ApdComPort1TriggerAvail(); });
+  ShowState();
+  stateChanged_ = state_.Subscribe([this] { ShowState(); });
+  portData_ = ports_.ownPort.SubscribeData(
+      [this](std::span<const std::uint8_t> bytes) { ApdComPort1TriggerAvail(bytes); });
 }
 
-TComSetupForm::~TComSetupForm() { ports_.ownPort.SetOnTriggerAvail({}); }
+TComSetupForm::~TComSetupForm() = default;
 
 void TComSetupForm::SetSystemPorts(const QStringList& names) {
   const QString current = portBox_->currentText();
@@ -158,26 +162,38 @@ void TComSetupForm::SetSystemPorts(const QStringList& names) {
   portBox_->setCurrentText(current.isEmpty() ? QStringLiteral("1") : current);
 }
 
-bool TComSetupForm::LinkTested() const { return success_->isChecked(); }
+bool TComSetupForm::LinkTested() const { return state_.LinkTested(); }
 
 void TComSetupForm::PutOutLamps() {
-  success_->setChecked(false);
-  fail_->setChecked(false);
+  state_.PutOutLinkLamps();
   ShowStatus(QString(), false);
 }
 
-void TComSetupForm::PutOutFailLamp() { fail_->setChecked(false); }
+// The failure line goes with the lamp: what it said belongs to the old test.
+void TComSetupForm::PutOutFailLamp() {
+  state_.PutOutFailLamp();
+  ShowStatus(QString(), false);
+}
+
+// The lamps show the state; the ports follow the chosen port and rate.
+void TComSetupForm::ShowState() {
+  success_->setChecked(state_.LinkTested());
+  fail_->setChecked(state_.LinkFailed());
+  for (SerialPort* port : {&ports_.mainPort, &ports_.ownPort}) {
+    port->SetPortName(state_.PortName());
+    port->SetBaud(state_.Baud());
+  }
+}
 
 void TComSetupForm::ComPortComboBoxChange() {
   const std::string name = portBox_->currentText().trimmed().toStdString();
   if (name.empty()) return;  // still typing; the last port stays chosen
-  ports_.mainPort.SetPortName(name);
-  ports_.ownPort.SetPortName(name);
+  state_.SetPortName(name);
 }
 
 void TComSetupForm::BaudComboBoxChange() { ApplyBaud(true); }
 
-void TComSetupForm::ApplyBaud(bool reportBadText) {
+bool TComSetupForm::ApplyBaud(bool reportBadText) {
   bool ok = false;
   const int baud = baudBox_->currentText().trimmed().toInt(&ok);
   if (!ok || baud <= 0) {
@@ -186,34 +202,30 @@ void TComSetupForm::ApplyBaud(bool reportBadText) {
                      .arg(baudBox_->currentText()),
                  true);
     }
-    return;
+    return false;
   }
-  try {
-    ports_.mainPort.SetBaud(baud);
-    ports_.ownPort.SetBaud(baud);
-  } catch (const PortError& error) {
-    ShowStatus(QString::fromLocal8Bit(error.what()), true);
-    return;
-  }
-  if (const auto ticks = modbus_timing::ReplyWaitTicksForBaud(ports_.ownPort.Baud())) {
-    replyWaitTicks_ = *ticks;
-  }
+  state_.SetBaud(baud);
+  return true;
 }
 
 void TComSetupForm::TestVrPowerButtonClick() {
+  // Test takes no focus, so text typed into the baud box is only read here.
+  if (!ApplyBaud(true)) return;
   const QString port = QString::fromStdString(ports_.ownPort.PortName());
   if (port.isEmpty() || port == QLatin1String("0")) {
     ShowStatus(QStringLiteral("No port chosen: pick a port from the list."), true);
     return;
   }
   try {
-    linkTest_.Start();
-  } catch (const PortError& error) {  // lamps keep their state
+    linkCheck_.Start();
+  } catch (const PortError& error) {
+    // A port that cannot be opened proves nothing any more, whatever the last
+    // test showed; the Fail lamp keeps its state.
+    state_.LinkLost();
     ShowStatus(QString::fromLocal8Bit(error.what()), true);
     return;
   }
-  fail_->setChecked(false);
-  success_->setChecked(false);
+  state_.LinkTestStarted();
   timer1_.start();
   ShowStatus(QStringLiteral("Testing port %1 at %2 baud ...").arg(port).arg(ports_.ownPort.Baud()),
              false);
@@ -223,23 +235,22 @@ void TComSetupForm::TestVrPowerButtonMouseDown() { test_->setActive(true); }
 
 void TComSetupForm::TestVrPowerButtonMouseUp() { test_->setActive(false); }
 
-void TComSetupForm::ApdComPort1TriggerAvail() {
-  const std::vector<std::uint8_t> bytes = ports_.ownPort.TakeReceived();
-  if (const auto outcome = linkTest_.OnReceived(bytes)) ApplyOutcome(*outcome);
+void TComSetupForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
+  if (const auto outcome = linkCheck_.OnReceived(bytes)) ApplyOutcome(*outcome);
 }
 
 void TComSetupForm::Timer1Timer() {
   timer1_.stop();
-  if (const auto outcome = linkTest_.TimeOut()) ApplyOutcome(*outcome);
+  if (const auto outcome = linkCheck_.TimeOut()) ApplyOutcome(*outcome);
 }
 
-void TComSetupForm::ApplyOutcome(const LinkTestOutcome& outcome) {
+void TComSetupForm::ApplyOutcome(const LinkCheckOutcome& outcome) {
   timer1_.stop();
   if (outcome.passed) {
-    success_->setChecked(true);  // a late answer leaves the Fail lamp lit beside it
+    state_.LinkTestPassed();  // a late answer leaves the Fail lamp lit beside it
     go_->setEnabled(true);
   } else {
-    fail_->setChecked(true);
+    state_.LinkTestFailed();
   }
   ShowStatus(QString::fromStdString(outcome.message), !outcome.passed);
 }
@@ -255,7 +266,8 @@ void TComSetupForm::GoBitBtnClick() {
   ports_.ownPort.Close();
   timer1_.stop();
   accept();
-  if (start_) start_();
+  // Start runs once the dialog's event loop has returned, never inside it.
+  if (start_) QMetaObject::invokeMethod(this, start_, Qt::QueuedConnection);
 }
 
 void TComSetupForm::done(int result) {

@@ -2,15 +2,18 @@
 // The communication setup dialog: choose port and baud rate, test that a drive
 // answers, and hand over to the read-out with Go. Port and baud go straight to the
 // main window's port and this dialog's own; the port is handed to the EEPROM
-// dialog's port whenever this dialog closes. The Success lamp is the program's
-// record of a passed link test. The dialog lives for the whole run.
+// dialog's port whenever this dialog closes. Port, rate and the test's outcome
+// live in the program's state, which the lamps display. The dialog lives for
+// the whole run.
 
 #include <QDialog>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <span>
 
-#include "link/link_test.h"
+#include "acquire/app_state.h"
+#include "link/link_check.h"
 #include "link/serial_port.h"
 
 class QComboBox;
@@ -34,10 +37,10 @@ class TComSetupForm : public QDialog {
   Q_OBJECT
 
  public:
-  TComSetupForm(ComSetupPorts ports, std::uint8_t& replyWaitTicks, QWidget* parent = nullptr);
+  TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* parent = nullptr);
   ~TComSetupForm() override;
 
-  // Called by Go after the dialog has closed: the main window's Start.
+  // Posted by Go when the dialog closes: the main window's Start.
   void SetStartHandler(std::function<void()> start) { start_ = std::move(start); }
 
   // Extra port names offered after "1".."9" (the system's own ports); "virtual"
@@ -45,7 +48,7 @@ class TComSetupForm : public QDialog {
   void SetSystemPorts(const QStringList& names);
 
   // What the main window does with the lamps.
-  bool LinkTested() const;  // the Success lamp is lit
+  bool LinkTested() const;  // a passed test: the Success lamp is lit
   void PutOutLamps();       // "Com Setup": a new test is needed
   void PutOutFailLamp();    // Start without a passed test
 
@@ -65,7 +68,7 @@ class TComSetupForm : public QDialog {
   void TestVrPowerButtonClick();
   void TestVrPowerButtonMouseDown();
   void TestVrPowerButtonMouseUp();
-  void ApdComPort1TriggerAvail();
+  void ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes);
   void Timer1Timer();
   void GoBitBtnClick();
 
@@ -74,14 +77,18 @@ class TComSetupForm : public QDialog {
 
  private:
   void FormClose();
-  void ApplyBaud(bool reportBadText);
+  // Takes the baud box's text into the state; false when it is no rate.
+  bool ApplyBaud(bool reportBadText);
+  void ShowState();
   void ShowStatus(const QString& text, bool problem);
-  void ApplyOutcome(const LinkTestOutcome& outcome);
+  void ApplyOutcome(const LinkCheckOutcome& outcome);
 
   ComSetupPorts ports_;
-  std::uint8_t& replyWaitTicks_;
+  AppState& state_;
+  Subscription stateChanged_;
   std::function<void()> start_;
-  LinkTest linkTest_;
+  LinkCheck linkCheck_;
+  Subscription portData_;
   QTimer timer1_;
 
   ConnectionDrawing* drawing_;

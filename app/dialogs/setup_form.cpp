@@ -59,8 +59,7 @@ QFont ArialLike(int pixelSize, bool bold) {
 
 }  // namespace
 
-TSetupForm::TSetupForm(DriveFamily& driveFamily, QWidget* parent)
-    : QDialog(parent), driveFamily_(driveFamily) {
+TSetupForm::TSetupForm(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
   setObjectName(QStringLiteral("SetupForm"));
   setWindowTitle(QStringLiteral("Setup"));
   // Title bar with the close box only: no help, minimise or maximise box.
@@ -91,9 +90,8 @@ TSetupForm::TSetupForm(DriveFamily& driveFamily, QWidget* parent)
     lamp->setGeometry(kLampLeft, kLampTop + k * kLampPitch, kLampWidth, kLampHeight);
     lamps_[k] = lamp;
   }
-  // Lamp and DriveFamily agree because both start at family 0 and only the
-  // handlers below change either.
-  lamps_[0]->setChecked(true);
+  ShowState();
+  stateChanged_ = state_.Subscribe([this] { ShowState(); });
 
   connect(lamps_[0], &LampLed::clicked, this, &TSetupForm::VelkoAbLEDClick);
   connect(lamps_[1], &LampLed::clicked, this, &TSetupForm::QRT410AbLEDClick);
@@ -122,10 +120,12 @@ void TSetupForm::LumetAbLEDClick() {
   SelectFamily(DriveFamily::LumetPx);
 }
 
-void TSetupForm::SelectFamily(DriveFamily family) {
-  const int chosen = static_cast<int>(family);
+void TSetupForm::SelectFamily(DriveFamily family) { state_.SetFamily(family); }
+
+// The lit lamp is the chosen family, whoever chose it.
+void TSetupForm::ShowState() {
+  const int chosen = static_cast<int>(state_.Family());
   for (int k = 0; k < 4; ++k) lamps_[k]->setChecked(k == chosen);
-  driveFamily_ = family;
 }
 
 void TSetupForm::OKTransparentButtonClick() {

@@ -1,11 +1,12 @@
 #pragma once
 // The drive-family dialog ("Setup"): four lamps, one per family, the lit one
-// being the choice. A click writes the family straight into the main window's
-// DriveFamily; OK or the close box only close the dialog. The dialog is kept
-// for the whole run and hidden on close, so the lit lamp carries over.
+// being the choice. A click writes the family into the program's state, which
+// the lamps display; OK or the close box only close the dialog. The dialog is
+// kept for the whole run and hidden on close.
 
 #include <QDialog>
 
+#include "acquire/app_state.h"
 #include "acquire/drive_family.h"
 
 namespace corvane {
@@ -18,7 +19,7 @@ class TSetupForm : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TSetupForm(DriveFamily& driveFamily, QWidget* parent = nullptr);
+  explicit TSetupForm(AppState& state, QWidget* parent = nullptr);
 
   // The four choices, top to bottom in DriveFamily order.
   LampLed* VelkoAbLED() const { return lamps_[0]; }
@@ -38,8 +39,10 @@ class TSetupForm : public QDialog {
 
  private:
   void SelectFamily(DriveFamily family);
+  void ShowState();
 
-  DriveFamily& driveFamily_;
+  AppState& state_;
+  Subscription stateChanged_;
   GradientHeader* header_;
   LampLed* lamps_[4];
   GlyphButton* okButton_;

@@ -67,7 +67,6 @@ void QtSerialPort::Open() {
   auto device = SharedSerialDevice::ForLocation(QString::fromStdString(location));
   device->Attach(this, baud_, Label());
   device_ = std::move(device);
-  received_.clear();
   failure_.clear();
 }
 
@@ -87,17 +86,10 @@ void QtSerialPort::PutBlock(const std::uint8_t* data, std::size_t count) {
   device_->Write(this, baud_, data, count, Label());
 }
 
-std::vector<std::uint8_t> QtSerialPort::TakeReceived() {
-  std::vector<std::uint8_t> out;
-  out.swap(received_);
-  return out;
-}
-
 void QtSerialPort::Deliver(const char* data, std::size_t count) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-  received_.insert(received_.end(), bytes, bytes + count);
-  Post([this, count, closes = closeCount_] {
-    if (closes == closeCount_) NotifyTriggerAvail(count);
+  const auto* first = reinterpret_cast<const std::uint8_t*>(data);
+  Post([this, bytes = std::vector<std::uint8_t>(first, first + count), closes = closeCount_] {
+    if (closes == closeCount_) NotifyData(bytes);
   });
 }
 
@@ -109,7 +101,6 @@ void QtSerialPort::DeviceLost(const std::string& reason) {
 }
 
 void QtSerialPort::EndReceiving() {
-  received_.clear();
   ++closeCount_;
 }
 

@@ -16,9 +16,8 @@
 //
 // Notifications are posted to the owner's event loop, never raised inside a call
 // on the handle. A handle closes by Close or because its device failed or
-// vanished; either way that ends what it had received: bytes not yet taken are
-// dropped, and data notifications still queued are never delivered, not even
-// after a new Open. The port-closed notification follows later, exactly once for
+// vanished; either way that ends what it had received: data notifications still
+// queued are never delivered, not even after a new Open. The port-closed notification follows later, exactly once for
 // each close of an open handle, also when the handle was opened again meanwhile.
 
 #include <cstddef>
@@ -56,8 +55,8 @@ class QtSerialPort : public SerialPort {
   // e.g. "Cannot open port 3 (/dev/ttyS2): No such file or directory". The
   // device's input is cleared when it is first opened.
   void Open() override;
-  // Drops the received bytes not yet taken and the data notifications still
-  // queued; the port-closed notification is posted, for this handle only.
+  // Drops the data notifications still queued; the port-closed notification is
+  // posted, for this handle only.
   void Close() override;
   bool IsOpen() const override { return device_ != nullptr; }
 
@@ -65,8 +64,6 @@ class QtSerialPort : public SerialPort {
   // (also for a failure that came up since the previous write).
   void PutBlock(const std::uint8_t* data, std::size_t count) override;
   using SerialPort::PutBlock;
-
-  std::vector<std::uint8_t> TakeReceived() override;
 
   // The device a port text stands for on this platform, e.g. "3" -> "/dev/ttyS2";
   // empty for "0" or an empty text.
@@ -90,7 +87,6 @@ class QtSerialPort : public SerialPort {
   std::string name_ = "1";
   int baud_ = 19200;
   std::shared_ptr<SharedSerialDevice> device_;  // set while open
-  std::vector<std::uint8_t> received_;
   // Counts closes; a data notification of an earlier count is stale.
   std::uint64_t closeCount_ = 0;
   std::string failure_;

@@ -51,13 +51,13 @@ class ComSetupFormTest : public ::testing::Test {
 
   ManualScheduler scheduler;
   FakeSerialPort mainPort, ownPort, eepromPort;
-  std::uint8_t replyWaitTicks = 10;
-  TComSetupForm form{{mainPort, ownPort, eepromPort}, replyWaitTicks};
+  AppState state;
+  TComSetupForm form{{mainPort, ownPort, eepromPort}, state};
   int startCalls = 0;
 };
 
 TEST_F(ComSetupFormTest, BaudRateSetsBothPortsAndTheReplyWait) {
-  EXPECT_EQ(replyWaitTicks, 10) << "untouched combo box keeps the initial wait";
+  EXPECT_EQ(state.ReplyWaitTicks(), 10) << "untouched combo box keeps the initial wait";
   const struct {
     const char* text;
     int baud;
@@ -68,11 +68,11 @@ TEST_F(ComSetupFormTest, BaudRateSetsBothPortsAndTheReplyWait) {
     ChooseBaud(c.text);
     EXPECT_EQ(mainPort.Baud(), c.baud) << c.text;
     EXPECT_EQ(ownPort.Baud(), c.baud) << c.text;
-    EXPECT_EQ(replyWaitTicks, c.ticks) << c.text;
+    EXPECT_EQ(state.ReplyWaitTicks(), c.ticks) << c.text;
   }
   ChooseBaud("fast");
   EXPECT_EQ(mainPort.Baud(), 57600) << "text that is no number changes nothing";
-  EXPECT_EQ(replyWaitTicks, 8);
+  EXPECT_EQ(state.ReplyWaitTicks(), 8);
   EXPECT_TRUE(form.StatusLabel()->text().contains("not a baud rate"));
 }
 
@@ -84,10 +84,35 @@ TEST_F(ComSetupFormTest, TypedRateIsInForceWhenTestIsClicked) {
   QTest::mouseClick(form.TestVrPowerButton(), Qt::LeftButton);
   EXPECT_EQ(ownPort.Baud(), 4800);
   EXPECT_EQ(mainPort.Baud(), 4800);
-  EXPECT_EQ(replyWaitTicks, 20);
+  EXPECT_EQ(state.ReplyWaitTicks(), 20);
   EXPECT_EQ(ownPort.writes.size(), 1u);
   EXPECT_FALSE(form.StatusLabel()->text().contains("not a baud rate"))
       << "half-typed text is not an error";
+}
+
+// Test takes no focus, so typing ends only when Test reads the box.
+TEST_F(ComSetupFormTest, TextThatIsNoRateIsRefusedAtTestAndNothingIsSent) {
+  form.show();
+  QLineEdit& edit = *form.BaudComboBox()->lineEdit();
+  edit.selectAll();
+  QTest::keyClicks(&edit, "fast");
+  QTest::mouseClick(form.TestVrPowerButton(), Qt::LeftButton);
+  EXPECT_TRUE(ownPort.writes.empty());
+  EXPECT_FALSE(form.Timer1().isActive());
+  EXPECT_TRUE(form.StatusLabel()->text().contains("\"fast\" is not a baud rate"))
+      << form.StatusLabel()->text().toStdString();
+}
+
+// A refused Start reopens the dialog with the Fail lamp out; the line that
+// explained the old failure goes with it.
+TEST_F(ComSetupFormTest, PuttingOutTheFailLampClearsItsMessage) {
+  form.TestVrPowerButtonClick();
+  form.Timer1Timer();
+  ASSERT_TRUE(state.LinkFailed());
+  ASSERT_FALSE(form.StatusLabel()->text().isEmpty());
+  form.PutOutFailLamp();
+  EXPECT_EQ(State(), (Lamps{false, false, false}));
+  EXPECT_TRUE(form.StatusLabel()->text().isEmpty());
 }
 
 TEST_F(ComSetupFormTest, LinkTestLampStates) {
@@ -169,13 +194,15 @@ TEST_F(ComSetupFormTest, IncompleteReplyOrOnlyAnEchoFailsAtTheTimeOut) {
   }
 }
 
-TEST_F(ComSetupFormTest, PortThatCannotOpenLeavesTheLampsAlone) {
+// A passed test proves nothing once the port is gone: Start must not go ahead.
+TEST_F(ComSetupFormTest, PortThatCannotOpenEndsThePassedTestAndSaysWhy) {
   form.TestVrPowerButtonClick();
   Answer(WithCrc("FF030400000000"));
   ownPort.openError = "Cannot open port 7 (/dev/ttyS6): No such file or directory";
   ownPort.Close();
   form.TestVrPowerButtonClick();
-  EXPECT_EQ(State(), (Lamps{true, false, true}));
+  EXPECT_EQ(State(), (Lamps{false, false, true}));
+  EXPECT_FALSE(state.LinkTested());
   EXPECT_EQ(ownPort.writes.size(), 1u) << "nothing sent";
   EXPECT_TRUE(form.StatusLabel()->text().contains("/dev/ttyS6"));
   EXPECT_FALSE(form.Timer1().isActive());
@@ -208,6 +235,8 @@ TEST_F(ComSetupFormTest, GoHandsOverOnlyAfterAPassedTest) {
   form.TestVrPowerButtonClick();
   Answer(WithCrc("FF030400000000"));
   form.GoBitBtnClick();
+  EXPECT_EQ(startCalls, 0) << "Start runs after the dialog's event loop has returned";
+  QCoreApplication::processEvents();
   EXPECT_EQ(startCalls, 1);
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(ownPort.IsOpen());

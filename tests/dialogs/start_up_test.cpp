@@ -75,7 +75,7 @@ TEST_F(StartUpTest, FamilyChosenAtStartUpPicksTheVirtualDrive) {
     if (auto* setup = qobject_cast<TSetupForm*>(&dialog)) setup->HLW620AbLEDClick();
   });
   main.Timer2Timer();
-  EXPECT_EQ(std::as_const(main).DriveFamily(), DriveFamily::OrsolanHlw620);
+  EXPECT_EQ(windows.State().Family(), DriveFamily::OrsolanHlw620);
   PassLinkTest();  // a plain "virtual" port follows the family: an HLW620 drive answers
 }
 
@@ -85,7 +85,7 @@ TEST_F(StartUpTest, StartWithoutAPassedTestResetsAndShowsTheSetupDialog) {
   doc.ParamTable.SetRowCount(4);
   doc.ParamTable.SetCell(ParamColumn::Illegal, 3, "V");
   doc.GroupTable.SetCell(GroupColumn::Params, 1, "1, 2, 3;");  // edited by the user
-  windows.ComSetupForm().FailAbLED()->setChecked(true);
+  windows.State().LinkTestFailed();
 
   bool readOut = false;
   main.Hooks().Start = [&] { readOut = true; };
@@ -117,6 +117,8 @@ TEST_F(StartUpTest, GoAfterAPassedTestHandsOverToTheReadOut) {
     windows.ComSetupForm().GoBitBtnClick();
   });
   main.Timer2Timer();
+  EXPECT_EQ(readOuts, 0) << "not inside the dialog's event loop";
+  QCoreApplication::processEvents();
   EXPECT_EQ(readOuts, 1);
   EXPECT_FALSE(windows.ComSetupForm().isVisible());
 
@@ -138,6 +140,7 @@ TEST_F(StartUpTest, GoInTheDialogARefusedStartOpenedRunsTheReadOutOnce) {
     windows.ComSetupForm().GoBitBtnClick();
   });
   main.StartVrPowerButtonClick();
+  QCoreApplication::processEvents();
   EXPECT_EQ(readOuts, 1);
   EXPECT_EQ(watcher.seen, (std::vector<QString>{"Communication Setup"}));
   EXPECT_FALSE(main.Tools().StartVrPowerButton->isActive());
@@ -145,7 +148,7 @@ TEST_F(StartUpTest, GoInTheDialogARefusedStartOpenedRunsTheReadOutOnce) {
 
 TEST_F(StartUpTest, ComSetupPutsOutBothLampsAndStaysLit) {
   PassLinkTest();
-  windows.ComSetupForm().FailAbLED()->setChecked(true);
+  windows.State().LinkTestFailed();
   bool lampsOutAtShow = false;
   DialogWatcher watcher([&](QDialog&) {
     lampsOutAtShow = !windows.ComSetupForm().SuccessAbLED()->isChecked() &&

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
-#include "app/ports/device_port.h"
+#include "ports/device_port.h"
 #include "app/widgets/lamp_led.h"
 #include "fake_serial_port.h"
 #include "link/frames.h"
@@ -30,12 +30,12 @@ class VirtualLinkTest : public ::testing::Test {
   ManualScheduler scheduler;
   VirtualDrives drives{Profile};
   FakeSerialPort mainPort{scheduler}, eepromPort{scheduler};
-  std::uint8_t replyWaitTicks = 10;
+  AppState state;
 };
 
 TEST_F(VirtualLinkTest, PassesAgainstTheVirtualDrive) {
   DevicePort ownPort(scheduler, drives);
-  TComSetupForm form({mainPort, ownPort, eepromPort}, replyWaitTicks);
+  TComSetupForm form({mainPort, ownPort, eepromPort}, state);
   form.ComPortComboBox()->setCurrentText("virtual");
   form.TestVrPowerButtonClick();
   EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << "the answer takes wire time";
@@ -57,8 +57,8 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
   for (const auto& c : cases) {
     auto drive = std::make_shared<sim::DriveModel>(sim::LoadBuiltinProfile(Profile()), c.settings);
     sim::VirtualSerialPort ownPort(scheduler, drive);
-    TComSetupForm form({mainPort, ownPort, eepromPort}, replyWaitTicks);
-    ownPort.SetBaud(c.portBaud);
+    TComSetupForm form({mainPort, ownPort, eepromPort}, state);
+    form.BaudComboBox()->setCurrentText(QString::number(c.portBaud));
     form.TestVrPowerButtonClick();
     scheduler.RunUntilIdle();
     EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << c.what;
@@ -72,10 +72,13 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
 // Reads one register through a port, on the manual clock.
 std::optional<std::uint16_t> ReadRegister(SerialPort& port, ManualScheduler& scheduler,
                                           const char* frame) {
+  std::vector<std::uint8_t> bytes;
+  const Subscription data = port.SubscribeData([&](std::span<const std::uint8_t> chunk) {
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  });
   port.Open();
   SendCommandFrame(port, frame);
   scheduler.RunUntilIdle();
-  const auto bytes = port.TakeReceived();
   const RtuReply reply = DecodeReply(bytes, ExpectedReply::ReadRegisters(1));
   if (reply.status != ReplyStatus::Complete || reply.IsException()) return std::nullopt;
   return reply.registers.at(0);
@@ -94,7 +97,7 @@ TEST_F(VirtualLinkTest, PortsOnOneVirtualDriveShareItsEeprom) {
 TEST_F(VirtualLinkTest, PortTextDecidesTheDeviceAtOpen) {
   DevicePort port(scheduler, drives);
   int closes = 0;
-  port.SetOnPortClose([&] { ++closes; });
+  const Subscription closed = port.SubscribePortClose([&] { ++closes; });
   port.SetPortName("virtual");
   EXPECT_TRUE(ReadRegister(port, scheduler, "FF0371100001").has_value());
 

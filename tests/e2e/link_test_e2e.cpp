@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
-#include "app/ports/device_port.h"
+#include "ports/device_port.h"
 #include "app/widgets/lamp_led.h"
 #include "link/qt/qt_scheduler.h"
 #include "sim_process.h"
@@ -22,8 +22,8 @@ class LinkTestOverPty : public ::testing::Test {
   QtScheduler scheduler;
   VirtualDrives drives{[] { return std::string("qdr-w"); }};
   DevicePort mainPort{scheduler, drives}, ownPort{scheduler, drives}, eepromPort{scheduler, drives};
-  std::uint8_t replyWaitTicks = 10;
-  TComSetupForm form{{mainPort, ownPort, eepromPort}, replyWaitTicks};
+  AppState state;
+  TComSetupForm form{{mainPort, ownPort, eepromPort}, state};
 };
 
 TEST_F(LinkTestOverPty, DriveOnTheLineLightsSuccess) {

@@ -56,8 +56,7 @@ TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   SerialPort& eeprom = windows.EepromPort();
   ASSERT_EQ(eeprom.PortName(), sim.Path().toStdString());
   std::vector<std::uint8_t> received;
-  eeprom.SetOnTriggerAvail([&](std::size_t) {
-    const auto bytes = eeprom.TakeReceived();
+  const Subscription data = eeprom.SubscribeData([&](std::span<const std::uint8_t> bytes) {
     received.insert(received.end(), bytes.begin(), bytes.end());
   });
   eeprom.Open();

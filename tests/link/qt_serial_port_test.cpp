@@ -33,13 +33,14 @@ struct Endpoint {
   explicit Endpoint(const std::string& device, int baud = 19200) {
     port.SetPortName(device);
     port.SetBaud(baud);
-    port.SetOnTriggerAvail([this](std::size_t) {
-      const Bytes bytes = port.TakeReceived();
+    data = port.SubscribeData([this](std::span<const std::uint8_t> bytes) {
       received.insert(received.end(), bytes.begin(), bytes.end());
     });
-    port.SetOnPortClose([this] { ++closes; });
+    closed = port.SubscribePortClose([this] { ++closes; });
   }
   QtSerialPort port;
+  Subscription data;
+  Subscription closed;
   Bytes received;
   int closes = 0;
 };
@@ -224,22 +225,6 @@ TEST(QtSerialPortTest, PortClosedIsReportedLaterAndOnlyForAnOpenPort) {
   EXPECT_EQ(drive.closes, 1);
 }
 
-TEST(QtSerialPortTest, CloseDropsReceivedBytesNotYetTaken) {
-  fakes::PtyPair pty;
-  QtSerialPort port;
-  port.SetPortName(pty.SlavePath());
-  int dataNotifications = 0;
-  port.SetOnTriggerAvail([&](std::size_t) { ++dataNotifications; });  // leaves the bytes
-  port.Open();
-  pty.WriteToSlave({0x11, 0x22});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dataNotifications == 1; }, kWaitMs));
-
-  port.Close();
-  EXPECT_TRUE(port.TakeReceived().empty());
-  port.Open();
-  EXPECT_TRUE(port.TakeReceived().empty());
-}
-
 // Calls a function just before the first queued call to a plain QObject (the
 // handle's notifications) is delivered, i.e. while that notification is queued.
 class BeforeFirstQueuedCall : public QObject {
@@ -270,7 +255,8 @@ TEST(QtSerialPortTest, DataNotificationsQueuedAtCloseAreNotDelivered) {
     fakes::PtyPair pty;
     Endpoint drive(pty.SlavePath());
     int dataNotifications = 0;
-    drive.port.SetOnTriggerAvail([&](std::size_t) { ++dataNotifications; });
+    const Subscription counting =
+        drive.port.SubscribeData([&](std::span<const std::uint8_t>) { ++dataNotifications; });
     drive.port.Open();
     BeforeFirstQueuedCall closer([&] {
       drive.port.Close();
@@ -283,7 +269,7 @@ TEST(QtSerialPortTest, DataNotificationsQueuedAtCloseAreNotDelivered) {
     EXPECT_EQ(dataNotifications, 0);
     EXPECT_EQ(drive.closes, 1) << "the close is still reported, also after a new open";
     EXPECT_EQ(drive.port.IsOpen(), reopen);
-    EXPECT_TRUE(drive.port.TakeReceived().empty());
+    EXPECT_TRUE(drive.received.empty());
   }
 }
 

@@ -108,18 +108,15 @@ TEST(FaultsOnTheWire, LateReplyComesAfterTheExtraDelay) {
   PortRig rig("qdr-w", {.faults = {ParseFault("late=40")}});
   rig.port.PutBlock(Read(0x2110, 3));
   rig.scheduler.AdvanceBy(WireTime(8, 19200) + kDefaultTurnaround + 40ms);
-  EXPECT_TRUE(rig.port.TakeReceived().empty());
+  EXPECT_TRUE(rig.TakeReceived().empty());
   rig.scheduler.AdvanceBy(WireTime(11, 19200));
-  EXPECT_EQ(rig.port.TakeReceived(), NormalReply());
+  EXPECT_EQ(rig.TakeReceived(), NormalReply());
 }
 
 TEST(FaultsOnTheWire, DisconnectClosesThePortAfterTheNthReply) {
   PortRig rig("qdr-w", {.faults = {ParseFault("disconnect-after=2")}});
-  // Taken at each data notification, as the program does: the close that
-  // follows the last reply drops what was not taken.
   std::vector<std::uint8_t> heard;
-  rig.port.SetOnTriggerAvail([&](std::size_t) {
-    const auto bytes = rig.port.TakeReceived();
+  const Subscription data = rig.port.SubscribeData([&](std::span<const std::uint8_t> bytes) {
     heard.insert(heard.end(), bytes.begin(), bytes.end());
   });
   rig.port.PutBlock(Read(0x2110, 3));

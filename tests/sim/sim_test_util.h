@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -78,22 +80,30 @@ struct PortRig {
   }
 
   void Watch(sim::VirtualSerialPort& p) {
-    p.SetOnTriggerAvail([this](std::size_t count) { chunks.push_back(count); });
-    p.SetOnPortClose([this] { ++closeCount; });
+    watches.push_back(p.SubscribeData([this](std::span<const std::uint8_t> bytes) {
+      chunks.push_back(bytes.size());
+      received.insert(received.end(), bytes.begin(), bytes.end());
+    }));
+    watches.push_back(p.SubscribePortClose([this] { ++closeCount; }));
   }
+
+  // What arrived since the last call.
+  std::vector<std::uint8_t> TakeReceived() { return std::exchange(received, {}); }
 
   // Sends request and runs the clock until the line is quiet.
   std::vector<std::uint8_t> Exchange(const std::vector<std::uint8_t>& request) {
     port.PutBlock(request);
     scheduler.RunUntilIdle();
-    return port.TakeReceived();
+    return TakeReceived();
   }
 
   fakes::ManualScheduler scheduler;
   std::shared_ptr<sim::DriveModel> drive;
   sim::VirtualSerialPort port;
   std::vector<std::size_t> chunks;  // byte counts of the received-data notifications
+  std::vector<std::uint8_t> received;
   int closeCount = 0;
+  std::vector<Subscription> watches;
 };
 
 }  // namespace corvane::simtest

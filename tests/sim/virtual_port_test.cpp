@@ -29,9 +29,9 @@ TEST(VirtualPortTiming, ReplyStartsAfterRequestAndTurnaroundAndEndsWithItsWireTi
     EXPECT_TRUE(rig.chunks.empty()) << "nothing is delivered inside PutBlock";
 
     rig.scheduler.AdvanceBy(WireTime(8, baud) + 2ms);
-    EXPECT_TRUE(rig.port.TakeReceived().empty()) << "no byte before request + turnaround";
+    EXPECT_TRUE(rig.TakeReceived().empty()) << "no byte before request + turnaround";
     rig.scheduler.AdvanceBy(WireTime(35, baud) - 1us);
-    EXPECT_LT(rig.port.TakeReceived().size(), 35u) << "the last byte needs its wire time";
+    EXPECT_LT(rig.TakeReceived().size(), 35u) << "the last byte needs its wire time";
     rig.scheduler.AdvanceBy(1us);
     EXPECT_GT(rig.chunks.size(), 1u) << "delivered in several chunks";
     std::size_t total = 0;
@@ -44,9 +44,7 @@ TEST(VirtualPortTiming, ReplyStartsAfterRequestAndTurnaroundAndEndsWithItsWireTi
 TEST(VirtualPortTiming, ChunksArriveInOrderAndMakeTheWholeReply) {
   PortRig rig;
   std::vector<std::uint8_t> assembled;
-  rig.port.SetOnTriggerAvail([&](std::size_t count) {
-    const auto bytes = rig.port.TakeReceived();
-    EXPECT_EQ(bytes.size(), count);
+  const Subscription data = rig.port.SubscribeData([&](std::span<const std::uint8_t> bytes) {
     assembled.insert(assembled.end(), bytes.begin(), bytes.end());
   });
   rig.port.PutBlock(Read(0x0000, 15));
@@ -73,7 +71,7 @@ TEST(VirtualPortFraming, RequestWrittenInPiecesIsOneRequest) {
   rig.scheduler.AdvanceBy(1ms);
   rig.port.PutBlock(request.data() + 3, 5);
   rig.scheduler.RunUntilIdle();
-  EXPECT_EQ(RegistersOf(rig.port.TakeReceived()).size(), 2u);
+  EXPECT_EQ(RegistersOf(rig.TakeReceived()).size(), 2u);
 }
 
 TEST(VirtualPortFraming, SilenceEndsUnknownFunctionsAndClearsGarbage) {
@@ -88,7 +86,7 @@ TEST(VirtualPortFraming, SilenceEndsUnknownFunctionsAndClearsGarbage) {
   const std::uint8_t junk[] = {0x12, 0x34, 0x56};
   rig.port.PutBlock(junk, sizeof junk);
   rig.scheduler.RunUntilIdle();
-  EXPECT_TRUE(rig.port.TakeReceived().empty());
+  EXPECT_TRUE(rig.TakeReceived().empty());
   EXPECT_EQ(RegistersOf(rig.Exchange(Read(0x2110, 3))).size(), 3u);
 }
 
@@ -114,7 +112,7 @@ TEST(VirtualPortBaud, DriveAtRateZeroAnswersAnyRate) {
     rig.port.SetBaud(baud);
     rig.port.PutBlock(Read(0x2110, 3));
     rig.scheduler.AdvanceBy(WireTime(8, baud) + kDefaultTurnaround + WireTime(11, baud));
-    EXPECT_EQ(RegistersOf(rig.port.TakeReceived()).size(), 3u) << baud;
+    EXPECT_EQ(RegistersOf(rig.TakeReceived()).size(), 3u) << baud;
   }
 }
 
@@ -125,10 +123,11 @@ TEST(VirtualPortSharing, EepromWritesLastForEveryPortOnTheDrive) {
   rig.port.Close();
 
   VirtualSerialPort second(rig.scheduler, rig.drive);
+  rig.Watch(second);
   second.Open();
   second.PutBlock(Read(0x7112, 1));
   rig.scheduler.RunUntilIdle();
-  EXPECT_EQ(RegistersOf(second.TakeReceived()), std::vector<std::uint16_t>{0x1234});
+  EXPECT_EQ(RegistersOf(rig.TakeReceived()), std::vector<std::uint16_t>{0x1234});
 
   PortRig fresh;
   EXPECT_EQ(RegistersOf(fresh.Exchange(Read(0x7112, 1))), std::vector<std::uint16_t>{0x2000});
@@ -155,21 +154,21 @@ TEST(VirtualPortLifecycle, CloseDropsWhatIsInFlightAndWritesNeedAnOpenPort) {
 
 // As on a real port, closing ends what the port received: bytes not yet taken
 // are gone, also after a new Open, and every close is reported once.
-TEST(VirtualPortLifecycle, CloseDropsReceivedBytesNotYetTaken) {
+TEST(VirtualPortLifecycle, CloseCutsTheRequestOnTheWire) {
   PortRig rig;
   rig.port.PutBlock(Read(0x2110, 3));
   rig.scheduler.RunUntilIdle();
+  EXPECT_FALSE(rig.TakeReceived().empty());
   rig.port.PutBlock(Read(0x2110, 3));
   rig.scheduler.AdvanceBy(2ms);  // the second request is still on the wire
   rig.port.Close();
-  EXPECT_TRUE(rig.port.TakeReceived().empty());
   rig.port.Open();
   rig.port.Close();
   rig.port.Open();
   rig.scheduler.RunUntilIdle();
   EXPECT_EQ(rig.closeCount, 2) << "once for each close, also when opened again meanwhile";
   EXPECT_EQ(rig.drive->RequestCount(), 1u) << "the drive never hears a request cut off";
-  EXPECT_TRUE(rig.port.TakeReceived().empty());
+  EXPECT_TRUE(rig.TakeReceived().empty());
   EXPECT_EQ(RegistersOf(rig.Exchange(Read(0x2110, 3))).size(), 3u);
 }
 
@@ -179,7 +178,7 @@ TEST(VirtualPortLifecycle, PortDestroyedAfterCloseSaysNothing) {
   int closes = 0;
   {
     VirtualSerialPort port(scheduler, drive);
-    port.SetOnPortClose([&closes] { ++closes; });
+    const Subscription closed = port.SubscribePortClose([&closes] { ++closes; });
     port.Open();
     port.Close();
   }
@@ -208,7 +207,7 @@ TEST(VirtualPortLifecycle, DestroyingThePortWhenTheDriveDropsTheLineIsSafe) {
       DriveSettings{.faults = {ParseFault("no-reply"), ParseFault("disconnect-after=1")}});
   auto port = std::make_unique<VirtualSerialPort>(scheduler, drive);
   int closes = 0;
-  port->SetOnPortClose([&closes, &port] {
+  Subscription closed = port->SubscribePortClose([&closes, &port] {
     ++closes;
     port.reset();
   });

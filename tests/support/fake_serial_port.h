@@ -25,12 +25,11 @@ class FakeSerialPort : public SerialPort {
     if (!open_) ++openCount;
     open_ = true;
   }
-  // Like a real port: what was received but not taken is dropped, and the
+  // Like a real port: nothing more is delivered, and the
   // closed notification follows through the scheduler.
   void Close() override {
     if (!open_) return;
     open_ = false;
-    received_.clear();
     std::weak_ptr<bool> alive = alive_;
     scheduler_.Post(std::chrono::microseconds(0), [this, alive] {
       if (!alive.expired()) NotifyPortClose();
@@ -43,19 +42,13 @@ class FakeSerialPort : public SerialPort {
     writes.emplace_back(data, data + count);
   }
 
-  std::vector<std::uint8_t> TakeReceived() override {
-    std::vector<std::uint8_t> out;
-    out.swap(received_);
-    return out;
-  }
 
   // Bytes arrive from the line; the notification comes when the scheduler runs.
   void Inject(std::vector<std::uint8_t> bytes) {
     std::weak_ptr<bool> alive = alive_;
     scheduler_.Post(std::chrono::microseconds(0), [this, alive, bytes] {
       if (alive.expired() || !open_) return;  // a closed port hears nothing
-      received_.insert(received_.end(), bytes.begin(), bytes.end());
-      NotifyTriggerAvail(bytes.size());
+      NotifyData(bytes);
     });
   }
 
@@ -68,7 +61,6 @@ class FakeSerialPort : public SerialPort {
   std::string name_ = "1";
   int baud_ = 19200;
   bool open_ = false;
-  std::vector<std::uint8_t> received_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

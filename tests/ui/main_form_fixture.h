@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
-#include "app/main_message_panel.h"
+#include "app/message_panel.h"
 #include "fake_serial_port.h"
 #include "manual_scheduler.h"
 
@@ -27,11 +27,12 @@ class MainFormTest : public ::testing::Test {
   MainFormTest() {
     auto fake = std::make_unique<fakes::FakeSerialPort>(scheduler);
     port = fake.get();
-    form = std::make_unique<TMainForm>(std::move(fake));
+    form = std::make_unique<TMainForm>(state, std::move(fake));
   }
 
   QString Log() const { return form->Messages().MessageMemo->toPlainText(); }
 
+  AppState state;
   fakes::ManualScheduler scheduler;
   fakes::FakeSerialPort* port = nullptr;
   std::unique_ptr<TMainForm> form;

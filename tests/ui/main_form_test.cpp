@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "app/main_message_panel.h"
-#include "app/main_navigation.h"
-#include "app/main_pages.h"
+#include "app/message_panel.h"
+#include "app/navigation_tree.h"
+#include "app/eds_pages.h"
 #include "app/widgets/lamp_button.h"
 #include "main_form_fixture.h"
 
@@ -24,8 +24,8 @@ TEST_F(MainFormTest, FreshWindowShowsParamsWithCaptionAndInitialFields) {
   EXPECT_EQ(form->size(), QSize(965, 734));
   EXPECT_EQ(form->PageControl1().CurrentPage(), MainPage::Params);
   EXPECT_EQ(form->PageControl1().tabText(form->PageControl1().currentIndex()), "Params");
-  EXPECT_EQ(form->DriveFamily(), DriveFamily::VelkoQdr);
-  EXPECT_EQ(form->ReplyWaitTicks(), 10);
+  EXPECT_EQ(form->State().Family(), DriveFamily::VelkoQdr);
+  EXPECT_EQ(form->State().ReplyWaitTicks(), 10);
   EXPECT_FALSE(form->ApdComPort1().IsOpen());
   EXPECT_FALSE(form->Timer1().isActive());
   EXPECT_TRUE(Log().isEmpty());
@@ -62,7 +62,7 @@ TEST_F(MainFormTest, ToolsAndLampButtonsCallTheirHooks) {
   };
   form->Hooks().ShowVfdType = [&] { calls.push_back("vfd type"); };
   form->Hooks().ShowModifyEeprom = [&] { calls.push_back("eeprom"); };
-  form->Hooks().LinkTested = [] { return true; };
+  state.LinkTestPassed();
   form->Hooks().Start = [&] {
     EXPECT_TRUE(form->Tools().StartVrPowerButton->isActive());  // lit while it runs
     calls.push_back("start");

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/main_pages.h"
-#include "app/main_table_model.h"
+#include "app/eds_pages.h"
+#include "app/eds_table_model.h"
 #include "main_form_fixture.h"
 
 namespace corvane {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_table_model.h"
+#include "app/eds_table_model.h"
 #include "eds/eds_document.h"
 
 namespace corvane {

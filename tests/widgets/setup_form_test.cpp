@@ -34,8 +34,8 @@ void ShowModal(TSetupForm& form, const std::function<void()>& whileOpen) {
 }
 
 TEST(TSetupForm, FirstOpeningShowsTheMakersFamilyLitAndBlinking) {
-  DriveFamily family = DriveFamily::VelkoQdr;  // as the main window starts
-  TSetupForm form(family);
+  AppState state;  // the family starts as the maker's own
+  TSetupForm form(state);
 
   EXPECT_EQ(form.windowTitle(), "Setup");
   EXPECT_EQ(form.size(), QSize(389, 223));
@@ -59,15 +59,15 @@ TEST(TSetupForm, FirstOpeningShowsTheMakersFamilyLitAndBlinking) {
   ShowModal(form, [&] {
     EXPECT_EQ(LitLamps(form), "1000");
     EXPECT_TRUE(form.VelkoAbLED()->isBlinking());
-    EXPECT_EQ(family, DriveFamily::VelkoQdr);
+    EXPECT_EQ(state.Family(), DriveFamily::VelkoQdr);
     form.OKTransparentButtonClick();
   });
-  EXPECT_EQ(family, DriveFamily::VelkoQdr);
+  EXPECT_EQ(state.Family(), DriveFamily::VelkoQdr);
 }
 
 TEST(TSetupForm, EachClickWritesItsFamilyAtOnceAndLightsOnlyItsLamp) {
-  DriveFamily family = DriveFamily::VelkoQdr;
-  TSetupForm form(family);
+  AppState state;
+  TSetupForm form(state);
   const struct {
     DriveFamily family;
     const char* lit;
@@ -79,55 +79,55 @@ TEST(TSetupForm, EachClickWritesItsFamilyAtOnceAndLightsOnlyItsLamp) {
   };
   for (const auto& c : cases) {
     QTest::mouseClick(form.Lamp(c.family), Qt::LeftButton);
-    EXPECT_EQ(family, c.family) << c.lit;
+    EXPECT_EQ(state.Family(), c.family) << c.lit;
     EXPECT_EQ(LitLamps(form), c.lit);
     EXPECT_TRUE(form.Lamp(c.family)->isBlinking()) << c.lit;
   }
 }
 
 TEST(TSetupForm, CloseBoxKeepsTheClickedFamilyAndReopeningShowsIt) {
-  DriveFamily family = DriveFamily::VelkoQdr;
-  TSetupForm form(family);
+  AppState state;
+  TSetupForm form(state);
 
   ShowModal(form, [&] {
     QTest::mouseClick(form.HLW620AbLED(), Qt::LeftButton);
     form.close();  // the close box; there is no Cancel
   });
-  EXPECT_EQ(family, DriveFamily::OrsolanHlw620);
+  EXPECT_EQ(state.Family(), DriveFamily::OrsolanHlw620);
   EXPECT_FALSE(form.isVisible());
 
   ShowModal(form, [&] {
     EXPECT_EQ(LitLamps(form), "0010");
     QTest::mouseClick(form.OKTransparentButton(), Qt::LeftButton);
   });
-  EXPECT_EQ(family, DriveFamily::OrsolanHlw620);
+  EXPECT_EQ(state.Family(), DriveFamily::OrsolanHlw620);
 }
 
 TEST(TSetupForm, ClickingTheLitLampChangesNothing) {
-  DriveFamily family = DriveFamily::VelkoQdr;
-  TSetupForm form(family);
+  AppState state;
+  TSetupForm form(state);
   QTest::mouseClick(form.QRT410AbLED(), Qt::LeftButton);
   LampLed* lit = form.QRT410AbLED();
   lit->FlashTick();  // into the dark half of a blink
   ASSERT_FALSE(lit->isLampShown());
 
   QTest::mouseClick(lit, Qt::LeftButton);
-  EXPECT_EQ(family, DriveFamily::OrsolanQrt410);
+  EXPECT_EQ(state.Family(), DriveFamily::OrsolanQrt410);
   EXPECT_EQ(LitLamps(form), "0100");
   EXPECT_FALSE(lit->isLampShown()) << "the blink was restarted";
 }
 
 TEST(TSetupForm, ANewRunStartsAtTheMakersFamilyAgain) {
   {
-    DriveFamily family = DriveFamily::VelkoQdr;
-    TSetupForm form(family);
+    AppState state;
+    TSetupForm form(state);
     form.LumetAbLEDClick();
-    ASSERT_EQ(family, DriveFamily::LumetPx);
+    ASSERT_EQ(state.Family(), DriveFamily::LumetPx);
   }
-  DriveFamily family = DriveFamily::VelkoQdr;
-  TSetupForm form(family);
+  AppState state;
+  TSetupForm form(state);
   EXPECT_EQ(LitLamps(form), "1000");
-  EXPECT_EQ(family, DriveFamily::VelkoQdr);
+  EXPECT_EQ(state.Family(), DriveFamily::VelkoQdr);
 }
 
 }  // namespace

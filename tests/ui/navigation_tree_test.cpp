@@ -1,7 +1,7 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
-#include "app/main_navigation.h"
+#include "app/navigation_tree.h"
 #include "main_form_fixture.h"
 
 namespace corvane {
@@ -43,6 +43,14 @@ TEST_F(MainFormTest, ClickingTreeEntriesBringsTheirPagesToTheFront) {
   EXPECT_EQ(click(root->child(6)), MainPage::Groups);
   EXPECT_EQ(click(root), MainPage::File);  // first at its level, like "File"
   EXPECT_EQ(click(root->child(2)), MainPage::IoInfo);
+
+  const QPoint blank(tree.viewport()->width() / 2, tree.viewport()->height() - 2);
+  ASSERT_EQ(tree.itemAt(blank), nullptr);
+  for (int clicks = 0; clicks < 2; ++clicks) {
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, blank);
+    EXPECT_EQ(form->PageControl1().CurrentPage(), MainPage::IoInfo) << "blank space changes nothing";
+    EXPECT_EQ(tree.SelectedPosition(), 2);
+  }
 
   tree.clearSelection();
   form->TreeView1MouseDown();

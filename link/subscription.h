@@ -1,7 +1,8 @@
 #pragma once
-// Observer registration for the document's parts. A view holds the Subscription
-// it got; dropping it unregisters the view. Either side may go first: a
-// Subscription that outlives its list does nothing when dropped.
+// Observer registration: the document's parts and the serial ports notify through
+// these. A listener holds the Subscription it got; dropping it unregisters the
+// listener. Either side may go first: a Subscription that outlives its list does
+// nothing when dropped.
 
 #include <algorithm>
 #include <functional>
@@ -60,6 +61,40 @@ class ObserverList {
 
  private:
   std::shared_ptr<std::vector<Observer*>> entries_ = std::make_shared<std::vector<Observer*>>();
+};
+
+// Handlers called with Args, registered as functions. A handler removed during a
+// round (by itself or by an earlier handler) is not called in that round.
+template <class... Args>
+class HandlerList {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  [[nodiscard]] Subscription Add(Handler handler) {
+    auto entry = std::make_shared<Handler>(std::move(handler));
+    entries_->push_back(entry);
+    std::weak_ptr<std::vector<std::shared_ptr<Handler>>> weak = entries_;
+    return Subscription([weak, target = entry.get()] {
+      if (auto entries = weak.lock()) {
+        std::erase_if(*entries, [target](const auto& e) { return e.get() == target; });
+      }
+    });
+  }
+
+  void Notify(Args... args) const {
+    const auto round = *entries_;  // handlers may subscribe or unsubscribe meanwhile
+    for (const auto& entry : round) {
+      if (std::find(entries_->begin(), entries_->end(), entry) != entries_->end()) {
+        (*entry)(args...);
+      }
+    }
+  }
+
+  bool Empty() const { return entries_->empty(); }
+
+ private:
+  std::shared_ptr<std::vector<std::shared_ptr<Handler>>> entries_ =
+      std::make_shared<std::vector<std::shared_ptr<Handler>>>();
 };
 
 }  // namespace corvane

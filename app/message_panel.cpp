@@ -1,4 +1,4 @@
-#include "app/main_message_panel.h"
+#include "app/message_panel.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -8,10 +8,10 @@ namespace corvane {
 
 namespace {
 
-constexpr int MemoLeft = 13;
-constexpr int MemoTop = 20;
-constexpr int HeadingLeft = 14;
-constexpr int HeadingTop = 2;
+constexpr int kMemoLeft = 13;
+constexpr int kMemoTop = 20;
+constexpr int kHeadingLeft = 14;
+constexpr int kHeadingTop = 2;
 
 QLabel* MakeHeading(QWidget* parent, const QColor& color, QPoint at) {
   auto* label = new QLabel("Message", parent);
@@ -32,14 +32,14 @@ MessagePanel::MessagePanel(QWidget* parent) : QFrame(parent) {
   setObjectName("MessagePanel");
   setFrameShape(QFrame::StyledPanel);
   setFrameShadow(QFrame::Raised);
-  HeadingShadow = MakeHeading(this, QColor(236, 240, 248), {HeadingLeft + 1, HeadingTop + 1});
-  Heading = MakeHeading(this, QColor(0, 0, 128), {HeadingLeft, HeadingTop});
+  HeadingShadow = MakeHeading(this, QColor(236, 240, 248), {kHeadingLeft + 1, kHeadingTop + 1});
+  Heading = MakeHeading(this, QColor(0, 0, 128), {kHeadingLeft, kHeadingTop});
   Heading->raise();
 
   MessageMemo = new QPlainTextEdit(this);
   MessageMemo->setObjectName("MessageMemo");
   MessageMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  MessageMemo->move(MemoLeft, MemoTop);
+  MessageMemo->move(kMemoLeft, kMemoTop);
 }
 
 void MessagePanel::AddLine(const QString& line) {

@@ -1,4 +1,4 @@
-#include "app/main_table_model.h"
+#include "app/eds_table_model.h"
 
 #include <QSize>
 

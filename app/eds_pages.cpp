@@ -1,11 +1,11 @@
-#include "app/main_pages.h"
+#include "app/eds_pages.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTableView>
 
-#include "app/main_table_model.h"
-#include "app/main_text_binding.h"
+#include "app/eds_table_model.h"
+#include "app/eds_text_binding.h"
 #include "eds/eds_document.h"
 
 namespace corvane {

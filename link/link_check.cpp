@@ -1,4 +1,4 @@
-#include "link/link_test.h"
+#include "link/link_check.h"
 
 #include <algorithm>
 
@@ -33,28 +33,27 @@ bool StartsAsEcho(std::span<const std::uint8_t> received, std::span<const std::u
 
 }  // namespace
 
-void LinkTest::Start() {
-  const CompletedFrame frame = CompleteFrame(kLinkTestFrame);
+void LinkCheck::Start() {
+  const CompletedFrame frame = CompleteFrame(kLinkCheckFrame);
   port_.Open();
-  port_.TakeReceived();  // a fresh test judges only what answers this request
   port_.PutBlock(frame.bytes);
   request_ = frame.bytes;
   received_.clear();
   state_ = State::Running;
 }
 
-std::optional<LinkTestOutcome> LinkTest::OnReceived(std::span<const std::uint8_t> bytes) {
+std::optional<LinkCheckOutcome> LinkCheck::OnReceived(std::span<const std::uint8_t> bytes) {
   if (state_ != State::Running && state_ != State::TimedOut) return std::nullopt;
   received_.insert(received_.end(), bytes.begin(), bytes.end());
   const bool timedOut = state_ == State::TimedOut;
-  std::optional<LinkTestOutcome> outcome = Judge();
+  std::optional<LinkCheckOutcome> outcome = Judge();
   if (!outcome) return std::nullopt;
   state_ = State::Decided;
   if (timedOut && !outcome->passed) return std::nullopt;  // already failed; nothing new
   return outcome;
 }
 
-std::optional<LinkTestOutcome> LinkTest::Judge() {
+std::optional<LinkCheckOutcome> LinkCheck::Judge() {
   std::span<const std::uint8_t> reply = received_;
   if (StartsAsEcho(reply, request_)) {
     if (reply.size() <= request_.size()) return std::nullopt;
@@ -66,7 +65,7 @@ std::optional<LinkTestOutcome> LinkTest::Judge() {
       return std::nullopt;
     case ReplyStatus::Complete: {
       const bool late = state_ == State::TimedOut;
-      return LinkTestOutcome{true, late, PassMessage(decoded, late)};
+      return LinkCheckOutcome{true, late, PassMessage(decoded, late)};
     }
     case ReplyStatus::Invalid:
       break;
@@ -76,25 +75,25 @@ std::optional<LinkTestOutcome> LinkTest::Judge() {
     const RtuReply foreign = DecodeReply(reply, ExpectedReply::ReadRegisters(2, reply.front()));
     if (foreign.status == ReplyStatus::NeedMore) return std::nullopt;
     if (foreign.status == ReplyStatus::Complete) {
-      return LinkTestOutcome{false, false,
+      return LinkCheckOutcome{false, false,
                              "Reply from station " + Hex2(reply.front()) +
                                  ", not FF: check the drive's station address."};
     }
   }
-  return LinkTestOutcome{false, false, GarbledMessage(decoded)};
+  return LinkCheckOutcome{false, false, GarbledMessage(decoded)};
 }
 
-std::optional<LinkTestOutcome> LinkTest::TimeOut() {
+std::optional<LinkCheckOutcome> LinkCheck::TimeOut() {
   if (state_ != State::Running) return std::nullopt;
   state_ = State::TimedOut;
   const bool echoOnly = received_ == request_;
   if (received_.empty() || echoOnly) {
-    return LinkTestOutcome{false, false,
+    return LinkCheckOutcome{false, false,
                            std::string("No reply within 1 s") +
                                (echoOnly ? " (only the echo of the request came back)" : "") +
                                ": check the cable, the port and the drive's power."};
   }
-  return LinkTestOutcome{false, false,
+  return LinkCheckOutcome{false, false,
                          "Incomplete reply within 1 s (" + std::to_string(received_.size()) +
                              " bytes): check the baud rate."};
 }

@@ -1,4 +1,4 @@
-#include "app/main_text_binding.h"
+#include "app/eds_text_binding.h"
 
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>

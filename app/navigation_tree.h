@@ -4,7 +4,7 @@
 
 #include <QTreeWidget>
 
-#include "app/main_pages.h"
+#include "app/eds_pages.h"
 
 namespace corvane {
 
@@ -24,7 +24,7 @@ class NavigationTree : public QTreeWidget {
   int SelectedPosition() const;
 
  signals:
-  // After the press has updated the selection, also for a press on empty space.
+  // After a press on an entry has updated the selection.
   void mousePressed();
 
  protected:

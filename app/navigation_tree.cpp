@@ -1,6 +1,7 @@
-#include "app/main_navigation.h"
+#include "app/navigation_tree.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 
 #include "app/main_icons.h"
 
@@ -62,7 +63,14 @@ int NavigationTree::SelectedPosition() const {
   return parent ? parent->indexOfChild(item) : indexOfTopLevelItem(item);
 }
 
+// A press on empty space below the entries keeps the selection and the page:
+// otherwise the first such click cleared the selection and the next one jumped
+// to the EDS text.
 void NavigationTree::mousePressEvent(QMouseEvent* event) {
+  if (!itemAt(event->position().toPoint())) {
+    event->accept();
+    return;
+  }
   QTreeWidget::mousePressEvent(event);
   emit mousePressed();
 }

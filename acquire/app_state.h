@@ -1,0 +1,62 @@
+#pragma once
+// What the user has chosen for this run and what the line has shown: drive
+// family, port, baud rate and the link test's lamps. The dialogs show and edit
+// it through values, the lamps display it, Start and the read-out read it.
+// Nothing of it is kept between runs.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "acquire/drive_family.h"
+#include "link/modbus_timing.h"
+#include "link/subscription.h"
+
+namespace corvane {
+
+class AppState {
+ public:
+  DriveFamily Family() const { return family_; }
+  void SetFamily(DriveFamily family);
+
+  // The port text the read-out, the link test and the EEPROM dialog use.
+  const std::string& PortName() const { return portName_; }
+  void SetPortName(const std::string& name);
+
+  // The read-out's wait per reply follows the baud rate; a rate outside the
+  // table leaves the wait as it was.
+  int Baud() const { return baud_; }
+  void SetBaud(int baud);
+  std::uint8_t ReplyWaitTicks() const { return replyWaitTicks_; }
+
+  // The link test's lamps: Success is the record of a passed test, the one
+  // thing Start asks for. A late answer lights Success beside Fail.
+  bool LinkTested() const { return success_; }
+  bool LinkFailed() const { return fail_; }
+  void LinkTestStarted();          // both lamps out
+  void LinkTestPassed();           // Success on
+  void LinkTestFailed();           // Fail on
+  void PutOutLinkLamps();          // a new test is needed
+  void PutOutFailLamp();           // Start without a passed test
+  // The port could not be opened or was lost: what the last test proved no
+  // longer holds.
+  void LinkLost();
+
+  // Called after every change, with the new state in place.
+  [[nodiscard]] Subscription Subscribe(std::function<void()> changed) {
+    return changed_.Add(std::move(changed));
+  }
+
+ private:
+  void Changed() { changed_.Notify(); }
+
+  DriveFamily family_ = DriveFamily::VelkoQdr;
+  std::string portName_ = "1";
+  int baud_ = 19200;
+  std::uint8_t replyWaitTicks_ = modbus_timing::kInitialReplyWaitTicks;
+  bool success_ = false;
+  bool fail_ = false;
+  HandlerList<> changed_;
+};
+
+}  // namespace corvane
