@@ -100,7 +100,7 @@ CivilTime ParseCivilTime(const std::string& text) {
     if (!value) throw bad;
     return *value;
   };
-  return {part(0, 4, 1, 9999), part(5, 2, 1, 12), part(8, 2, 1, 31),
+  return {part(0, 4, 1, 9999), part(5, 2, 1, 12),  part(8, 2, 1, 31),
           part(11, 2, 0, 23),  part(14, 2, 0, 59), part(17, 2, 0, 59)};
 }
 

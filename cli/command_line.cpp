@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -28,7 +29,9 @@ void Usage(std::ostream& stream, std::span<const CliCommand> commands) {
 
 }  // namespace
 
-std::span<const CliCommand> CliCommands() { return kCommands; }
+std::span<const CliCommand> CliCommands() {
+  return kCommands;
+}
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    std::span<const CliCommand> commands) {

@@ -19,7 +19,7 @@ namespace {
 
 CivilTime SystemToday() {
   const QDateTime now = QDateTime::currentDateTime();
-  return {now.date().year(), now.date().month(), now.date().day(),
+  return {now.date().year(), now.date().month(),  now.date().day(),
           now.time().hour(), now.time().minute(), now.time().second()};
 }
 
@@ -153,9 +153,8 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
     return result;
   }
   HeadlessReadOut readOut(document, port, scheduler, progress);
-  const std::string failure =
-      readOut.Run({state.Family(), port.Baud(), state.ReplyWaitTicks()},
-                  settings.Date ? *settings.Date : SystemToday());
+  const std::string failure = readOut.Run({state.Family(), port.Baud(), state.ReplyWaitTicks()},
+                                          settings.Date ? *settings.Date : SystemToday());
   port.Close();
   result.Started = readOut.Started();
   result.Traffic = readOut.Sequencer().Traffic();

@@ -43,7 +43,6 @@ struct DriveReadResult {
 // Runs the read-out on a local event loop; needs a QCoreApplication. progress,
 // when given, hears what the progress window would show, WalkFinished and
 // Failed included.
-DriveReadResult ReadDriveToEds(const DriveReadSettings& settings,
-                               ReadOutView* progress = nullptr);
+DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* progress = nullptr);
 
 }  // namespace corvane

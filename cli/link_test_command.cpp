@@ -17,8 +17,7 @@ constexpr const char* kLinkTestUsage =
 
 }  // namespace
 
-int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err) {
+int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string portName;
   int baud = 19200;
   try {

@@ -78,9 +78,9 @@ void ProgressPrinter::DrawBar() {
   const auto percent = std::uint64_t{position_} * 100 / maximum_;
   std::string caption = parameter_.substr(0, kMaxCaption);
   err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-       << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << percent
-       << "% " << position_ << "/" << maximum_ << "  " << MinutesSeconds(left_) << " left  "
-       << caption << "\x1b[K" << std::flush;
+       << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << percent << "% "
+       << position_ << "/" << maximum_ << "  " << MinutesSeconds(left_) << " left  " << caption
+       << "\x1b[K" << std::flush;
   barShown_ = true;
 }
 

@@ -101,9 +101,14 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::optional<std::string> tracePath;
   bool strict = false;
   try {
-    const ParsedOptions options =
-        ParseOptions(args, {{"port"}, {"baud"}, {"family"}, {"out"}, {"strict", false},
-                            {"trace"}, {"date"}, {"help", false}});
+    const ParsedOptions options = ParseOptions(args, {{"port"},
+                                                      {"baud"},
+                                                      {"family"},
+                                                      {"out"},
+                                                      {"strict", false},
+                                                      {"trace"},
+                                                      {"date"},
+                                                      {"help", false}});
     if (options.Has("help")) {
       out << kReadUsage;
       return 0;

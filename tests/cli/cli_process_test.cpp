@@ -46,8 +46,8 @@ TEST(CliProcess, ReadsADriveOnAPtyIntoAFileTheCheckerAccepts) {
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("drive.eds"));
 
-  const Finished read = RunCorvaneCli({"read", "--port", sim.Path(), "--out", out, "--date",
-                                       "2007-03-05T09:04:07"});
+  const Finished read =
+      RunCorvaneCli({"read", "--port", sim.Path(), "--out", out, "--date", "2007-03-05T09:04:07"});
   ASSERT_EQ(read.Status, 0) << read.Err;
   EXPECT_EQ(read.Out, "");
   // Standard error is a pipe here: plain lines, no bar redrawn with \r.

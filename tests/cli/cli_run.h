@@ -35,6 +35,8 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 // A profile whose defaults all lie in their range, so its EDS passes the checker.
-inline std::string InRangePort() { return "virtual:" CORVANE_CLI_FIXTURES "/in_range.profile"; }
+inline std::string InRangePort() {
+  return "virtual:" CORVANE_CLI_FIXTURES "/in_range.profile";
+}
 
 }  // namespace corvane::fakes

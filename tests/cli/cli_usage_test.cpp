@@ -22,19 +22,39 @@ TEST(CliUsage, BadCommandLinesExitTwoWithTheReasonAndTheUsage) {
       {{"read"}, "--port is missing", "usage: corvane-cli read"},
       {{"read", "--port"}, "--port needs a value", "usage: corvane-cli read"},
       {{"read", "--port="}, "--port needs a value", "usage: corvane-cli read"},
-      {{"read", "--port", "virtual", "--bogus"}, "unknown option --bogus", "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--bogus"},
+       "unknown option --bogus",
+       "usage: corvane-cli read"},
       {{"read", "--port", "virtual", "-x"}, "unknown option -x", "usage: corvane-cli read"},
-      {{"read", "--port", "virtual", "extra"}, "unexpected argument \"extra\"", "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "extra"},
+       "unexpected argument \"extra\"",
+       "usage: corvane-cli read"},
       {{"read", "--port", "a", "--port", "b"}, "--port given twice", "usage: corvane-cli read"},
-      {{"read", "--port", "virtual", "--baud", "12345"}, "bad baud rate \"12345\"", "usage: corvane-cli read"},
-      {{"read", "--port", "virtual", "--baud", "19200x"}, "bad baud rate \"19200x\"", "usage: corvane-cli read"},
-      {{"read", "--port", "virtual", "--baud=-9600"}, "bad baud rate \"-9600\"", "usage: corvane-cli read"},
-      {{"read", "--port", "virtual", "--family", "qdr"}, "unknown drive family \"qdr\"", "usage: corvane-cli read"},
-      {{"read", "--port", "virtual", "--strict=yes"}, "--strict takes no value", "usage: corvane-cli read"},
-      {{"read", "--port", "virtual", "--date", "2007-13-05T09:04:07"}, "bad date", "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--baud", "12345"},
+       "bad baud rate \"12345\"",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--baud", "19200x"},
+       "bad baud rate \"19200x\"",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--baud=-9600"},
+       "bad baud rate \"-9600\"",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--family", "qdr"},
+       "unknown drive family \"qdr\"",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--strict=yes"},
+       "--strict takes no value",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--date", "2007-13-05T09:04:07"},
+       "bad date",
+       "usage: corvane-cli read"},
       {{"link-test"}, "--port is missing", "usage: corvane-cli link-test"},
-      {{"link-test", "--port", "virtual", "--baud", "0"}, "bad baud rate \"0\"", "usage: corvane-cli link-test"},
-      {{"link-test", "--port", "virtual", "--family", "velko"}, "unknown option --family", "usage: corvane-cli link-test"},
+      {{"link-test", "--port", "virtual", "--baud", "0"},
+       "bad baud rate \"0\"",
+       "usage: corvane-cli link-test"},
+      {{"link-test", "--port", "virtual", "--family", "velko"},
+       "unknown option --family",
+       "usage: corvane-cli link-test"},
       {{"lint"}, "give exactly one EDS file", "usage: corvane-cli lint"},
       {{"lint", "a.eds", "b.eds"}, "give exactly one EDS file", "usage: corvane-cli lint"},
   };
@@ -62,9 +82,9 @@ TEST(CliUsage, HelpGoesToStandardOutputWithStatusZero) {
 }
 
 TEST(CliUsage, OptionValuesComeSeparateOrAfterAnEqualsSign) {
-  const ParsedOptions parsed = ParseOptions(
-      {"--port=/dev/pts/3", "--baud", "9600", "--strict", "--", "--not-an-option"},
-      {{"port"}, {"baud"}, {"strict", false}});
+  const ParsedOptions parsed =
+      ParseOptions({"--port=/dev/pts/3", "--baud", "9600", "--strict", "--", "--not-an-option"},
+                   {{"port"}, {"baud"}, {"strict", false}});
   EXPECT_EQ(parsed.Value("port"), "/dev/pts/3");
   EXPECT_EQ(parsed.Value("baud"), "9600");
   EXPECT_TRUE(parsed.Has("strict"));

@@ -69,7 +69,8 @@ TEST_F(LintCommand, ErrorsAndWarningsAreListedWithLineAndColumn) {
 }
 
 TEST_F(LintCommand, AFileThatCannotBeReadIsBadUsage) {
-  for (const std::string& path : {dir.filePath("missing.eds").toStdString(), dir.path().toStdString()}) {
+  for (const std::string& path :
+       {dir.filePath("missing.eds").toStdString(), dir.path().toStdString()}) {
     SCOPED_TRACE(path);
     const CliRun run = RunCli({"lint", path});
     EXPECT_EQ(run.Status, 2);
@@ -86,10 +87,14 @@ TEST(LinkTestCommand, TheVerdictIsTheExitStatus) {
     bool onOut;
   } cases[] = {
       {{"--port", "virtual:qdr-h"}, 0, "Link test passed: The drive answered at station FF.", true},
-      {{"--port", "virtual:qdr-h", "--baud", "38400"}, 1, "Link test failed: No reply within 1 s",
+      {{"--port", "virtual:qdr-h", "--baud", "38400"},
+       1,
+       "Link test failed: No reply within 1 s",
        false},
-      {{"--port", "/dev/corvane-no-such-port"}, 1,
-       "Link test failed: Cannot open port /dev/corvane-no-such-port", false},
+      {{"--port", "/dev/corvane-no-such-port"},
+       1,
+       "Link test failed: Cannot open port /dev/corvane-no-such-port",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -77,8 +77,8 @@ TEST(ProgressPrinter, TimeLeftIsInWholeSecondsRoundedUp) {
   const struct {
     std::chrono::milliseconds left;
     const char* text;
-  } cases[] = {{0ms, "0:00"}, {-5ms, "0:00"}, {1ms, "0:01"}, {59'001ms, "1:00"},
-               {65'000ms, "1:05"}, {3'600'000ms, "60:00"}};
+  } cases[] = {{0ms, "0:00"},      {-5ms, "0:00"},     {1ms, "0:01"},
+               {59'001ms, "1:00"}, {65'000ms, "1:05"}, {3'600'000ms, "60:00"}};
   for (const auto& c : cases) EXPECT_EQ(MinutesSeconds(c.left), c.text) << c.left.count();
 }
 

@@ -103,8 +103,8 @@ TEST_F(ReadCommand, TheFileAndStandardOutputHoldTheSameBytesAsTheGoldenFile) {
   EXPECT_EQ(FileBytes(Path("drive.eds")), golden);
   EXPECT_NE(toFile.Err.find("EDS written to " + Path("drive.eds")), std::string::npos);
 
-  const DriveReadResult direct = ReadDriveToEds({InRangePort(), 19200, DriveFamily::VelkoQdr,
-                                                 kCivilDate});
+  const DriveReadResult direct =
+      ReadDriveToEds({InRangePort(), 19200, DriveFamily::VelkoQdr, kCivilDate});
   ASSERT_TRUE(direct.Ok()) << direct.Failure;
   EXPECT_EQ(EdsFileBytes(direct.EdsText), golden);
   EXPECT_TRUE(direct.OutOfRange.empty());
@@ -113,8 +113,8 @@ TEST_F(ReadCommand, TheFileAndStandardOutputHoldTheSameBytesAsTheGoldenFile) {
 TEST_F(ReadCommand, StrictMakesAnOutOfRangeDefaultAnErrorAndWritesNothing) {
   const std::string old = "[File]\r\n$ the EDS from last week\r\n";
   WriteFileBytes(Path("kept.eds"), old);
-  const CliRun run = RunCli({"read", "--port", "virtual:qdr-r", "--strict", "--date", kDate,
-                             "--out", Path("kept.eds")});
+  const CliRun run = RunCli(
+      {"read", "--port", "virtual:qdr-r", "--strict", "--date", kDate, "--out", Path("kept.eds")});
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("Param3  Max Output Volt  default 2600"), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("Range check failed (--strict): no EDS written."), std::string::npos)
@@ -122,8 +122,8 @@ TEST_F(ReadCommand, StrictMakesAnOutOfRangeDefaultAnErrorAndWritesNothing) {
   EXPECT_EQ(FileBytes(Path("kept.eds")), old);
 
   // Without the file, none appears; without --out, standard output stays empty.
-  const CliRun noFile = RunCli({"read", "--port", "virtual:qdr-r", "--strict", "--out",
-                                Path("new.eds")});
+  const CliRun noFile =
+      RunCli({"read", "--port", "virtual:qdr-r", "--strict", "--out", Path("new.eds")});
   EXPECT_EQ(noFile.Status, 1);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("new.eds"))));
   const CliRun noStdout = RunCli({"read", "--port", "virtual:qdr-r", "--strict"});
@@ -141,7 +141,8 @@ TEST_F(ReadCommand, AFailedReadLeavesTheOutputFileAsItWas) {
       {{"--port", "/dev/corvane-no-such-port"},
        "Link test failed on port /dev/corvane-no-such-port: Cannot open"},
       // The virtual drive listens at 19200 and keeps quiet at any other rate.
-      {{"--port", "virtual:qdr-r", "--baud", "9600"}, "Link test failed on port virtual:qdr-r: No reply"},
+      {{"--port", "virtual:qdr-r", "--baud", "9600"},
+       "Link test failed on port virtual:qdr-r: No reply"},
       {{"--port", "virtual:no-such-profile"}, "Cannot open the virtual drive \"no-such-profile\""},
   };
   const std::string old = "[File]\r\n$ the EDS from last week\r\n";
@@ -159,16 +160,16 @@ TEST_F(ReadCommand, AFailedReadLeavesTheOutputFileAsItWas) {
 }
 
 TEST_F(ReadCommand, AnOutputFileThatCannotBeWrittenIsAFailure) {
-  const CliRun run = RunCli({"read", "--port", InRangePort(), "--out",
-                             Path("missing-folder/drive.eds")});
+  const CliRun run =
+      RunCli({"read", "--port", InRangePort(), "--out", Path("missing-folder/drive.eds")});
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("Saving the EDS failed: "), std::string::npos) << run.Err;
   EXPECT_EQ(run.Err.find("EDS written"), std::string::npos) << run.Err;
 }
 
 TEST_F(ReadCommand, TraceWritesEveryExchange) {
-  const CliRun run =
-      RunCli({"read", "--port", InRangePort(), "--trace", Path("trace.txt"), "--out", Path("d.eds")});
+  const CliRun run = RunCli(
+      {"read", "--port", InRangePort(), "--trace", Path("trace.txt"), "--out", Path("d.eds")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::string trace = FileBytes(Path("trace.txt"));
   EXPECT_NE(trace.find("identify"), std::string::npos) << trace;
@@ -176,8 +177,8 @@ TEST_F(ReadCommand, TraceWritesEveryExchange) {
   EXPECT_NE(trace.find("FF 03"), std::string::npos) << trace;
 
   // No read-out, no traffic: the command says so instead of leaving an empty log.
-  const CliRun failed = RunCli({"read", "--port", "/dev/corvane-no-such-port", "--trace",
-                                Path("none.txt")});
+  const CliRun failed =
+      RunCli({"read", "--port", "/dev/corvane-no-such-port", "--trace", Path("none.txt")});
   EXPECT_EQ(failed.Status, 1);
   EXPECT_NE(failed.Err.find("No traffic log written"), std::string::npos) << failed.Err;
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("none.txt"))));
@@ -187,8 +188,8 @@ TEST_F(ReadCommand, TraceWritesEveryExchange) {
 // signed row is compared as a signed number, and a drive without parameters
 // still gives its identity, with the empty keywords named.
 TEST_F(ReadCommand, FamiliesReadTheirOwnDrives) {
-  const DriveReadResult hlw = ReadDriveToEds({"virtual:hlw620", 19200, DriveFamily::OrsolanHlw620,
-                                              kCivilDate});
+  const DriveReadResult hlw =
+      ReadDriveToEds({"virtual:hlw620", 19200, DriveFamily::OrsolanHlw620, kCivilDate});
   ASSERT_TRUE(hlw.Ok()) << hlw.Failure;
   ASSERT_EQ(hlw.OutOfRange.size(), 2u);
   EXPECT_EQ(hlw.OutOfRange[0].Default, "-4000");
