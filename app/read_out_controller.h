@@ -14,6 +14,7 @@
 
 #include "acquire/app_state.h"
 #include "acquire/read_out_sequencer.h"
+#include "app/progress_window.h"
 
 namespace corvane {
 

@@ -27,6 +27,10 @@ void EdsTextBuffer::Clear() {
   Notify(0, removed, 0);
 }
 
+void EdsTextBuffer::SetText(std::string_view text) {
+  Splice(0, text_.size(), text);
+}
+
 void EdsTextBuffer::EndOpenLine(std::string& added) const {
   if (!text_.empty() && text_.back() != '\n') added.push_back('\n');
 }

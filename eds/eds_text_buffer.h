@@ -37,6 +37,8 @@ class EdsTextBuffer {
   std::vector<std::string> Lines() const;
 
   void Clear();
+  // Replaces the whole text as one change (recomposing, putting an old text back).
+  void SetText(std::string_view text);
   // Adds line as a line of its own: a text ending inside a line is ended first.
   void AppendLine(std::string_view line);
   // Adds a block of whole lines the same way; the block's last line is ended

@@ -15,37 +15,16 @@
 #include "app/widgets/lamp_led.h"
 #include "link/frames.h"
 #include "link/rtu_reply.h"
+#include "dialog_watcher.h"
 #include "manual_scheduler.h"
+#include "window_read_out.h"
 #include "sim/builtin_profiles.h"
 
 namespace corvane {
 namespace {
 
+using fakes::DialogWatcher;
 using fakes::ManualScheduler;
-
-// Closes (or otherwise answers) every modal dialog that comes up, and records
-// the order in which they came.
-class DialogWatcher {
- public:
-  explicit DialogWatcher(std::function<void(QDialog&)> answer = {}) : answer_(std::move(answer)) {
-    timer_.setInterval(0);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      seen.push_back(dialog->windowTitle());
-      parents.push_back(dialog->parentWidget());
-      if (answer_) answer_(*dialog);
-      if (dialog->isVisible()) dialog->reject();
-    });
-    timer_.start();
-  }
-  std::vector<QString> seen;
-  std::vector<QWidget*> parents;
-
- private:
-  std::function<void(QDialog&)> answer_;
-  QTimer timer_;
-};
 
 class StartUpTest : public ::testing::Test {
  protected:
@@ -82,21 +61,15 @@ TEST_F(StartUpTest, FamilyChosenAtStartUpPicksTheVirtualDrive) {
   PassLinkTest();  // every profile answers the link test: the identity tells them apart
   ASSERT_EQ(main.ApdComPort1().PortName(), "virtual") << "the read-out port follows the test";
 
-  // An HLW620 sends its firmware word and group count from 2110; a drive of the
-  // maker's own family would send its code and, in the low byte, 11 groups.
-  const sim::DriveProfile expected = sim::LoadBuiltinProfile("hlw620");
-  main.ApdComPort1().Open();
-  SendCommandFrame(main.ApdComPort1(), "FF0321100002");
-  scheduler.RunUntilIdle();
-  const auto raw = main.Reply().ReplyRaw();
-  const RtuReply reply =
-      DecodeReply(std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()),
-                  ExpectedReply::ReadRegisters(2));
-  ASSERT_EQ(reply.status, ReplyStatus::Complete) << reply.problem;
-  ASSERT_FALSE(reply.IsException());
-  EXPECT_EQ(reply.registers,
-            (std::vector<std::uint16_t>{expected.firmware,
-                                        static_cast<std::uint16_t>(expected.groups.size())}));
+  // The read-out asks the HLW620 family's questions of an HLW620 drive; a drive
+  // of the maker's own family would answer with another identity and 11 groups.
+  windows.ReadOut().ShowError = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  const EdsDocument& doc = main.Document();
+  EXPECT_EQ(doc.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), "HLW620 Drives");
+  EXPECT_EQ(doc.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::VendName), "Orsolan");
+  EXPECT_EQ(doc.GroupCount, sim::LoadBuiltinProfile("hlw620").groups.size());
 }
 
 TEST_F(StartUpTest, StartWithoutAPassedTestResetsAndShowsTheSetupDialog) {

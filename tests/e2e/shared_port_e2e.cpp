@@ -37,12 +37,17 @@ TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   comSetup.close();
 
   // A read-out opens the main window's port and leaves it open.
+  std::vector<std::uint8_t> heard;
+  const Subscription mainData =
+      main.ApdComPort1().SubscribeData([&](std::span<const std::uint8_t> bytes) {
+        heard.insert(heard.end(), bytes.begin(), bytes.end());
+      });
   main.ApdComPort1().Open();
   SendCommandFrame(main.ApdComPort1(), "FF0321100003");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return DecodeReply(Bytes(main.Reply().ReplyRaw()), ExpectedReply::ReadRegisters(3))
-                   .status == ReplyStatus::Complete;
+        return DecodeReply(heard, ExpectedReply::ReadRegisters(3)).status ==
+               ReplyStatus::Complete;
       },
       5000));
   ASSERT_TRUE(main.ApdComPort1().IsOpen());

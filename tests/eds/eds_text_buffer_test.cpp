@@ -89,6 +89,21 @@ TEST(EdsTextBuffer, SpliceReplacesRangesAndClampsAtTheEnd) {
   }
 }
 
+TEST(EdsTextBuffer, SetTextReplacesEverythingAsOneChange) {
+  EdsTextBuffer text;
+  MirrorObserver observer;
+  observer.buffer = &text;
+  const Subscription subscription = text.Subscribe(observer);
+  text.AppendBlock("old\ntext\n");
+  text.SetText(std::string("new\0text", 8));
+  EXPECT_EQ(text.Text(), std::string("new\0text", 8));
+  EXPECT_EQ(observer.mirror, text.Text());
+  EXPECT_EQ(observer.changes, 2);
+  text.SetText("");
+  EXPECT_TRUE(text.Empty());
+  EXPECT_EQ(observer.mirror, "");
+}
+
 TEST(EdsTextBuffer, SpliceBeyondTheEndIsRefusedAndNoOpsStayQuiet) {
   EdsTextBuffer text;
   text.AppendLine("ab");

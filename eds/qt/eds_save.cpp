@@ -1,0 +1,75 @@
+#include "eds/qt/eds_save.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <string>
+
+#include "eds/eds_file_bytes.h"
+
+namespace corvane {
+
+namespace {
+
+QString CannotSave(const QString& path, const QString& reason) {
+  return QStringLiteral("Cannot save the EDS file %1: %2")
+      .arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool WriteAll(QIODevice& device, const std::string& bytes) {
+  qint64 done = 0;
+  const auto size = static_cast<qint64>(bytes.size());
+  while (done < size) {
+    const qint64 written = device.write(bytes.data() + done, size - done);
+    if (written <= 0) return false;
+    done += written;
+  }
+  return true;
+}
+
+}  // namespace
+
+SaveResult SaveEdsText(std::string_view text, const QString& path, const SaveDeviceFilter& filter) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {CannotSave(path, file.errorString())};
+  std::unique_ptr<QIODevice> filtered = filter ? filter(file) : nullptr;
+  QIODevice& device = filtered ? *filtered : file;
+  if (!WriteAll(device, EdsFileBytes(text))) {
+    const QString reason = device.errorString();
+    file.cancelWriting();
+    return {CannotSave(path, reason.isEmpty() ? QStringLiteral("write failed") : reason)};
+  }
+  filtered.reset();
+  if (!file.commit()) return {CannotSave(path, file.errorString())};
+  return {};
+}
+
+SaveResult SaveEdsText(const QString& text, const QString& path, const SaveDeviceFilter& filter) {
+  int line = 1;
+  int column = 1;
+  for (qsizetype k = 0; k < text.size(); ++k) {
+    const QChar c = text[k];
+    if (c.unicode() > 0xFF) {
+      const bool pair = c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate();
+      const char32_t code = pair ? QChar::surrogateToUcs4(c, text[k + 1]) : c.unicode();
+      return {CannotSave(path, QStringLiteral("the EDS text holds the character %1 (U+%2) in line "
+                                              "%3, column %4, which an EDS file cannot hold; "
+                                              "replace it and save again")
+                                   .arg(text.mid(k, pair ? 2 : 1))
+                                   .arg(static_cast<uint>(code), 4, 16, QLatin1Char('0'))
+                                   .arg(line)
+                                   .arg(column))};
+    }
+    if (c == QLatin1Char('\n')) {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  const QByteArray bytes = text.toLatin1();
+  return SaveEdsText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                     path, filter);
+}
+
+}  // namespace corvane

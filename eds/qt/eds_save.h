@@ -1,0 +1,35 @@
+#pragma once
+// Writes the EDS text to a file: single-byte text, every line ended by CR LF.
+// The file is written beside the target and put in its place only when the
+// whole text is written, so a failure leaves an existing file as it was.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class QIODevice;
+
+namespace corvane {
+
+struct SaveResult {
+  QString Error;  // empty when the file was written
+
+  bool Ok() const { return Error.isEmpty(); }
+};
+
+// Lets a test put a device between the writer and the file (to fail a write);
+// the returned device forwards to target.
+using SaveDeviceFilter = std::function<std::unique_ptr<QIODevice>(QIODevice& target)>;
+
+// The EdsText bytes, as held.
+SaveResult SaveEdsText(std::string_view text, const QString& path,
+                       const SaveDeviceFilter& filter = {});
+
+// Text as a user typed it: a character beyond single-byte text (Latin-1) is
+// refused with its line and column instead of being written as something else.
+SaveResult SaveEdsText(const QString& text, const QString& path,
+                       const SaveDeviceFilter& filter = {});
+
+}  // namespace corvane

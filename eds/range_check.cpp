@@ -1,0 +1,114 @@
+#include "eds/range_check.h"
+
+#include <cstdint>
+
+#include "eds/decimal_text.h"
+#include "eds/eds_table.h"
+#include "eds/param_table.h"
+
+namespace corvane {
+
+namespace {
+
+struct Range {
+  std::int64_t Default;
+  std::int64_t Min;
+  std::int64_t Max;
+
+  bool Holds() const { return Min <= Default && Default <= Max; }
+};
+
+// The three cells as 16-bit numbers (their low 16 bits), signed or unsigned;
+// nullopt when a cell is not a whole number.
+std::optional<Range> Read16(const EdsTable& table, int row, bool asSigned) {
+  const auto read = [&](int column) -> std::optional<std::int64_t> {
+    const auto value = ParseDecimalInteger(table.Cell(column, row));
+    if (!value) return std::nullopt;
+    const auto bits = static_cast<std::uint16_t>(static_cast<std::uint64_t>(*value));
+    return asSigned ? std::int64_t{static_cast<std::int16_t>(bits)} : std::int64_t{bits};
+  };
+  const auto d = read(ParamColumn::Default);
+  const auto lo = read(ParamColumn::Min);
+  const auto hi = read(ParamColumn::Max);
+  if (!d || !lo || !hi) return std::nullopt;
+  return Range{*d, *lo, *hi};
+}
+
+// Whether row r goes to the dialog; rewrites a signed row of the known drives.
+bool ListRow(EdsTable& table, int row, bool comparesAgain) {
+  if (!comparesAgain) return true;
+  const bool isSigned = IsYesMark(table.Cell(ParamColumn::Signed, row));
+  const std::optional<Range> range = Read16(table, row, isSigned);
+  if (!range) return true;
+  if (isSigned) {
+    table.SetCell(ParamColumn::Default, row, std::to_string(range->Default));
+    table.SetCell(ParamColumn::Min, row, std::to_string(range->Min));
+    table.SetCell(ParamColumn::Max, row, std::to_string(range->Max));
+  }
+  return !range->Holds();
+}
+
+std::string Quote(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+}  // namespace
+
+std::vector<RangeRow> RunRangePass(EdsTable& paramTable, std::string_view prodName,
+                                   DriveFamily family) {
+  const bool comparesAgain = family == DriveFamily::OrsolanHlw620 || prodName == kSignedRangeModel;
+  std::vector<RangeRow> listed;
+  for (int row = 1; row < paramTable.RowCount(); ++row) {
+    if (!IsYesMark(paramTable.Cell(ParamColumn::Illegal, row))) continue;
+    if (!ListRow(paramTable, row, comparesAgain)) continue;
+    const auto cell = [&](int column) { return paramTable.Cell(column, row); };
+    listed.push_back({cell(ParamColumn::Keyword), cell(ParamColumn::Name),
+                      cell(ParamColumn::Default), cell(ParamColumn::Min), cell(ParamColumn::Max),
+                      cell(ParamColumn::Units)});
+  }
+  return listed;
+}
+
+RangeUpdate ApplyRangeCorrections(const std::vector<RangeRow>& rows, EdsTable& paramTable) {
+  RangeUpdate update;
+  const auto stop = [&](RangeOutcome outcome, std::string message) {
+    update.Outcome = outcome;
+    update.Message = std::move(message);
+    return update;
+  };
+  for (const RangeRow& row : rows) {
+    const std::string_view keyword = row.Keyword;
+    const std::optional<std::int64_t> number =
+        keyword.substr(0, 5) == "Param" ? ParseDecimalInteger(keyword.substr(5)) : std::nullopt;
+    if (!number || *number < 1 || *number >= paramTable.RowCount()) {
+      return stop(RangeOutcome::Invalid,
+                  Quote(keyword) + " names no parameter of the parameter table");
+    }
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"default", &row.Default}, {"minimum", &row.Min}, {"maximum", &row.Max}};
+    std::int64_t values[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      const auto value = ParseDecimalInteger(*fields[k].second);
+      if (!value) {
+        return stop(RangeOutcome::Invalid, std::string(keyword) + ": the " + fields[k].first + " " +
+                                               Quote(*fields[k].second) + " is not a whole number");
+      }
+      // The EDS holds each value in 16 bits, signed or unsigned.
+      if (*value < -32768 || *value > 65535) {
+        return stop(RangeOutcome::Invalid, std::string(keyword) + ": the " + fields[k].first + " " +
+                                               std::to_string(*value) + " does not fit in 16 bits");
+      }
+      values[k] = *value;
+    }
+    const Range range{values[0], values[1], values[2]};
+    if (!range.Holds()) return stop(RangeOutcome::WrongRange, std::string(kWrongRangeMessage));
+    const int target = static_cast<int>(*number);
+    paramTable.SetCell(ParamColumn::Default, target, std::to_string(range.Default));
+    paramTable.SetCell(ParamColumn::Min, target, std::to_string(range.Min));
+    paramTable.SetCell(ParamColumn::Max, target, std::to_string(range.Max));
+    ++update.WrittenRows;
+  }
+  return update;
+}
+
+}  // namespace corvane

@@ -1,0 +1,180 @@
+#include "eds/ui/edit_form.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/widgets/glyph_button.h"
+#include "app/widgets/glyphs.h"
+#include "eds/eds_table.h"
+#include "eds/ui/eds_pictures.h"
+
+namespace corvane {
+
+namespace {
+
+enum GridColumn { KeywordColumn, NameColumn, DefaultColumn, MinColumn, MaxColumn, UnitsColumn };
+constexpr int kColumnWidths[] = {80, 123, 64, 61, 64, 105};
+
+bool EditableColumn(int column) {
+  return column == DefaultColumn || column == MaxColumn;
+}
+
+QFont GridFont(int pixels, bool bold) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+QString Text(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QLabel* MakeBanner(QWidget* parent) {
+  auto* banner = new QLabel(
+      QStringLiteral("Please modify the parameter(s) to fit the rule: min < default < max"),
+      parent);
+  banner->setObjectName(QStringLiteral("Panel1"));
+  banner->setFixedHeight(66);
+  banner->setAlignment(Qt::AlignCenter);
+  banner->setWordWrap(true);
+  banner->setAutoFillBackground(true);
+  QPalette palette = banner->palette();
+  palette.setColor(QPalette::Window, Qt::red);
+  palette.setColor(QPalette::WindowText, Qt::white);
+  banner->setPalette(palette);
+  banner->setFont(GridFont(16, true));
+  return banner;
+}
+
+}  // namespace
+
+TEditForm::TEditForm(EdsTable& paramTable, QWidget* parent)
+    : QDialog(parent), paramTable_(paramTable) {
+  setWindowTitle(QStringLiteral("Edit"));
+  resize(561, 249);
+  ShowMessage = [this](const QString& caption, const QString& text) {
+    QMessageBox::information(this, caption, text);
+  };
+
+  Panel1 = MakeBanner(this);
+
+  ParameterAdvStringGrid = new QTableWidget(0, 6, this);
+  ParameterAdvStringGrid->setObjectName(QStringLiteral("ParameterAdvStringGrid"));
+  QTableWidget& grid = *ParameterAdvStringGrid;
+  grid.setHorizontalHeaderLabels({QString(), QStringLiteral("Parameter Name"),
+                                  QStringLiteral("Default"), QStringLiteral("Min"),
+                                  QStringLiteral("Max"), QStringLiteral("Units")});
+  grid.verticalHeader()->hide();
+  grid.verticalHeader()->setDefaultSectionSize(21);
+  grid.horizontalHeader()->setFont(GridFont(13, true));
+  grid.horizontalHeader()->setStretchLastSection(true);
+  for (int column = 0; column < 6; ++column) grid.setColumnWidth(column, kColumnWidths[column]);
+  grid.setFont(GridFont(11, false));
+  grid.setAlternatingRowColors(true);
+  QPalette palette = grid.palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+  palette.setColor(QPalette::AlternateBase, QApplication::palette().color(QPalette::Base));
+  grid.setPalette(palette);
+  grid.setStyleSheet(QStringLiteral("QTableWidget { gridline-color: silver; }"));
+  grid.setSelectionMode(QAbstractItemView::ContiguousSelection);
+  grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The headings are the grid's header, so its data row r is dialog row r + 1.
+  connect(&grid, &QTableWidget::cellClicked, this,
+          [this](int row, int column) { ParameterAdvStringGridClickCell(row + 1, column); });
+  connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) { ParameterAdvStringGridClickCell(0, column); });
+
+  UpdateTransparentButton = new GlyphButton(QStringLiteral("Update"), UpdateGlyph(), this);
+  UpdateTransparentButton->setObjectName(QStringLiteral("UpdateTransparentButton"));
+  UpdateTransparentButton->setFixedSize(45, 54);
+  OKTransparentButton = new GlyphButton(QStringLiteral("OK"), OkGlyph(), this);
+  OKTransparentButton->setObjectName(QStringLiteral("OKTransparentButton"));
+  OKTransparentButton->setFixedSize(45, 50);
+  OKTransparentButton->setHandCursor(true);
+  connect(UpdateTransparentButton, &QAbstractButton::clicked, this,
+          &TEditForm::UpdateTransparentButtonClick);
+  connect(OKTransparentButton, &QAbstractButton::clicked, this,
+          &TEditForm::OKTransparentButtonClick);
+
+  auto* buttons = new QVBoxLayout;
+  buttons->setContentsMargins(2, 2, 2, 2);
+  buttons->addWidget(UpdateTransparentButton);
+  buttons->addWidget(OKTransparentButton);
+  buttons->addStretch();
+  auto* panel2 = new QHBoxLayout;
+  panel2->setContentsMargins(0, 0, 0, 0);
+  panel2->addWidget(&grid, 1);
+  panel2->addLayout(buttons);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(Panel1);
+  layout->addLayout(panel2, 1);
+}
+
+void TEditForm::SetRows(const std::vector<RangeRow>& rows) {
+  if (rows.empty()) return;
+  QTableWidget& grid = *ParameterAdvStringGrid;
+  grid.setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < grid.rowCount(); ++r) {
+    const RangeRow& row = rows[static_cast<std::size_t>(r)];
+    const std::string* cells[] = {&row.Keyword, &row.Name, &row.Default,
+                                  &row.Min,     &row.Max,  &row.Units};
+    for (int column = 0; column < 6; ++column) {
+      auto* item = new QTableWidgetItem(Text(*cells[column]));
+      // Only Default and Max take typing; the rest is there to read.
+      Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+      if (EditableColumn(column)) flags |= Qt::ItemIsEditable;
+      item->setFlags(flags);
+      if (column == KeywordColumn) item->setFont(GridFont(13, true));
+      grid.setItem(r, column, item);
+    }
+  }
+}
+
+std::vector<RangeRow> TEditForm::Rows() const {
+  const QTableWidget& grid = *ParameterAdvStringGrid;
+  const auto cell = [&](int row, int column) {
+    const QTableWidgetItem* item = grid.item(row, column);
+    return item != nullptr ? item->text().toLatin1().toStdString() : std::string();
+  };
+  std::vector<RangeRow> rows;
+  for (int r = 0; r < grid.rowCount(); ++r) {
+    rows.push_back({cell(r, KeywordColumn), cell(r, NameColumn), cell(r, DefaultColumn),
+                    cell(r, MinColumn), cell(r, MaxColumn), cell(r, UnitsColumn)});
+  }
+  return rows;
+}
+
+bool TEditForm::EditingOn() const {
+  return ParameterAdvStringGrid->editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+void TEditForm::ParameterAdvStringGridClickCell(int row, int column) {
+  // row counts the heading row as 0, as the grid's rows 1 and up hold parameters.
+  const bool on = row != 0 && EditableColumn(column);
+  ParameterAdvStringGrid->setEditTriggers(on ? QAbstractItemView::AllEditTriggers
+                                             : QAbstractItemView::NoEditTriggers);
+}
+
+void TEditForm::UpdateTransparentButtonClick() {
+  const RangeUpdate update = ApplyRangeCorrections(Rows(), paramTable_);
+  if (update.Outcome == RangeOutcome::WrongRange) {
+    ShowMessage(QStringLiteral("Close"), QString::fromStdString(update.Message));
+  } else if (update.Outcome == RangeOutcome::Invalid) {
+    ShowMessage(QStringLiteral("Edit"), QString::fromStdString(update.Message));
+  }
+}
+
+void TEditForm::OKTransparentButtonClick() {
+  close();
+}
+
+}  // namespace corvane

@@ -1,0 +1,142 @@
+#include "eds/lint/eds_lint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "eds/eds_document.h"
+#include "eds/eds_file_bytes.h"
+#include "eds/eds_writer.h"
+#include "sample_documents.h"
+
+namespace corvane {
+namespace {
+
+std::string ReadGolden(const char* name) {
+  std::ifstream in(std::string(CORVANE_SOURCE_DIR) + "/tests/eds/golden/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string Describe(const std::vector<LintFinding>& findings) {
+  std::string text;
+  for (const LintFinding& finding : findings) text += FormatFinding("drive.eds", finding) + "\n";
+  return text;
+}
+
+TEST(EdsLintTest, FilesOfTheWriterPass) {
+  std::vector<std::string> files = {ReadGolden("single_group.eds"),
+                                    ReadGolden("group_per_row.eds")};
+  // A longer single-group list whose rows continue the Group1 entry.
+  EdsDocument document;
+  fakes::FillIdentity(document, "0x10");
+  document.DeviceSection.SetCell(KeywordColumn::Value, DeviceRow::ProdName, "Velko QDR-W");
+  std::vector<fakes::SampleParam> params(
+      60, {"0x64", "Speed \"Limit\"\\", "Hz", "0", "600", "60", "1"});
+  params[7] = {"0x30", "Bias", "%", "-100", "100", "-100", "0"};
+  fakes::FillParams(document, params);
+  fakes::FillSingleGroup(document, "All", 60);
+  files.push_back(EdsFileBytes(CreateEDS(document, DriveFamily::VelkoQdr).Text));
+  for (const std::string& file : files) {
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(Describe(LintEds(file)), "");
+  }
+}
+
+struct Mutation {
+  std::string From;
+  std::string To;
+  LintSeverity Severity;
+  std::string Message;  // part of the finding's message
+  int Line = 0;         // where it is reported when not on the changed line
+};
+
+// Each variant of a good file breaks one rule; the finding must name it on the
+// line of the change.
+TEST(EdsLintTest, EachBrokenVariantIsCaughtOnItsLine) {
+  const std::string good = ReadGolden("group_per_row.eds");
+  const auto E = LintSeverity::Error;
+  const auto W = LintSeverity::Warning;
+  const std::vector<Mutation> mutations = {
+      {"ProdCode     = 0x10;", "ProdCode     = ;", E, "ProdCode is empty"},
+      {"MajRev       = 1;", "MajRev       = one;", E, "MajRev \"one\" is not a number"},
+      {"MaxInst      = 3;", "MaxInst      = 4;", E, "MaxInst is 4 but [Params] holds 3"},
+      {"0x20, 0xC7, 2,", ", 0xC7, 2,", E, "Param3: the descriptor \"\" is not a number"},
+      {"0, 0, 0, 0, 0;", "0, 0, 0, 0, ;", E, "Param3: the decimal places \"\" is not a number"},
+      {"0x64, 0xC7, 2,", "0x64, 0xC7, 4,", E, "Param1: data size 4 does not match UINT"},
+      {"0x64, 0xC7, 2,", "0x64, 0xB7, 2,", E, "Param1: unknown data type 0xB7"},
+      {"500, 4000, 600,", "500, 4000, 400,", E, "Param1: the default 400 lies outside 500 to 4000"},
+      {"500, 4000, 600,", "500, 4000, 4000,", E, ""},  // the maximum itself is in range
+      {"0, 5100, 4000,", "-1, 5100, 4000,", E, "Param2: the minimum -1 does not fit UINT"},
+      {"0, 5100, 4000,", "0, 70000, 4000,", E, "Param2: the maximum 70000 does not fit UINT"},
+      {"7, \"20 0F 25 01 00 30 01\"", "6, \"20 0F 25 01 00 30 01\"", E,
+       "Param1: the path holds 7 bytes but its size says 6"},
+      {"7, \"20 0F 25 01 00 30 01\"", "7, \"20 0F 25 1 00 30 01\"", E,
+       "is not a list of hexadecimal bytes"},
+      {"1, 1, 1, 0,", "1, 1, 1,", E, "Param1 has 20 fields instead of 21",
+       47},  // at the entry's keyword
+      {"\"Max Frequency\"", "Max Frequency", E, "Param1: the name must be a quoted string"},
+      {"\"Max Frequency\"", "\"Max \"Frequency\"", E, "expected ',' or ';'"},
+      {"\"Sample EDS File\";", "\"Sample EDS File;", E, "string not closed on its line"},
+      {"MinRev       = 2;", "MinRev       = 2", E, "entry MinRev: expected ',' or ';'"},
+      {"\"Basic\",2, 1, 2;", "\"Basic\",3, 1, 2;", E, "Group1 counts 3 members but lists 2"},
+      {"\"Stop\",1, 3;", "\"Stop\",1, 4;", E, "Group2: member \"4\" is no parameter of [Params]"},
+      {"\"Hz\"",
+       "\"\xb0"
+       "C\"",
+       W, "byte 176 is outside ASCII"},
+      {"\"Hz\"", "\"H\x01z\"", E, "control character 1"},
+      {"\"Hz\"", "\"H\\\\z\"", W, "backslash inside a string"},
+      {"[File]\r\n", "[File]\n", E, "line(s) not ended by CR LF"},
+      {"[File]", "[Fyle]", E, "no [File] section"},
+      {"[ParamClass]", "[Device]", E, "section [Device] appears twice"},
+      {"MinRev       = 2;", "MinRev       = 2;\r\n        MinRev = 3;", E,
+       "MinRev appears twice in [Device]", 17},
+      {"VendName     = \"ORSOLAN\";", "VendName     = ORSOLAN;", E,
+       "VendName must be one quoted string"},
+      {"ModTime      = 10:20:30;", "ModTime      = 10:20:30; $ \"comment\", \\ ;", E, ""},
+  };
+  for (const Mutation& m : mutations) {
+    const std::size_t at = good.find(m.From);
+    ASSERT_NE(at, std::string::npos) << m.From;
+    std::string bad = good;
+    bad.replace(at, m.From.size(), m.To);
+    const int line =
+        m.Line != 0 ? m.Line
+                    : static_cast<int>(std::count(
+                          good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
+                          1;
+    const std::vector<LintFinding> findings = LintEds(bad);
+    if (m.Message.empty()) {
+      EXPECT_EQ(Describe(findings), "") << m.To;
+      continue;
+    }
+    const bool caught = std::any_of(findings.begin(), findings.end(), [&](const LintFinding& f) {
+      return f.Severity == m.Severity && f.Message.find(m.Message) != std::string::npos &&
+             (f.Line == line || m.Message.find("section") != std::string::npos) && !f.Hint.empty();
+    });
+    EXPECT_TRUE(caught) << "line " << line << ": " << m.Message << "\n" << Describe(findings);
+  }
+}
+
+TEST(EdsLintTest, FindingPointsAtTheFieldAndSaysWhatToDo) {
+  const std::string good = ReadGolden("group_per_row.eds");
+  std::string bad = good;
+  bad.replace(bad.find("ProdCode     = 0x10;"), 20, "ProdCode     = ;");
+  const std::vector<LintFinding> findings = LintEds(bad);
+  ASSERT_EQ(findings.size(), 1u) << Describe(findings);
+  EXPECT_EQ(FormatFinding("drive.eds", findings[0]),
+            "drive.eds:14:9: error: ProdCode is empty (hint: fill in ProdCode (in the program: on "
+            "the Device tab, then recompose))");
+  std::string wrongType = good;
+  wrongType.replace(wrongType.find("500, 4000, 600,"), 15, "500, 4000, 6O0,");
+  const std::vector<LintFinding> typed = LintEds(wrongType);
+  ASSERT_EQ(typed.size(), 1u) << Describe(typed);
+  EXPECT_EQ(typed[0].Column, 35);  // the default's own column
+}
+
+}  // namespace
+}  // namespace corvane

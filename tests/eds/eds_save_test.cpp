@@ -1,0 +1,144 @@
+#include "eds/qt/eds_save.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+namespace corvane {
+namespace {
+
+std::string ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll().toStdString();
+}
+
+void WriteBytes(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// Files in the folder: a failed save leaves no temporary file behind either.
+QStringList Entries(const QTemporaryDir& dir) {
+  return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+class EdsSaveTest : public ::testing::Test {
+ protected:
+  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(EdsSaveTest, WritesEveryLineWithCrLfAndReplacesAnExistingFile) {
+  struct Case {
+    std::string Text;
+    std::string Bytes;
+  };
+  const Case cases[] = {
+      {"", ""},  // before any read-out: an empty file
+      {"[File]\n        x;\n\n", "[File]\r\n        x;\r\n\r\n"},
+      {"typed\nno end", "typed\r\nno end\r\n"},
+      {std::string("a\0\xe9\xff\n", 5), std::string("a\0\xe9\xff\r\n", 6)},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(Path("drive.eds"), "old contents that are longer than the new ones");
+    const SaveResult result = SaveEdsText(c.Text, Path("drive.eds"));
+    EXPECT_TRUE(result.Ok()) << result.Error.toStdString();
+    EXPECT_EQ(ReadBytes(Path("drive.eds")), c.Bytes);
+  }
+  EXPECT_EQ(Entries(dir), QStringList{QStringLiteral("drive.eds")});
+}
+
+// Forwards the first bytes to the file, then fails as a full disk would.
+class FailingDevice : public QIODevice {
+ public:
+  FailingDevice(QIODevice& target, qint64 failAfter) : target_(target), left_(failAfter) {
+    open(QIODevice::WriteOnly);
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (left_ == 0) {
+      setErrorString(QStringLiteral("No space left on device"));
+      return -1;
+    }
+    const qint64 n = target_.write(data, std::min(size, left_));
+    left_ -= n;
+    return n;
+  }
+
+ private:
+  QIODevice& target_;
+  qint64 left_;
+};
+
+TEST_F(EdsSaveTest, WriteFailureLeavesTheOldFileAsItWas) {
+  WriteBytes(Path("drive.eds"), "the good old file\r\n");
+  const SaveResult result =
+      SaveEdsText(std::string_view("[File]\nmore text than ten bytes\n"), Path("drive.eds"),
+                  [](QIODevice& target) { return std::make_unique<FailingDevice>(target, 10); });
+  EXPECT_FALSE(result.Ok());
+  EXPECT_NE(result.Error.toStdString().find("No space left on device"), std::string::npos)
+      << result.Error.toStdString();
+  EXPECT_EQ(ReadBytes(Path("drive.eds")), "the good old file\r\n");
+  EXPECT_EQ(Entries(dir), QStringList{QStringLiteral("drive.eds")});
+}
+
+TEST_F(EdsSaveTest, TargetsThatCannotBeWrittenAreRefusedWithTheReason) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.eds")));
+  for (const char* name : {"missing/drive.eds", "folder.eds"}) {
+    const SaveResult result = SaveEdsText(std::string_view("[File]\n"), Path(name));
+    EXPECT_FALSE(result.Ok()) << name;
+    EXPECT_NE(result.Error.toStdString().find(Path(name).toStdString()), std::string::npos)
+        << result.Error.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(Path("missing")));
+  EXPECT_TRUE(QDir(Path("folder.eds")).isEmpty());
+}
+
+TEST_F(EdsSaveTest, ReadOnlyTargetIsLeftAsItWas) {
+  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not hold back the superuser";
+  WriteBytes(Path("drive.eds"), "kept\r\n");
+  ASSERT_TRUE(QFile::setPermissions(Path("drive.eds"), QFile::ReadOwner | QFile::ReadUser));
+  const SaveResult result = SaveEdsText(std::string_view("[File]\n"), Path("drive.eds"));
+  EXPECT_FALSE(result.Ok());
+  EXPECT_EQ(ReadBytes(Path("drive.eds")), "kept\r\n");
+  EXPECT_EQ(Entries(dir), QStringList{QStringLiteral("drive.eds")});
+}
+
+TEST_F(EdsSaveTest, TypedTextBeyondSingleByteIsRefusedWithItsPlace) {
+  struct Case {
+    QString Text;
+    std::string Place;
+  };
+  const Case cases[] = {
+      {QStringLiteral("[File]\n  price 5 \u20ac;\n"), "(U+20ac) in line 2, column 11"},
+      {QStringLiteral("ok\n\U0001F600"), "(U+1f600) in line 2, column 1"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(Path("drive.eds"), "kept\r\n");
+    const SaveResult result = SaveEdsText(c.Text, Path("drive.eds"));
+    EXPECT_FALSE(result.Ok());
+    EXPECT_NE(result.Error.toStdString().find(c.Place), std::string::npos)
+        << result.Error.toStdString();
+    EXPECT_EQ(ReadBytes(Path("drive.eds")), "kept\r\n");
+  }
+  // Latin-1 characters are single bytes and are written as such.
+  EXPECT_TRUE(SaveEdsText(QStringLiteral("50 \u00b0C\n"), Path("drive.eds")).Ok());
+  EXPECT_EQ(ReadBytes(Path("drive.eds")),
+            "50 \xb0"
+            "C\r\n");
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,185 @@
+#include "eds/range_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eds/eds_document.h"
+#include "eds/eds_writer.h"
+#include "sample_documents.h"
+
+namespace corvane {
+namespace {
+
+using fakes::FillIdentity;
+using fakes::FillParams;
+using fakes::SampleParam;
+
+struct Values {
+  std::string Min, Max, Default;
+  bool operator==(const Values&) const = default;
+};
+
+Values ValuesOf(const EdsTable& table, int row) {
+  return {table.Cell(ParamColumn::Min, row), table.Cell(ParamColumn::Max, row),
+          table.Cell(ParamColumn::Default, row)};
+}
+
+SampleParam Marked(std::string min, std::string max, std::string def, bool isSigned) {
+  return {"0x64",         "P", "%", std::move(min),     std::move(max),
+          std::move(def), "0", "V", isSigned ? "V" : ""};
+}
+
+TEST(RangePassTest, ComparesAgainOnlyForTheKnownSignedDrives) {
+  struct Case {
+    const char* What;
+    DriveFamily Family;
+    std::string ProdName;
+    SampleParam Param;
+    bool Listed;
+    Values After;
+  };
+  const std::vector<Case> cases = {
+      {"HLW620 signed row in range once signed",
+       DriveFamily::OrsolanHlw620,
+       "HLW620",
+       Marked("65436", "100", "0", true),
+       false,
+       {"-100", "100", "0"}},
+      {"QDR-W signed row still out of range",
+       DriveFamily::VelkoQdr,
+       "Velko QDR-W",
+       Marked("65436", "100", "65000", true),
+       true,
+       {"-100", "100", "-536"}},
+      {"HLW620 unsigned row out of range",
+       DriveFamily::OrsolanHlw620,
+       "HLW620",
+       Marked("10", "100", "5", false),
+       true,
+       {"10", "100", "5"}},
+      {"HLW620 unsigned row in range (mark from elsewhere)",
+       DriveFamily::OrsolanHlw620,
+       "HLW620",
+       Marked("10", "100", "50", false),
+       false,
+       {"10", "100", "50"}},
+      {"default equal to the minimum",
+       DriveFamily::OrsolanHlw620,
+       "HLW620",
+       Marked("65436", "100", "65436", true),
+       false,
+       {"-100", "100", "-100"}},
+      {"default equal to the maximum",
+       DriveFamily::OrsolanHlw620,
+       "HLW620",
+       Marked("10", "100", "100", false),
+       false,
+       {"10", "100", "100"}},
+      {"other QDR model: listed without comparing",
+       DriveFamily::VelkoQdr,
+       "Velko QDR-H",
+       Marked("65436", "100", "0", true),
+       true,
+       {"65436", "100", "0"}},
+      {"QRT410: listed without comparing",
+       DriveFamily::OrsolanQrt410,
+       "Velko QDR-W ",
+       Marked("10", "100", "50", false),
+       true,
+       {"10", "100", "50"}},
+      {"cells that do not convert are listed unchanged",
+       DriveFamily::OrsolanHlw620,
+       "HLW620",
+       Marked("x", "100", "0", true),
+       true,
+       {"x", "100", "0"}},
+  };
+  for (const Case& c : cases) {
+    EdsDocument document;
+    FillParams(document, {c.Param});
+    const std::vector<RangeRow> listed = RunRangePass(document.ParamTable, c.ProdName, c.Family);
+    EXPECT_EQ(listed.size(), c.Listed ? 1u : 0u) << c.What;
+    EXPECT_EQ(ValuesOf(document.ParamTable, 1), c.After) << c.What;
+    EXPECT_EQ(document.ParamTable.Cell(ParamColumn::Illegal, 1), "V") << c.What;
+  }
+}
+
+TEST(RangePassTest, ListsMarkedRowsInTableOrderWithTheDialogColumns) {
+  EdsDocument document;
+  FillParams(document, {{"0x64", "A", "Hz", "0", "10", "5", "0"},
+                        {"0x64", "Bias", "%", "10", "100", "5", "1", "V"},
+                        {"0x64", "C", "", "0", "10", "5", "0", "v"},  // only "V" is a mark
+                        {"0x20", "Gain", "", "3", "4", "9", "0", "V"}});
+  const std::vector<RangeRow> listed =
+      RunRangePass(document.ParamTable, "Velko QDR-H", DriveFamily::VelkoQdr);
+  EXPECT_EQ(listed, (std::vector<RangeRow>{{"Param2", "Bias", "5", "10", "100", "%"},
+                                           {"Param4", "Gain", "9", "3", "4", ""}}));
+}
+
+TEST(RangePassTest, RewrittenSignedRowGetsTheSignedDataType) {
+  EdsDocument document;
+  FillIdentity(document, "0x20", "HLW620");
+  FillParams(document, {Marked("65436", "100", "0", true)});
+  EXPECT_TRUE(RunRangePass(document.ParamTable, "HLW620", DriveFamily::OrsolanHlw620).empty());
+  const std::string text = CreateEDS(document, DriveFamily::OrsolanHlw620).Text;
+  EXPECT_NE(text.find("0x64, 0xC3, 2,\n"), std::string::npos);
+  EXPECT_NE(text.find("-100, 100, 0, \n"), std::string::npos);
+}
+
+TEST(RangeUpdateTest, WritesBackInOrderAndStopsAtTheFirstWrongRow) {
+  EdsDocument document;
+  FillParams(document, std::vector<SampleParam>(4, Marked("0", "10", "50", false)));
+  const std::vector<RangeRow> rows = {{"Param2", "", "0050", "+0", "60", ""},
+                                      {"Param4", "", "70", "0", "60", ""},
+                                      {"Param3", "", "5", "0", "10", ""}};
+  const RangeUpdate update = ApplyRangeCorrections(rows, document.ParamTable);
+  EXPECT_EQ(update.Outcome, RangeOutcome::WrongRange);
+  EXPECT_EQ(update.Message, "Parameter has wrong range");
+  EXPECT_EQ(update.WrittenRows, 1u);
+  // Written as converted; the rows from the wrong one on are untouched.
+  EXPECT_EQ(ValuesOf(document.ParamTable, 2), (Values{"0", "60", "50"}));
+  EXPECT_EQ(ValuesOf(document.ParamTable, 4), (Values{"0", "10", "50"}));
+  EXPECT_EQ(ValuesOf(document.ParamTable, 3), (Values{"0", "10", "50"}));
+  EXPECT_EQ(document.ParamTable.Cell(ParamColumn::Illegal, 2), "V");
+}
+
+TEST(RangeUpdateTest, AcceptsBothEndsAndSignedValues) {
+  EdsDocument document;
+  FillParams(document, std::vector<SampleParam>(3, Marked("0", "10", "50", false)));
+  const std::vector<RangeRow> rows = {{"Param1", "", "0", "0", "60", ""},
+                                      {"Param2", "", "60", "0", "60", ""},
+                                      {"Param3", "", "-5", "-100", "-1", ""}};
+  const RangeUpdate update = ApplyRangeCorrections(rows, document.ParamTable);
+  EXPECT_EQ(update.Outcome, RangeOutcome::AllWritten);
+  EXPECT_EQ(update.WrittenRows, 3u);
+  EXPECT_EQ(ValuesOf(document.ParamTable, 3), (Values{"-100", "-1", "-5"}));
+}
+
+TEST(RangeUpdateTest, StopsWithAReasonAtCellsItCannotUse) {
+  struct Case {
+    RangeRow Row;
+    std::string Message;
+  };
+  const std::vector<Case> cases = {
+      {{"Param1", "", "abc", "0", "10", ""}, "Param1: the default \"abc\" is not a whole number"},
+      {{"Param1", "", "5", "0", "", ""}, "Param1: the maximum \"\" is not a whole number"},
+      {{"Param1", "", "5", "0", "70000", ""}, "Param1: the maximum 70000 does not fit in 16 bits"},
+      {{"Param9", "", "5", "0", "10", ""}, "\"Param9\" names no parameter of the parameter table"},
+      {{"Parm1", "", "5", "0", "10", ""}, "\"Parm1\" names no parameter of the parameter table"},
+  };
+  for (const Case& c : cases) {
+    EdsDocument document;
+    FillParams(document, {Marked("0", "10", "50", false), Marked("0", "10", "50", false)});
+    const RangeUpdate update =
+        ApplyRangeCorrections({{"Param2", "", "1", "0", "10", ""}, c.Row}, document.ParamTable);
+    EXPECT_EQ(update.Outcome, RangeOutcome::Invalid) << c.Message;
+    EXPECT_EQ(update.Message, c.Message);
+    EXPECT_EQ(update.WrittenRows, 1u);
+    EXPECT_EQ(ValuesOf(document.ParamTable, 1), (Values{"0", "10", "50"}));
+  }
+}
+
+}  // namespace
+}  // namespace corvane
