@@ -56,7 +56,8 @@ TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent
       scheduler_(scheduler),
       sequencer_(port, *this) {
   setWindowTitle(QStringLiteral("EEPROM"));
-  resize(715, 605);
+  // A fixed size, also through the adjustSize the main window centres it with.
+  setFixedSize(715, 605);
   ShowMessage = [this](const QString& text) {
     QMessageBox::warning(this, QStringLiteral("EEPROM"), text);
   };
@@ -159,12 +160,6 @@ TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent
 }
 
 TEEPROMForm::~TEEPROMForm() = default;
-
-// The dialog's size whenever it is laid out anew (the main window centres it
-// after adjustSize).
-QSize TEEPROMForm::sizeHint() const {
-  return {715, 605};
-}
 
 void TEEPROMForm::ResetMemo() {
   Memo1->setPlainText(

@@ -43,8 +43,6 @@ class TEEPROMForm : public QDialog, private EepromView {
   void TransparentButton1Click();  // Exit
   void Timer1Timer();
 
-  QSize sizeHint() const override;
-
   const EepromSequencer& Sequencer() const { return sequencer_; }
   QTimer& Timer1() { return timer1_; }
 
