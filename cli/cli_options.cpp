@@ -1,0 +1,107 @@
+#include "cli/cli_options.h"
+
+#include <charconv>
+
+#include "link/modbus_timing.h"
+
+namespace corvane {
+namespace {
+
+const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
+  for (const OptionSpec& spec : specs) {
+    if (spec.Name == name) return &spec;
+  }
+  return nullptr;
+}
+
+// The whole text is a decimal number in [low, high].
+std::optional<int> WholeNumber(const std::string& text, int low, int high) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> ParsedOptions::Value(const std::string& name) const {
+  const auto found = Values.find(name);
+  if (found == Values.end()) return std::nullopt;
+  return found->second;
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args,
+                           const std::vector<OptionSpec>& specs) {
+  ParsedOptions parsed;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || !arg.starts_with("--")) {
+      if (!optionsEnded && arg.size() > 1 && arg.starts_with("-")) {
+        throw UsageError("unknown option " + arg);
+      }
+      parsed.Positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+    const OptionSpec* spec = FindSpec(specs, name);
+    if (!spec) throw UsageError("unknown option --" + name);
+    if (parsed.Has(name)) throw UsageError("--" + name + " given twice");
+    std::string value;
+    if (spec->TakesValue) {
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        throw UsageError("--" + name + " needs a value");
+      }
+      if (value.empty()) throw UsageError("--" + name + " needs a value");
+    } else if (equals != std::string::npos) {
+      throw UsageError("--" + name + " takes no value");
+    }
+    parsed.Values.emplace(name, std::move(value));
+  }
+  return parsed;
+}
+
+int ParseBaud(const std::string& text) {
+  const std::optional<int> baud = WholeNumber(text, 1, 1'000'000);
+  if (!baud || !modbus_timing::IsSupportedBaud(*baud)) {
+    throw UsageError("bad baud rate \"" + text + "\": use 4800, 9600, 19200 or 38400");
+  }
+  return *baud;
+}
+
+DriveFamily ParseFamily(const std::string& text) {
+  if (text == "velko") return DriveFamily::VelkoQdr;
+  if (text == "qrt410") return DriveFamily::OrsolanQrt410;
+  if (text == "hlw620") return DriveFamily::OrsolanHlw620;
+  if (text == "lumet") return DriveFamily::LumetPx;
+  throw UsageError("unknown drive family \"" + text + "\": use velko, qrt410, hlw620 or lumet");
+}
+
+CivilTime ParseCivilTime(const std::string& text) {
+  const UsageError bad("bad date \"" + text + "\": write it as 2007-03-05T09:04:07");
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' ||
+      (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':') {
+    throw bad;
+  }
+  const auto part = [&](std::size_t at, std::size_t length, int low, int high) {
+    const std::optional<int> value = WholeNumber(text.substr(at, length), low, high);
+    if (!value) throw bad;
+    return *value;
+  };
+  return {part(0, 4, 1, 9999), part(5, 2, 1, 12),  part(8, 2, 1, 31),
+          part(11, 2, 0, 23),  part(14, 2, 0, 59), part(17, 2, 0, 59)};
+}
+
+}  // namespace corvane

@@ -1,0 +1,49 @@
+#pragma once
+// The option syntax every command shares: "--name value", "--name=value" and
+// plain flags, with the values the read-out takes (baud rate, drive family,
+// date) checked here so each command reports bad usage the same way.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "acquire/drive_family.h"
+#include "acquire/read_out_sequencer.h"
+
+namespace corvane {
+
+// The command line cannot be used as given; the message says what is wrong.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct OptionSpec {
+  std::string Name;  // without the dashes
+  bool TakesValue = true;
+};
+
+struct ParsedOptions {
+  std::map<std::string, std::string> Values;  // flags map to ""
+  std::vector<std::string> Positional;
+
+  bool Has(const std::string& name) const { return Values.contains(name); }
+  std::optional<std::string> Value(const std::string& name) const;
+};
+
+// args without the command's name. A lone "--" ends the options. Throws
+// UsageError for an unknown option, a missing value or an option given twice.
+ParsedOptions ParseOptions(const std::vector<std::string>& args,
+                           const std::vector<OptionSpec>& specs);
+
+// One of the rates the line runs at (4800, 9600, 19200, 38400).
+int ParseBaud(const std::string& text);
+// velko, qrt410, hlw620 or lumet.
+DriveFamily ParseFamily(const std::string& text);
+// 2007-03-05T09:04:07 (a blank instead of the T works too).
+CivilTime ParseCivilTime(const std::string& text);
+
+}  // namespace corvane

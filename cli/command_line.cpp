@@ -1,0 +1,63 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "cli/link_test_command.h"
+#include "cli/lint_command.h"
+#include "cli/read_command.h"
+
+namespace corvane {
+namespace {
+
+const auto kCommands = std::to_array<CliCommand>({
+    {"read", "read a drive and write its EDS", RunReadCommand},
+    {"link-test", "check that a drive answers on a port", RunLinkTestCommand},
+    {"lint", "check an EDS file", RunLintCommand},
+});
+
+void Usage(std::ostream& stream, std::span<const CliCommand> commands) {
+  stream << "usage: corvane-cli COMMAND [OPTIONS]\n\ncommands:\n";
+  for (const CliCommand& command : commands) {
+    std::string name = command.Name;
+    name.resize(std::max<std::size_t>(name.size() + 2, 12), ' ');
+    stream << "  " << name << command.Summary << '\n';
+  }
+  stream << "\n\"corvane-cli COMMAND --help\" describes a command.\n";
+}
+
+}  // namespace
+
+std::span<const CliCommand> CliCommands() {
+  return kCommands;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   std::span<const CliCommand> commands) {
+  if (args.empty()) {
+    err << "corvane-cli: no command given\n\n";
+    Usage(err, commands);
+    return 2;
+  }
+  if (args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
+    Usage(out, commands);
+    return 0;
+  }
+  for (const CliCommand& command : commands) {
+    if (args.front() != command.Name) continue;
+    try {
+      return command.Run({args.begin() + 1, args.end()}, out, err);
+    } catch (const std::exception& error) {
+      // A fault of the program, not of the drive or the user: still one clear
+      // line and a failure status rather than an abort.
+      err << "corvane-cli " << command.Name << ": unexpected error: " << error.what() << '\n';
+      return 1;
+    }
+  }
+  err << "corvane-cli: unknown command \"" << args.front() << "\"\n\n";
+  Usage(err, commands);
+  return 2;
+}
+
+}  // namespace corvane

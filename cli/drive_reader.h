@@ -1,0 +1,48 @@
+#pragma once
+// A whole read-out without a window, in the order the window runs it: the link
+// test, Start's reset, the sequencer paced by a 1 ms timer and the port's data,
+// then the completion's part that needs no one at the screen (range pass, EDS
+// composition). What the window's Save would write is EdsFileBytes(EdsText).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "acquire/drive_family.h"
+#include "acquire/read_out_sequencer.h"
+#include "acquire/traffic_log.h"
+#include "eds/eds_writer.h"
+#include "eds/range_check.h"
+
+namespace corvane {
+
+struct DriveReadSettings {
+  std::string Port;  // a port text as the port box takes it ("virtual:qdr-h", "/dev/ttyUSB0")
+  int Baud = 19200;
+  DriveFamily Family = DriveFamily::VelkoQdr;
+  std::optional<CivilTime> Date;  // written into [File]; empty: the system clock at Start
+};
+
+struct DriveReadResult {
+  // Empty on success; otherwise one line that names the step that failed.
+  std::string Failure;
+  // The EDS page's text as the window holds it ('\n' line ends).
+  std::string EdsText;
+  // The rows the correction dialog would list, kept as they are (the dialog's OK).
+  std::vector<RangeRow> OutOfRange;
+  std::vector<EdsNote> Notes;
+  // The drive reported no parameters: the EDS lists its identity only.
+  bool NoParameters = false;
+  TrafficLog Traffic;
+  // The read-out ran (the link test passed and Start sent its first request).
+  bool Started = false;
+
+  bool Ok() const { return Failure.empty(); }
+};
+
+// Runs the read-out on a local event loop; needs a QCoreApplication. progress,
+// when given, hears what the progress window would show, WalkFinished and
+// Failed included.
+DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* progress = nullptr);
+
+}  // namespace corvane

@@ -1,0 +1,56 @@
+#include "cli/link_test_command.h"
+
+#include "cli/check_link.h"
+#include "cli/cli_options.h"
+#include "link/qt/qt_scheduler.h"
+#include "ports/device_port.h"
+#include "ports/virtual_drives.h"
+
+namespace corvane {
+namespace {
+
+constexpr const char* kLinkTestUsage =
+    "usage: corvane-cli link-test --port PORT [--baud B]\n"
+    "\n"
+    "Asks the drive on PORT for its status at station FF and says whether a\n"
+    "well-formed reply came back. --baud: 4800, 9600, 19200 (default) or 38400.\n";
+
+}  // namespace
+
+int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string portName;
+  int baud = 19200;
+  try {
+    const ParsedOptions options = ParseOptions(args, {{"port"}, {"baud"}, {"help", false}});
+    if (options.Has("help")) {
+      out << kLinkTestUsage;
+      return 0;
+    }
+    if (!options.Positional.empty()) {
+      throw UsageError("unexpected argument \"" + options.Positional.front() + "\"");
+    }
+    if (!options.Has("port")) throw UsageError("--port is missing");
+    portName = *options.Value("port");
+    if (const auto text = options.Value("baud")) baud = ParseBaud(*text);
+  } catch (const UsageError& error) {
+    err << "corvane-cli link-test: " << error.what() << "\n\n" << kLinkTestUsage;
+    return 2;
+  }
+
+  QtScheduler scheduler;
+  VirtualDrives drives([] { return DefaultVirtualProfile(DriveFamily::VelkoQdr); });
+  DevicePort port(scheduler, drives);
+  port.SetPortName(portName);
+  port.SetBaud(baud);
+  err << "Testing port " << portName << " at " << baud << " baud ...\n" << std::flush;
+  const LinkCheckOutcome outcome = CheckLink(port);
+  port.Close();
+  if (!outcome.passed) {
+    err << "Link test failed: " << outcome.message << '\n';
+    return 1;
+  }
+  out << "Link test passed: " << outcome.message << '\n';
+  return 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,93 @@
+#include "cli/progress_printer.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kBarWidth = 30;
+// Enough for the bar, the counts and a 16-24 character parameter name.
+constexpr std::size_t kMaxCaption = 40;
+
+// Drives pad names with zero bytes; a terminal would show them as nothing or
+// garbage, and an escape byte could even drive the terminal.
+std::string Printable(const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::string MinutesSeconds(std::chrono::milliseconds duration) {
+  const long long seconds = duration.count() <= 0 ? 0 : (duration.count() + 999) / 1000;
+  const std::string secondsText = std::to_string(seconds % 60);
+  return std::to_string(seconds / 60) + ":" + (secondsText.size() < 2 ? "0" : "") + secondsText;
+}
+
+void ProgressPrinter::DriveCaption(const std::string& text) {
+  EndBarLine();
+  err_ << "Drive: " << Printable(text) << '\n' << std::flush;
+}
+
+void ProgressPrinter::ParameterCaption(const std::string& text) {
+  parameter_ = Printable(text);
+  if (style_ == Style::Bar) DrawBar();
+}
+
+void ProgressPrinter::Progress(std::uint32_t position, std::uint32_t maximum) {
+  position_ = position;
+  maximum_ = maximum;
+  if (style_ == Style::Bar) DrawBar();
+}
+
+void ProgressPrinter::TimeLeft(std::chrono::milliseconds estimate) {
+  left_ = estimate;
+  if (style_ == Style::Bar) {
+    DrawBar();
+    return;
+  }
+  if (maximum_ == 0 || position_ == 0) return;
+  const int tenth = static_cast<int>(std::uint64_t{position_} * 10 / maximum_);
+  if (tenth == lastTenth_) return;
+  lastTenth_ = tenth;
+  err_ << "Reading parameter " << position_ << " of " << maximum_ << ", about "
+       << MinutesSeconds(left_) << " left\n"
+       << std::flush;
+}
+
+void ProgressPrinter::WalkFinished() {
+  if (style_ == Style::Bar && maximum_ > 0) {
+    position_ = maximum_;
+    parameter_.clear();
+    DrawBar();
+  }
+  EndBarLine();
+  err_ << "Read " << maximum_ << (maximum_ == 1 ? " parameter.\n" : " parameters.\n") << std::flush;
+}
+
+void ProgressPrinter::Failed(const std::string&) {
+  // The message itself is the command's to print, once, as its last word.
+  EndBarLine();
+}
+
+void ProgressPrinter::DrawBar() {
+  if (maximum_ == 0) return;
+  const auto filled = static_cast<int>(std::uint64_t{position_} * kBarWidth / maximum_);
+  const auto percent = std::uint64_t{position_} * 100 / maximum_;
+  std::string caption = parameter_.substr(0, kMaxCaption);
+  err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+       << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << percent << "% "
+       << position_ << "/" << maximum_ << "  " << MinutesSeconds(left_) << " left  " << caption
+       << "\x1b[K" << std::flush;
+  barShown_ = true;
+}
+
+void ProgressPrinter::EndBarLine() {
+  if (!barShown_) return;
+  err_ << '\n';
+  barShown_ = false;
+}
+
+}  // namespace corvane

@@ -1,0 +1,45 @@
+#pragma once
+// What the progress window shows, as text on standard error: on a terminal one
+// bar line redrawn in place with the time left; otherwise (a pipe, a log file)
+// a few plain lines, one per tenth of the parameters.
+
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "acquire/read_out_sequencer.h"
+
+namespace corvane {
+
+class ProgressPrinter : public ReadOutView {
+ public:
+  enum class Style { Bar, Lines };
+
+  ProgressPrinter(std::ostream& err, Style style) : err_(err), style_(style) {}
+
+  void DriveCaption(const std::string& text) override;
+  void ParameterCaption(const std::string& text) override;
+  void Progress(std::uint32_t position, std::uint32_t maximum) override;
+  void TimeLeft(std::chrono::milliseconds estimate) override;
+  void WalkFinished() override;
+  void Failed(const std::string& message) override;
+
+ private:
+  void DrawBar();
+  void EndBarLine();
+
+  std::ostream& err_;
+  Style style_;
+  std::uint32_t position_ = 0;
+  std::uint32_t maximum_ = 0;
+  std::chrono::milliseconds left_{0};
+  std::string parameter_;
+  int lastTenth_ = -1;
+  bool barShown_ = false;
+};
+
+// "1:05" for 65 s; whole seconds, rounded up.
+std::string MinutesSeconds(std::chrono::milliseconds duration);
+
+}  // namespace corvane

@@ -1,0 +1,107 @@
+// Bad command lines end with status 2, the reason and the usage text on
+// standard error, and nothing on standard output; nothing is opened or read.
+
+#include <gtest/gtest.h>
+
+#include "cli/cli_options.h"
+#include "cli_run.h"
+
+namespace corvane {
+namespace {
+
+using fakes::RunCli;
+
+TEST(CliUsage, BadCommandLinesExitTwoWithTheReasonAndTheUsage) {
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+    const char* usage;  // which usage text follows
+  } cases[] = {
+      {{}, "no command given", "usage: corvane-cli COMMAND"},
+      {{"frobnicate"}, "unknown command \"frobnicate\"", "usage: corvane-cli COMMAND"},
+      {{"read"}, "--port is missing", "usage: corvane-cli read"},
+      {{"read", "--port"}, "--port needs a value", "usage: corvane-cli read"},
+      {{"read", "--port="}, "--port needs a value", "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--bogus"},
+       "unknown option --bogus",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "-x"}, "unknown option -x", "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "extra"},
+       "unexpected argument \"extra\"",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "a", "--port", "b"}, "--port given twice", "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--baud", "12345"},
+       "bad baud rate \"12345\"",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--baud", "19200x"},
+       "bad baud rate \"19200x\"",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--baud=-9600"},
+       "bad baud rate \"-9600\"",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--family", "qdr"},
+       "unknown drive family \"qdr\"",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--strict=yes"},
+       "--strict takes no value",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--date", "2007-13-05T09:04:07"},
+       "bad date",
+       "usage: corvane-cli read"},
+      {{"link-test"}, "--port is missing", "usage: corvane-cli link-test"},
+      {{"link-test", "--port", "virtual", "--baud", "0"},
+       "bad baud rate \"0\"",
+       "usage: corvane-cli link-test"},
+      {{"link-test", "--port", "virtual", "--family", "velko"},
+       "unknown option --family",
+       "usage: corvane-cli link-test"},
+      {{"lint"}, "give exactly one EDS file", "usage: corvane-cli lint"},
+      {{"lint", "a.eds", "b.eds"}, "give exactly one EDS file", "usage: corvane-cli lint"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + " ";
+    SCOPED_TRACE(line);
+    const fakes::CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Err.find(c.reason), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(c.usage), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
+TEST(CliUsage, HelpGoesToStandardOutputWithStatusZero) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"read", "--help"}, {"link-test", "--help"}, {"lint", "--help"}}) {
+    SCOPED_TRACE(args.front());
+    const fakes::CliRun run = RunCli(args);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("usage: corvane-cli"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Err, "");
+  }
+}
+
+TEST(CliUsage, OptionValuesComeSeparateOrAfterAnEqualsSign) {
+  const ParsedOptions parsed =
+      ParseOptions({"--port=/dev/pts/3", "--baud", "9600", "--strict", "--", "--not-an-option"},
+                   {{"port"}, {"baud"}, {"strict", false}});
+  EXPECT_EQ(parsed.Value("port"), "/dev/pts/3");
+  EXPECT_EQ(parsed.Value("baud"), "9600");
+  EXPECT_TRUE(parsed.Has("strict"));
+  EXPECT_EQ(parsed.Positional, std::vector<std::string>{"--not-an-option"});
+}
+
+TEST(CliUsage, DatesAreCheckedFieldByField) {
+  const CivilTime date = ParseCivilTime("2007-03-05T09:04:07");
+  EXPECT_EQ((std::array{date.Year, date.Month, date.Day, date.Hour, date.Minute, date.Second}),
+            (std::array{2007, 3, 5, 9, 4, 7}));
+  EXPECT_EQ(ParseCivilTime("2026-12-31 23:59:59").Second, 59);
+  for (const char* bad : {"2007-03-05", "2007-00-05T09:04:07", "2007-03-32T09:04:07",
+                          "2007-03-05T24:00:00", "2007-03-05T09:60:00", "2007-03-05T09:04:7 ",
+                          "2007/03/05T09:04:07", "+007-03-05T09:04:07"}) {
+    EXPECT_THROW(ParseCivilTime(bad), UsageError) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace corvane

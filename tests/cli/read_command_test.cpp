@@ -1,0 +1,206 @@
+// Whole read-outs through corvane-cli read in process, on the in-process
+// virtual drive: what reaches the file or standard output, what is said on
+// standard error, and that a failure leaves the output file as it was.
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "cli/drive_reader.h"
+#include "cli_run.h"
+#include "eds/eds_file_bytes.h"
+
+namespace corvane {
+namespace {
+
+using fakes::CliRun;
+using fakes::FileBytes;
+using fakes::InRangePort;
+using fakes::RunCli;
+using fakes::WriteFileBytes;
+
+constexpr const char* kDate = "2007-03-05T09:04:07";
+constexpr CivilTime kCivilDate{2007, 3, 5, 9, 4, 7};
+
+bool AllLinesEndWithCrLf(const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
+  }
+  return bytes.ends_with("\r\n");
+}
+
+class ReadCommand : public ::testing::Test {
+ protected:
+  std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+  QTemporaryDir dir;
+};
+
+// One read of the 238 parameters of series H, shared: it takes the wire time
+// of a real line.
+class ReadQdrH : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    run_ = new CliRun(RunCli({"read", "--port", "virtual:qdr-h", "--date", kDate}));
+  }
+  static void TearDownTestSuite() {
+    delete run_;
+    run_ = nullptr;
+  }
+  static const CliRun& Run() { return *run_; }
+
+ private:
+  static CliRun* run_;
+};
+CliRun* ReadQdrH::run_ = nullptr;
+
+TEST_F(ReadQdrH, WritesTheEdsToStandardOutputWithCrLfLineEnds) {
+  ASSERT_EQ(Run().Status, 0) << Run().Err;
+  const std::string& eds = Run().Out;
+  EXPECT_TRUE(eds.starts_with("[File]\r\n")) << eds.substr(0, 100);
+  EXPECT_TRUE(AllLinesEndWithCrLf(eds));
+  EXPECT_NE(eds.find("CreateDate   = 03-05-2007;\r\n"), std::string::npos);
+  EXPECT_NE(eds.find("CreateTime   = 09:04:07;\r\n"), std::string::npos);
+  EXPECT_NE(eds.find("Param238 "), std::string::npos);
+  EXPECT_EQ(eds.find("Param239 "), std::string::npos);
+  EXPECT_NE(eds.find("[IO_Info]"), std::string::npos);
+}
+
+TEST_F(ReadQdrH, ListsTheOutOfRangeRowsAndKeepsThem) {
+  ASSERT_EQ(Run().Status, 0) << Run().Err;
+  const std::string& err = Run().Err;
+  EXPECT_NE(err.find("Drive: "), std::string::npos) << err;
+  EXPECT_NE(err.find("Read 238 parameters.\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("2 parameters have a default outside their range:\n"
+                     "  Param23  Max Output Volt  default 2600, range 1 .. 2550 V\n"
+                     "  Param142  Over-Curr Accel  default 10, range 20 .. 200 %\n"
+                     "They are kept as the drive reported them.\n"),
+            std::string::npos)
+      << err;
+  // Kept as read: the EDS holds the default the drive sent.
+  const std::size_t param23 = Run().Out.find("Param23 ");
+  ASSERT_NE(param23, std::string::npos);
+  EXPECT_NE(Run().Out.find("1, 2550, 2600,", param23), std::string::npos);
+  // The padding of every name is summed up in one note, not one per cell.
+  EXPECT_NE(err.find("note: 447 quoted values held characters"), std::string::npos) << err;
+  EXPECT_EQ(err.find("note: Param2 name"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\0'), std::string::npos);
+}
+
+// A small drive with no faults, compared with its EDS byte for byte; --out and
+// standard output carry the same bytes, which are EdsFileBytes of the text the
+// window's EDS page would hold.
+TEST_F(ReadCommand, TheFileAndStandardOutputHoldTheSameBytesAsTheGoldenFile) {
+  const std::string golden = FileBytes(CORVANE_CLI_FIXTURES "/in_range.eds");
+  ASSERT_FALSE(golden.empty());
+  const CliRun toStdout = RunCli({"read", "--port", InRangePort(), "--date", kDate});
+  ASSERT_EQ(toStdout.Status, 0) << toStdout.Err;
+  EXPECT_EQ(toStdout.Out, golden);
+
+  const CliRun toFile =
+      RunCli({"read", "--port", InRangePort(), "--date", kDate, "--out", Path("drive.eds")});
+  ASSERT_EQ(toFile.Status, 0) << toFile.Err;
+  EXPECT_EQ(toFile.Out, "");
+  EXPECT_EQ(FileBytes(Path("drive.eds")), golden);
+  EXPECT_NE(toFile.Err.find("EDS written to " + Path("drive.eds")), std::string::npos);
+
+  const DriveReadResult direct =
+      ReadDriveToEds({InRangePort(), 19200, DriveFamily::VelkoQdr, kCivilDate});
+  ASSERT_TRUE(direct.Ok()) << direct.Failure;
+  EXPECT_EQ(EdsFileBytes(direct.EdsText), golden);
+  EXPECT_TRUE(direct.OutOfRange.empty());
+}
+
+TEST_F(ReadCommand, StrictMakesAnOutOfRangeDefaultAnErrorAndWritesNothing) {
+  const std::string old = "[File]\r\n$ the EDS from last week\r\n";
+  WriteFileBytes(Path("kept.eds"), old);
+  const CliRun run = RunCli(
+      {"read", "--port", "virtual:qdr-r", "--strict", "--date", kDate, "--out", Path("kept.eds")});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("Param3  Max Output Volt  default 2600"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("Range check failed (--strict): no EDS written."), std::string::npos)
+      << run.Err;
+  EXPECT_EQ(FileBytes(Path("kept.eds")), old);
+
+  // Without the file, none appears; without --out, standard output stays empty.
+  const CliRun noFile =
+      RunCli({"read", "--port", "virtual:qdr-r", "--strict", "--out", Path("new.eds")});
+  EXPECT_EQ(noFile.Status, 1);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("new.eds"))));
+  const CliRun noStdout = RunCli({"read", "--port", "virtual:qdr-r", "--strict"});
+  EXPECT_EQ(noStdout.Status, 1);
+  EXPECT_EQ(noStdout.Out, "");
+}
+
+// Failures before or during the read-out name their step, exit 1 and leave an
+// existing output file byte for byte as it was.
+TEST_F(ReadCommand, AFailedReadLeavesTheOutputFileAsItWas) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--port", "/dev/corvane-no-such-port"},
+       "Link test failed on port /dev/corvane-no-such-port: Cannot open"},
+      // The virtual drive listens at 19200 and keeps quiet at any other rate.
+      {{"--port", "virtual:qdr-r", "--baud", "9600"},
+       "Link test failed on port virtual:qdr-r: No reply"},
+      {{"--port", "virtual:no-such-profile"}, "Cannot open the virtual drive \"no-such-profile\""},
+  };
+  const std::string old = "[File]\r\n$ the EDS from last week\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    WriteFileBytes(Path("kept.eds"), old);
+    std::vector<std::string> args = {"read", "--out", Path("kept.eds")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+    EXPECT_EQ(FileBytes(Path("kept.eds")), old);
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
+TEST_F(ReadCommand, AnOutputFileThatCannotBeWrittenIsAFailure) {
+  const CliRun run =
+      RunCli({"read", "--port", InRangePort(), "--out", Path("missing-folder/drive.eds")});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("Saving the EDS failed: "), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Err.find("EDS written"), std::string::npos) << run.Err;
+}
+
+TEST_F(ReadCommand, TraceWritesEveryExchange) {
+  const CliRun run = RunCli(
+      {"read", "--port", InRangePort(), "--trace", Path("trace.txt"), "--out", Path("d.eds")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string trace = FileBytes(Path("trace.txt"));
+  EXPECT_NE(trace.find("identify"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("parameter 1-1"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("FF 03"), std::string::npos) << trace;
+
+  // No read-out, no traffic: the command says so instead of leaving an empty log.
+  const CliRun failed =
+      RunCli({"read", "--port", "/dev/corvane-no-such-port", "--trace", Path("none.txt")});
+  EXPECT_EQ(failed.Status, 1);
+  EXPECT_NE(failed.Err.find("No traffic log written"), std::string::npos) << failed.Err;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("none.txt"))));
+}
+
+// The family picks the identification frame and the range rules: the HLW620's
+// signed row is compared as a signed number, and a drive without parameters
+// still gives its identity, with the empty keywords named.
+TEST_F(ReadCommand, FamiliesReadTheirOwnDrives) {
+  const DriveReadResult hlw =
+      ReadDriveToEds({"virtual:hlw620", 19200, DriveFamily::OrsolanHlw620, kCivilDate});
+  ASSERT_TRUE(hlw.Ok()) << hlw.Failure;
+  ASSERT_EQ(hlw.OutOfRange.size(), 2u);
+  EXPECT_EQ(hlw.OutOfRange[0].Default, "-4000");
+  EXPECT_EQ(hlw.OutOfRange[0].Min, "-3000");
+
+  const CliRun px = RunCli({"read", "--port", "virtual:px", "--family", "lumet"});
+  ASSERT_EQ(px.Status, 0) << px.Err;
+  EXPECT_NE(px.Err.find("The drive reported no parameters"), std::string::npos) << px.Err;
+  EXPECT_NE(px.Err.find("note: ProdCode is empty"), std::string::npos) << px.Err;
+  EXPECT_NE(px.Out.find("[Device]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane
