@@ -244,7 +244,6 @@ void TEEPROMForm::ShowRunning(bool running) {
        {ReadTransparentButton, WriteTransparentButton, DefaultTransparentButton}) {
     button->setEnabled(!running);
   }
-  EEPROMAdvStringGrid->horizontalHeader()->setSectionsClickable(!running);
   if (running) {
     ResetMemo();
     Memo1->appendPlainText(QStringLiteral("Working ..."));
