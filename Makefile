@@ -3,6 +3,8 @@
 #   make test  installs what is missing, checks the formatting, builds, and runs
 #              every test twice: as built for use, and under the address and
 #              undefined-behaviour sanitizers
+# make bench builds every benchmark program of bench/ and runs each in turn
+# (the read-out benchmark takes a few minutes: it reads every profile at every rate).
 # CI (CI=true) builds with warnings as errors. make test-fast skips the
 # sanitizer run.
 
@@ -17,7 +19,7 @@ PORT   ?= virtual
 SOURCES = git ls-files '*.cpp' '*.h'
 
 .PHONY: all deps configure build run test test-fast test-sanitize format format-check \
-        screenshot sim clean
+        screenshot sim bench clean
 
 all: build
 
@@ -54,6 +56,14 @@ format-check: deps
 
 screenshot: build
 	scripts/screenshot $(BUILD)
+
+# bench/ lists its programs in the build folder, so a new benchmark needs no
+# change here.
+bench: configure
+	cmake --build --preset $(PRESET) --target corvane-benchmarks
+	@status=0; while read -r program <&3; do \
+	  echo "== $${program##*/}"; "$$program" || status=1; echo; \
+	done 3< $(BUILD)/bench/benchmarks.txt; exit $$status
 
 sim: build
 	$(BUILD)/bin/corvane-drive-sim --profile $(or $(PROFILE),qdr-w) $(ARGS)

@@ -29,7 +29,10 @@ int EdsTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant EdsTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  return ToQt(table_.Cell(index.column() + 1, index.row() + 1));
+  QString text = ToQt(table_.Cell(index.column() + 1, index.row() + 1));
+  // Drives pad names with zero bytes; the cell keeps them, the grid shows none.
+  if (role == Qt::DisplayRole) text.remove(QChar(0));
+  return text;
 }
 
 QVariant EdsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,28 +1,29 @@
-// corvane-screenshot: renders the main window and the set-up dialogs into PNGs
-// for the documentation.
-// The window shows an illustrative finished read-out of a small drive, filled
-// in as the read-out fills the document; nothing talks to a port.
+// corvane-screenshot: renders the program's windows into PNGs for the
+// documentation, from a real run: a link test and a whole read-out of the
+// built-in virtual drive, answering in real time at 19200 baud.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPixmap>
-#include <QTableView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <cstdio>
-#include <memory>
-#include <string>
-#include <vector>
+#include <functional>
 
 #include "app/application_windows.h"
-#include "app/main_form.h"
-#include "link/qt/qt_scheduler.h"
-#include "app/navigation_tree.h"
 #include "app/eds_pages.h"
+#include "app/main_form.h"
+#include "app/navigation_tree.h"
+#include "app/progress_window.h"
+#include "link/qt/qt_scheduler.h"
 
 namespace {
-
 
 bool Save(QWidget& widget, const QString& path) {
   widget.show();
@@ -32,33 +33,71 @@ bool Save(QWidget& widget, const QString& path) {
   return false;
 }
 
-// The main window as the program opens it.
-bool MainWindow(const QString& path) {
-  corvane::QtScheduler scheduler;
-  corvane::ApplicationWindows windows(scheduler);
-  corvane::TMainForm& form = windows.MainForm();
-  form.show();
-  return Save(form, path);
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
 }
 
-// The two set-up dialogs as the program shows them, the second after a real link
-// test against the built-in virtual drive.
+bool PassLinkTest(corvane::ApplicationWindows& windows, const QString& port) {
+  corvane::TComSetupForm& comSetup = windows.ComSetupForm();
+  comSetup.ComPortComboBox()->setCurrentText(port);
+  comSetup.show();
+  comSetup.TestVrPowerButtonClick();
+  return WaitFor([&] { return comSetup.LinkTested(); }, 5000);
+}
+
+// The two set-up dialogs, the second after a real link test.
 bool Dialogs(const QString& setupPath, const QString& comSetupPath) {
   corvane::QtScheduler scheduler;
   corvane::ApplicationWindows windows(scheduler);
   if (!Save(windows.SetupForm(), setupPath)) return false;
   windows.SetupForm().hide();
+  if (!PassLinkTest(windows, "virtual")) return false;
+  return Save(windows.ComSetupForm(), comSetupPath);
+}
 
-  corvane::TComSetupForm& comSetup = windows.ComSetupForm();
-  comSetup.ComPortComboBox()->setCurrentText("virtual");
-  comSetup.show();
-  comSetup.TestVrPowerButtonClick();
-  QElapsedTimer waited;
-  waited.start();
-  while (!comSetup.LinkTested() && waited.elapsed() < 5000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return Save(comSetup, comSetupPath);
+// A whole read-out: the progress window on the way, the correction dialog if
+// the drive has defaults out of range, then the main window with the result.
+bool ReadOut(const QDir& dir) {
+  corvane::QtScheduler scheduler;
+  corvane::ApplicationWindows windows(scheduler);
+  corvane::TMainForm& main = windows.MainForm();
+  main.resize(1100, 760);
+  main.show();
+  main.Timer2().stop();  // no start-up dialogs: this run sets itself up
+  if (!PassLinkTest(windows, "virtual:qdr-h")) return false;
+  windows.ComSetupForm().hide();
+
+  bool ok = true;
+  QTimer answer;  // the correction dialog is modal: photograph it, then close it with OK
+  answer.setInterval(50);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    corvane::TEditForm& edit = windows.EditForm();
+    if (!edit.isVisible()) return;
+    ok = Save(edit, dir.filePath("edit-dialog.png")) && ok;
+    edit.OKTransparentButtonClick();
+  });
+  answer.start();
+
+  main.StartVrPowerButtonClick();
+  corvane::ProgressWindow* progress = windows.ReadOut().Progress();
+  if (!progress) return false;
+  WaitFor([&] { return progress->ProgressBar()->value() >= progress->ProgressBar()->maximum() / 3 &&
+                       progress->ProgressBar()->maximum() > 0; },
+          30000);
+  ok = Save(*progress, dir.filePath("progress-window.png")) && ok;
+  if (!WaitFor([&] { return progress->IsSavePrompt(); }, 60000)) return false;
+  ok = Save(*progress, dir.filePath("save-prompt.png")) && ok;
+  progress->SavePromptCancelButton()->click();
+
+  main.TreeView1().setCurrentItem(main.TreeView1().Root()->child(4));  // Params
+  main.TreeView1MouseDown();
+  ok = Save(main, dir.filePath("main-window.png")) && ok;
+  main.PageControl1().ShowPage(corvane::MainPage::Eds);
+  ok = Save(main, dir.filePath("eds-page.png")) && ok;
+  return ok;
 }
 
 }  // namespace
@@ -70,7 +109,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
-  const bool ok = MainWindow(dir.filePath("main-window.png")) &&
-                  Dialogs(dir.filePath("setup-dialog.png"), dir.filePath("com-setup-dialog.png"));
+  const bool ok = Dialogs(dir.filePath("setup-dialog.png"), dir.filePath("com-setup-dialog.png")) &&
+                  ReadOut(dir);
   return ok ? 0 : 1;
 }

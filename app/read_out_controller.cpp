@@ -207,7 +207,9 @@ bool ReadOutController::ComposeEds() {
   try {
     const EdsComposition composition = CreateEDS(document, state_.Family());
     AppendComposition(document, composition);
-    for (const EdsNote& note : composition.Notes) main_.AddMessage(Latin1(note.Message));
+    for (const std::string& line : SummariseNotes(composition.Notes)) {
+      main_.AddMessage(Latin1(line));
+    }
     return true;
   } catch (const EdsCompositionError& error) {
     main_.AddMessage(Latin1(error.what()));

@@ -45,28 +45,8 @@ std::string Printable(std::string text) {
   return text;
 }
 
-// Every padded name gives a note of its own; as lines on a terminal they would
-// bury the notes that need the user, so those come one by one and the blanked
-// padding as one summary.
 void PrintNotes(const std::vector<EdsNote>& notes, std::ostream& err) {
-  std::size_t replaced = 0;
-  const EdsNote* firstReplaced = nullptr;
-  for (const EdsNote& note : notes) {
-    if (note.Kind == EdsNoteKind::Replaced) {
-      if (!firstReplaced) firstReplaced = &note;
-      ++replaced;
-      continue;
-    }
-    err << "note: " << note.Message << '\n';
-  }
-  if (replaced == 1) {
-    err << "note: " << firstReplaced->Message << '\n';
-  } else if (replaced > 1) {
-    err << "note: " << replaced
-        << " quoted values held characters an EDS string cannot (NUL padding, control "
-           "characters, quotes or backslashes) and were written with replacements; the first: "
-        << firstReplaced->Message << '\n';
-  }
+  for (const std::string& line : SummariseNotes(notes)) err << "note: " << line << '\n';
 }
 
 void ListOutOfRange(const std::vector<RangeRow>& rows, std::ostream& err) {

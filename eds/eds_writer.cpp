@@ -258,4 +258,28 @@ void AppendComposition(EdsDocument& document, const EdsComposition& composition)
   document.EdsText.AppendBlock(composition.Text);
 }
 
+std::vector<std::string> SummariseNotes(const std::vector<EdsNote>& notes) {
+  std::vector<std::string> lines;
+  std::size_t replaced = 0;
+  const EdsNote* firstReplaced = nullptr;
+  for (const EdsNote& note : notes) {
+    if (note.Kind == EdsNoteKind::Replaced) {
+      if (!firstReplaced) firstReplaced = &note;
+      ++replaced;
+      continue;
+    }
+    lines.push_back(note.Message);
+  }
+  if (replaced == 1) {
+    lines.push_back(firstReplaced->Message);
+  } else if (replaced > 1) {
+    lines.push_back(std::to_string(replaced) +
+                    " quoted values held characters an EDS string cannot (NUL padding, control "
+                    "characters, quotes or backslashes) and were written with replacements; the "
+                    "first: " +
+                    firstReplaced->Message);
+  }
+  return lines;
+}
+
 }  // namespace corvane

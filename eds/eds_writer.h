@@ -41,6 +41,11 @@ class EdsCompositionError : public std::runtime_error {
 
 EdsComposition CreateEDS(const EdsDocument& document, DriveFamily family);
 
+// The notes as lines for the user. Every padded name gives a note of its own;
+// as lines they would bury the notes that need the user, so those come one by
+// one and the replacements as one summary.
+std::vector<std::string> SummariseNotes(const std::vector<EdsNote>& notes);
+
 // The composed text goes to the EDS page as one block, so a view redraws once.
 void AppendComposition(EdsDocument& document, const EdsComposition& composition);
 

@@ -289,11 +289,14 @@ class Checker {
         values[k].reset();
       }
     }
+    // A warning, not an error: the entry is well formed, and keeping a drive's
+    // own out-of-range default is the user's choice in the correction dialog.
     if (values[0] && values[1] && values[2] &&
         !(*values[0] <= *values[2] && *values[2] <= *values[1])) {
-      Add(entry.Fields[11],
-          entry.Keyword + ": the default " + entry.Fields[11].Text + " lies outside " +
-              entry.Fields[9].Text + " to " + entry.Fields[10].Text,
+      const Field& at = entry.Fields[11];
+      Add(LintSeverity::Warning, at.Line, at.Column,
+          entry.Keyword + ": the default " + at.Text + " lies outside " + entry.Fields[9].Text +
+              " to " + entry.Fields[10].Text,
           "correct the range or the default so that min <= default <= max");
     }
   }

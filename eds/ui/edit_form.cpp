@@ -18,7 +18,7 @@ namespace corvane {
 namespace {
 
 enum GridColumn { KeywordColumn, NameColumn, DefaultColumn, MinColumn, MaxColumn, UnitsColumn };
-constexpr int kColumnWidths[] = {80, 123, 64, 61, 64, 105};
+constexpr int kColumnWidths[] = {92, 123, 64, 61, 64, 93};
 
 bool EditableColumn(int column) {
   return column == DefaultColumn || column == MaxColumn;
@@ -128,7 +128,10 @@ void TEditForm::SetRows(const std::vector<RangeRow>& rows) {
     const std::string* cells[] = {&row.Keyword, &row.Name, &row.Default,
                                   &row.Min,     &row.Max,  &row.Units};
     for (int column = 0; column < 6; ++column) {
-      auto* item = new QTableWidgetItem(Text(*cells[column]));
+      QString text = Text(*cells[column]);
+      // Names and units keep the drive's zero padding; the grid shows none.
+      if (!EditableColumn(column)) text.remove(QChar(0));
+      auto* item = new QTableWidgetItem(text);
       // Only Default and Max take typing; the rest is there to read.
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
       if (EditableColumn(column)) flags |= Qt::ItemIsEditable;

@@ -35,13 +35,14 @@ TEST_F(LintCommand, AGoodFileHasNoFindingsAndStatusZero) {
 }
 
 TEST_F(LintCommand, ErrorsAndWarningsAreListedWithLineAndColumn) {
-  // A byte beyond ASCII in a name is a warning; a default above its maximum an error.
+  // A byte beyond ASCII in a name is a warning; a default its data type cannot
+  // hold an error.
   std::string warned = good;
   warned.replace(warned.find("Max Output Freq"), 3, "M\xE4x");
   std::string broken = good;
   const std::size_t range = broken.find("5000, 60000, 6000,");
   ASSERT_NE(range, std::string::npos);
-  broken.replace(range, 18, "5000, 6000, 7000,");
+  broken.replace(range, 18, "5000, 60000, 70000,");
   const struct {
     const char* name;
     std::string bytes;

@@ -68,7 +68,7 @@ TEST(EdsLintTest, EachBrokenVariantIsCaughtOnItsLine) {
       {"0, 0, 0, 0, 0;", "0, 0, 0, 0, ;", E, "Param3: the decimal places \"\" is not a number"},
       {"0x64, 0xC7, 2,", "0x64, 0xC7, 4,", E, "Param1: data size 4 does not match UINT"},
       {"0x64, 0xC7, 2,", "0x64, 0xB7, 2,", E, "Param1: unknown data type 0xB7"},
-      {"500, 4000, 600,", "500, 4000, 400,", E, "Param1: the default 400 lies outside 500 to 4000"},
+      {"500, 4000, 600,", "500, 4000, 400,", W, "Param1: the default 400 lies outside 500 to 4000"},
       {"500, 4000, 600,", "500, 4000, 4000,", E, ""},  // the maximum itself is in range
       {"0, 5100, 4000,", "-1, 5100, 4000,", E, "Param2: the minimum -1 does not fit UINT"},
       {"0, 5100, 4000,", "0, 70000, 4000,", E, "Param2: the maximum 70000 does not fit UINT"},
