@@ -164,19 +164,19 @@ void TMainForm::MessagePanelResize() {
 }
 
 void TMainForm::ComSetupVrPowerButtonClick() {
-  toolBar_.ComSetupVrPowerButton->setActive(true);  // stays lit from now on
+  toolBar_.ComSetupVrPowerButton->SetActive(true);  // stays lit from now on
   Call(hooks_.ShowComSetup);
 }
 
 void TMainForm::StartVrPowerButtonClick() {
   LampButton& button = *toolBar_.StartVrPowerButton;
-  button.setActive(true);
+  button.SetActive(true);
   if (PrepareStart(document_, state_)) {
     Call(hooks_.Start);
   } else {
     Call(hooks_.ShowComSetupForStart);
   }
-  button.setActive(false);
+  button.SetActive(false);
 }
 
 void TMainForm::SetupClick() {

@@ -26,7 +26,7 @@ void GlyphButton::setGlyph(const QPixmap& glyph) {
   update();
 }
 
-void GlyphButton::setHandCursor(bool on) {
+void GlyphButton::SetHandCursor(bool on) {
   if (on) {
     setCursor(Qt::PointingHandCursor);
   } else {

@@ -17,7 +17,7 @@ class GlyphButton : public QAbstractButton {
   void setGlyph(const QPixmap& glyph);
   QPixmap glyph() const { return glyph_; }
 
-  void setHandCursor(bool on);
+  void SetHandCursor(bool on);
 
   QSize sizeHint() const override;
 

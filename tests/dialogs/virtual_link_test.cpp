@@ -38,10 +38,10 @@ TEST_F(VirtualLinkTest, PassesAgainstTheVirtualDrive) {
   TComSetupForm form({mainPort, ownPort, eepromPort}, state);
   form.ComPortComboBox()->setCurrentText("virtual");
   form.TestVrPowerButtonClick();
-  EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << "the answer takes wire time";
+  EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << "the answer takes wire time";
   scheduler.RunUntilIdle();
-  EXPECT_TRUE(form.SuccessAbLED()->isChecked()) << form.StatusLabel()->text().toStdString();
-  EXPECT_FALSE(form.FailAbLED()->isChecked());
+  EXPECT_TRUE(form.SuccessAbLED()->IsChecked()) << form.StatusLabel()->text().toStdString();
+  EXPECT_FALSE(form.FailAbLED()->IsChecked());
   EXPECT_TRUE(form.GoBitBtn()->isEnabled());
 }
 
@@ -61,10 +61,10 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
     form.BaudComboBox()->setCurrentText(QString::number(c.portBaud));
     form.TestVrPowerButtonClick();
     scheduler.RunUntilIdle();
-    EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << c.what;
+    EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << c.what;
     form.Timer1Timer();  // the second has passed, whatever came
-    EXPECT_TRUE(form.FailAbLED()->isChecked()) << c.what;
-    EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << c.what;
+    EXPECT_TRUE(form.FailAbLED()->IsChecked()) << c.what;
+    EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << c.what;
     EXPECT_FALSE(form.StatusLabel()->text().isEmpty()) << c.what;
   }
 }
