@@ -69,11 +69,11 @@ TSetupForm::TSetupForm(AppState& state, QWidget* parent) : QDialog(parent), stat
 
   header_ = new GradientHeader(QStringLiteral("Select Connection Type"), this);
   header_->setObjectName(QStringLiteral("Panel1"));
-  header_->setColors(kHeaderEdge, kHeaderMiddle);
-  header_->label()->setFont(ArialLike(19, false));
-  header_->label()->setTextColor(kCream);
-  header_->label()->setHighlightColor(kNavy);
-  header_->label()->setHighlightOffset(QPoint(1, 1));
+  header_->SetColors(kHeaderEdge, kHeaderMiddle);
+  header_->Label()->setFont(ArialLike(19, false));
+  header_->Label()->SetTextColor(kCream);
+  header_->Label()->SetHighlightColor(kNavy);
+  header_->Label()->SetHighlightOffset(QPoint(1, 1));
   header_->setGeometry(0, 0, kClientWidth, kHeaderHeight);
 
   for (int k = 0; k < 4; ++k) {

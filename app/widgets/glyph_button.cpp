@@ -21,7 +21,7 @@ GlyphButton::GlyphButton(const QString& caption, const QPixmap& glyph, QWidget* 
   setAttribute(Qt::WA_Hover);
 }
 
-void GlyphButton::setGlyph(const QPixmap& glyph) {
+void GlyphButton::SetGlyph(const QPixmap& glyph) {
   glyph_ = glyph;
   update();
 }

@@ -14,8 +14,8 @@ class GlyphButton : public QAbstractButton {
   explicit GlyphButton(const QString& caption, const QPixmap& glyph = {},
                        QWidget* parent = nullptr);
 
-  void setGlyph(const QPixmap& glyph);
-  QPixmap glyph() const { return glyph_; }
+  void SetGlyph(const QPixmap& glyph);
+  QPixmap Glyph() const { return glyph_; }
 
   void SetHandCursor(bool on);
 
