@@ -104,8 +104,8 @@ void TMainForm::BuildLayout() {
 void TMainForm::Connect() {
   connect(&timer1_, &QTimer::timeout, this, &TMainForm::Timer1Timer);
   connect(&timer2_, &QTimer::timeout, this, &TMainForm::Timer2Timer);
-  connect(tree_, &NavigationTree::mousePressed, this, &TMainForm::TreeView1MouseDown);
-  connect(messagePanel_, &MessagePanel::resized, this, &TMainForm::MessagePanelResize);
+  connect(tree_, &NavigationTree::MousePressed, this, &TMainForm::TreeView1MouseDown);
+  connect(messagePanel_, &MessagePanel::Resized, this, &TMainForm::MessagePanelResize);
 
   connect(actions_.FileNew1, &QAction::triggered, this, &TMainForm::FileNew1Execute);
   connect(actions_.FileOpen1, &QAction::triggered, this, &TMainForm::FileOpen1Execute);
