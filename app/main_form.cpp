@@ -12,10 +12,10 @@
 #include <algorithm>
 
 #include "acquire/read_out_start.h"
+#include "app/eds_pages.h"
 #include "app/main_icons.h"
 #include "app/message_panel.h"
 #include "app/navigation_tree.h"
-#include "app/eds_pages.h"
 #include "app/widgets/lamp_button.h"
 
 namespace corvane {

@@ -115,8 +115,9 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   step3->addWidget(WrappedLabel(QStringLiteral("Press \"Go\" to Create EDS file !!"), this), 1);
   go_ = new QPushButton(QIcon(OkGlyph()), QStringLiteral("Go"), this);
   go_->setIconSize(QSize(20, 20));
-  go_->setStyleSheet(QStringLiteral("QPushButton { color: maroon; font-weight: bold; }"
-                                    "QPushButton:disabled { color: gray; }"));
+  go_->setStyleSheet(
+      QStringLiteral("QPushButton { color: maroon; font-weight: bold; }"
+                     "QPushButton:disabled { color: gray; }"));
   go_->setMinimumWidth(80);
   go_->setEnabled(false);
   step3->addWidget(go_);
@@ -162,7 +163,9 @@ void TComSetupForm::SetSystemPorts(const QStringList& names) {
   portBox_->setCurrentText(current.isEmpty() ? QStringLiteral("1") : current);
 }
 
-bool TComSetupForm::LinkTested() const { return state_.LinkTested(); }
+bool TComSetupForm::LinkTested() const {
+  return state_.LinkTested();
+}
 
 void TComSetupForm::PutOutLamps() {
   state_.PutOutLinkLamps();
@@ -191,7 +194,9 @@ void TComSetupForm::ComPortComboBoxChange() {
   state_.SetPortName(name);
 }
 
-void TComSetupForm::BaudComboBoxChange() { ApplyBaud(true); }
+void TComSetupForm::BaudComboBoxChange() {
+  ApplyBaud(true);
+}
 
 bool TComSetupForm::ApplyBaud(bool reportBadText) {
   bool ok = false;
@@ -231,9 +236,13 @@ void TComSetupForm::TestVrPowerButtonClick() {
              false);
 }
 
-void TComSetupForm::TestVrPowerButtonMouseDown() { test_->SetActive(true); }
+void TComSetupForm::TestVrPowerButtonMouseDown() {
+  test_->SetActive(true);
+}
 
-void TComSetupForm::TestVrPowerButtonMouseUp() { test_->SetActive(false); }
+void TComSetupForm::TestVrPowerButtonMouseUp() {
+  test_->SetActive(false);
+}
 
 void TComSetupForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
   if (const auto outcome = linkCheck_.OnReceived(bytes)) ApplyOutcome(*outcome);

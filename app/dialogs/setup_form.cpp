@@ -120,7 +120,9 @@ void TSetupForm::LumetAbLEDClick() {
   SelectFamily(DriveFamily::LumetPx);
 }
 
-void TSetupForm::SelectFamily(DriveFamily family) { state_.SetFamily(family); }
+void TSetupForm::SelectFamily(DriveFamily family) {
+  state_.SetFamily(family);
+}
 
 // The lit lamp is the chosen family, whoever chose it.
 void TSetupForm::ShowState() {

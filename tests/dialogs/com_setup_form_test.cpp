@@ -62,8 +62,11 @@ TEST_F(ComSetupFormTest, BaudRateSetsBothPortsAndTheReplyWait) {
     const char* text;
     int baud;
     int ticks;
-  } cases[] = {{"4800", 4800, 20}, {"9600", 9600, 15}, {"38400", 38400, 5},
-               {"19200", 19200, 8}, {"57600", 57600, 8} /* unknown: wait unchanged */};
+  } cases[] = {{"4800", 4800, 20},
+               {"9600", 9600, 15},
+               {"38400", 38400, 5},
+               {"19200", 19200, 8},
+               {"57600", 57600, 8} /* unknown: wait unchanged */};
   for (const auto& c : cases) {
     ChooseBaud(c.text);
     EXPECT_EQ(mainPort.Baud(), c.baud) << c.text;

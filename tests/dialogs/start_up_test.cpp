@@ -13,12 +13,12 @@
 #include "app/main_toolbar.h"
 #include "app/widgets/lamp_button.h"
 #include "app/widgets/lamp_led.h"
+#include "dialog_watcher.h"
 #include "link/frames.h"
 #include "link/rtu_reply.h"
-#include "dialog_watcher.h"
 #include "manual_scheduler.h"
-#include "window_read_out.h"
 #include "sim/builtin_profiles.h"
+#include "window_read_out.h"
 
 namespace corvane {
 namespace {

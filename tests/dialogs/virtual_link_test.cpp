@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
-#include "ports/device_port.h"
 #include "app/widgets/lamp_led.h"
 #include "fake_serial_port.h"
 #include "link/frames.h"
 #include "link/rtu_reply.h"
+#include "ports/device_port.h"
 #include "sim/builtin_profiles.h"
 #include "sim/drive_model.h"
 #include "sim/virtual_serial_port.h"
@@ -23,7 +23,9 @@ namespace {
 using fakes::FakeSerialPort;
 using fakes::ManualScheduler;
 
-std::string Profile() { return sim::kDefaultProfileName; }
+std::string Profile() {
+  return sim::kDefaultProfileName;
+}
 
 class VirtualLinkTest : public ::testing::Test {
  protected:

@@ -10,9 +10,9 @@
 
 #include <vector>
 
+#include "app/eds_pages.h"
 #include "app/message_panel.h"
 #include "app/navigation_tree.h"
-#include "app/eds_pages.h"
 #include "app/widgets/lamp_button.h"
 #include "main_form_fixture.h"
 
