@@ -12,10 +12,10 @@
 #include <algorithm>
 
 #include "acquire/read_out_start.h"
+#include "app/eds_pages.h"
 #include "app/main_icons.h"
 #include "app/message_panel.h"
 #include "app/navigation_tree.h"
-#include "app/eds_pages.h"
 #include "app/widgets/lamp_button.h"
 
 namespace corvane {
@@ -104,8 +104,8 @@ void TMainForm::BuildLayout() {
 void TMainForm::Connect() {
   connect(&timer1_, &QTimer::timeout, this, &TMainForm::Timer1Timer);
   connect(&timer2_, &QTimer::timeout, this, &TMainForm::Timer2Timer);
-  connect(tree_, &NavigationTree::mousePressed, this, &TMainForm::TreeView1MouseDown);
-  connect(messagePanel_, &MessagePanel::resized, this, &TMainForm::MessagePanelResize);
+  connect(tree_, &NavigationTree::MousePressed, this, &TMainForm::TreeView1MouseDown);
+  connect(messagePanel_, &MessagePanel::Resized, this, &TMainForm::MessagePanelResize);
 
   connect(actions_.FileNew1, &QAction::triggered, this, &TMainForm::FileNew1Execute);
   connect(actions_.FileOpen1, &QAction::triggered, this, &TMainForm::FileOpen1Execute);
@@ -164,19 +164,19 @@ void TMainForm::MessagePanelResize() {
 }
 
 void TMainForm::ComSetupVrPowerButtonClick() {
-  toolBar_.ComSetupVrPowerButton->setActive(true);  // stays lit from now on
+  toolBar_.ComSetupVrPowerButton->SetActive(true);  // stays lit from now on
   Call(hooks_.ShowComSetup);
 }
 
 void TMainForm::StartVrPowerButtonClick() {
   LampButton& button = *toolBar_.StartVrPowerButton;
-  button.setActive(true);
+  button.SetActive(true);
   if (PrepareStart(document_, state_)) {
     Call(hooks_.Start);
   } else {
     Call(hooks_.ShowComSetupForStart);
   }
-  button.setActive(false);
+  button.SetActive(false);
 }
 
 void TMainForm::SetupClick() {

@@ -49,7 +49,7 @@ void MessagePanel::AddLine(const QString& line) {
 
 void MessagePanel::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
-  emit resized();
+  emit Resized();
 }
 
 }  // namespace corvane

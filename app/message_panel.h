@@ -22,7 +22,7 @@ class MessagePanel : public QFrame {
   void AddLine(const QString& line);
 
  signals:
-  void resized();
+  void Resized();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

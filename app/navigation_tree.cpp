@@ -72,7 +72,7 @@ void NavigationTree::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QTreeWidget::mousePressEvent(event);
-  emit mousePressed();
+  emit MousePressed();
 }
 
 }  // namespace corvane

@@ -25,7 +25,7 @@ class NavigationTree : public QTreeWidget {
 
  signals:
   // After a press on an entry has updated the selection.
-  void mousePressed();
+  void MousePressed();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -90,13 +90,13 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
 
   auto* lamps = new QHBoxLayout;
   success_ = new LampLed(QStringLiteral("Success"), this);
-  success_->setLampColor(QColor(0, 220, 0));
-  success_->setMode(LampLed::Mode::Indicator);
+  success_->SetLampColor(QColor(0, 220, 0));
+  success_->SetMode(LampLed::Mode::Indicator);
   fail_ = new LampLed(QStringLiteral("Fail"), this);
-  fail_->setLampColor(QColor(230, 0, 0));
-  fail_->setMode(LampLed::Mode::Indicator);
-  fail_->setFlashRate(2.0);
-  fail_->setFlashing(true);
+  fail_->SetLampColor(QColor(230, 0, 0));
+  fail_->SetMode(LampLed::Mode::Indicator);
+  fail_->SetFlashRate(2.0);
+  fail_->SetFlashing(true);
   test_ = new LampButton(QStringLiteral("Test"), this);
   test_->setFixedSize(72, 28);
   lamps->addWidget(success_);
@@ -115,8 +115,9 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   step3->addWidget(WrappedLabel(QStringLiteral("Press \"Go\" to Create EDS file !!"), this), 1);
   go_ = new QPushButton(QIcon(OkGlyph()), QStringLiteral("Go"), this);
   go_->setIconSize(QSize(20, 20));
-  go_->setStyleSheet(QStringLiteral("QPushButton { color: maroon; font-weight: bold; }"
-                                    "QPushButton:disabled { color: gray; }"));
+  go_->setStyleSheet(
+      QStringLiteral("QPushButton { color: maroon; font-weight: bold; }"
+                     "QPushButton:disabled { color: gray; }"));
   go_->setMinimumWidth(80);
   go_->setEnabled(false);
   step3->addWidget(go_);
@@ -162,7 +163,9 @@ void TComSetupForm::SetSystemPorts(const QStringList& names) {
   portBox_->setCurrentText(current.isEmpty() ? QStringLiteral("1") : current);
 }
 
-bool TComSetupForm::LinkTested() const { return state_.LinkTested(); }
+bool TComSetupForm::LinkTested() const {
+  return state_.LinkTested();
+}
 
 void TComSetupForm::PutOutLamps() {
   state_.PutOutLinkLamps();
@@ -177,8 +180,8 @@ void TComSetupForm::PutOutFailLamp() {
 
 // The lamps show the state; the ports follow the chosen port and rate.
 void TComSetupForm::ShowState() {
-  success_->setChecked(state_.LinkTested());
-  fail_->setChecked(state_.LinkFailed());
+  success_->SetChecked(state_.LinkTested());
+  fail_->SetChecked(state_.LinkFailed());
   for (SerialPort* port : {&ports_.mainPort, &ports_.ownPort}) {
     port->SetPortName(state_.PortName());
     port->SetBaud(state_.Baud());
@@ -191,7 +194,9 @@ void TComSetupForm::ComPortComboBoxChange() {
   state_.SetPortName(name);
 }
 
-void TComSetupForm::BaudComboBoxChange() { ApplyBaud(true); }
+void TComSetupForm::BaudComboBoxChange() {
+  ApplyBaud(true);
+}
 
 bool TComSetupForm::ApplyBaud(bool reportBadText) {
   bool ok = false;
@@ -231,9 +236,13 @@ void TComSetupForm::TestVrPowerButtonClick() {
              false);
 }
 
-void TComSetupForm::TestVrPowerButtonMouseDown() { test_->setActive(true); }
+void TComSetupForm::TestVrPowerButtonMouseDown() {
+  test_->SetActive(true);
+}
 
-void TComSetupForm::TestVrPowerButtonMouseUp() { test_->setActive(false); }
+void TComSetupForm::TestVrPowerButtonMouseUp() {
+  test_->SetActive(false);
+}
 
 void TComSetupForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
   if (const auto outcome = linkCheck_.OnReceived(bytes)) ApplyOutcome(*outcome);

@@ -69,38 +69,38 @@ TSetupForm::TSetupForm(AppState& state, QWidget* parent) : QDialog(parent), stat
 
   header_ = new GradientHeader(QStringLiteral("Select Connection Type"), this);
   header_->setObjectName(QStringLiteral("Panel1"));
-  header_->setColors(kHeaderEdge, kHeaderMiddle);
-  header_->label()->setFont(ArialLike(19, false));
-  header_->label()->setTextColor(kCream);
-  header_->label()->setHighlightColor(kNavy);
-  header_->label()->setHighlightOffset(QPoint(1, 1));
+  header_->SetColors(kHeaderEdge, kHeaderMiddle);
+  header_->Label()->setFont(ArialLike(19, false));
+  header_->Label()->SetTextColor(kCream);
+  header_->Label()->SetHighlightColor(kNavy);
+  header_->Label()->SetHighlightOffset(QPoint(1, 1));
   header_->setGeometry(0, 0, kClientWidth, kHeaderHeight);
 
   for (int k = 0; k < 4; ++k) {
     auto* lamp = new LampLed(QString::fromLatin1(kChoices[k].caption), this);
     lamp->setObjectName(QString::fromLatin1(kChoices[k].objectName));
     lamp->setFont(ArialLike(21, true));
-    lamp->setLampSize(20);
-    lamp->setSpacing(20);
-    lamp->setLampColor(kLampGreen);
-    lamp->setMode(LampLed::Mode::Indicator);
-    lamp->setHandCursor(true);
-    lamp->setFlashRate(2.0);
-    lamp->setFlashing(true);
+    lamp->SetLampSize(20);
+    lamp->SetSpacing(20);
+    lamp->SetLampColor(kLampGreen);
+    lamp->SetMode(LampLed::Mode::Indicator);
+    lamp->SetHandCursor(true);
+    lamp->SetFlashRate(2.0);
+    lamp->SetFlashing(true);
     lamp->setGeometry(kLampLeft, kLampTop + k * kLampPitch, kLampWidth, kLampHeight);
     lamps_[k] = lamp;
   }
   ShowState();
   stateChanged_ = state_.Subscribe([this] { ShowState(); });
 
-  connect(lamps_[0], &LampLed::clicked, this, &TSetupForm::VelkoAbLEDClick);
-  connect(lamps_[1], &LampLed::clicked, this, &TSetupForm::QRT410AbLEDClick);
-  connect(lamps_[2], &LampLed::clicked, this, &TSetupForm::HLW620AbLEDClick);
-  connect(lamps_[3], &LampLed::clicked, this, &TSetupForm::LumetAbLEDClick);
+  connect(lamps_[0], &LampLed::Clicked, this, &TSetupForm::VelkoAbLEDClick);
+  connect(lamps_[1], &LampLed::Clicked, this, &TSetupForm::QRT410AbLEDClick);
+  connect(lamps_[2], &LampLed::Clicked, this, &TSetupForm::HLW620AbLEDClick);
+  connect(lamps_[3], &LampLed::Clicked, this, &TSetupForm::LumetAbLEDClick);
 
   okButton_ = new GlyphButton(QStringLiteral("OK"), OkGlyph(), this);
   okButton_->setObjectName(QStringLiteral("OKTransparentButton"));
-  okButton_->setHandCursor(true);
+  okButton_->SetHandCursor(true);
   okButton_->setGeometry(kClientWidth - kOkWidth - kOkMargin, kClientHeight - kOkHeight - kOkMargin,
                          kOkWidth, kOkHeight);
   connect(okButton_, &GlyphButton::clicked, this, &TSetupForm::OKTransparentButtonClick);
@@ -120,12 +120,14 @@ void TSetupForm::LumetAbLEDClick() {
   SelectFamily(DriveFamily::LumetPx);
 }
 
-void TSetupForm::SelectFamily(DriveFamily family) { state_.SetFamily(family); }
+void TSetupForm::SelectFamily(DriveFamily family) {
+  state_.SetFamily(family);
+}
 
 // The lit lamp is the chosen family, whoever chose it.
 void TSetupForm::ShowState() {
   const int chosen = static_cast<int>(state_.Family());
-  for (int k = 0; k < 4; ++k) lamps_[k]->setChecked(k == chosen);
+  for (int k = 0; k < 4; ++k) lamps_[k]->SetChecked(k == chosen);
 }
 
 void TSetupForm::OKTransparentButtonClick() {

@@ -44,21 +44,21 @@ ConnectionDrawing::ConnectionDrawing(const QByteArray& jpeg, QWidget* parent) : 
 
 void ConnectionDrawing::Load(const QByteArray& jpeg) {
   JpegDecodeResult result = DecodeJpeg(jpeg);
-  if (result.ok()) {
-    picture_ = result.image;
+  if (result.Ok()) {
+    picture_ = result.Image;
     error_.clear();
     setToolTip(
         QStringLiteral("Drive jack (RJ11/RJ45) - RS-485 converter - serial or USB port of the PC"));
   } else {
     picture_ = QImage();
-    error_ = result.error;
+    error_ = result.Error;
     setToolTip(QStringLiteral("The connection drawing could not be shown: %1").arg(error_));
   }
 }
 
 void ConnectionDrawing::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (hasPicture()) {
+  if (HasPicture()) {
     // Drawn at its own size; a picture of another size is scaled to fit.
     if (picture_.size() == size()) {
       p.drawImage(0, 0, picture_);

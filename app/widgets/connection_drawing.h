@@ -25,10 +25,10 @@ class ConnectionDrawing : public QWidget {
   // Shows the given JPEG bytes instead.
   explicit ConnectionDrawing(const QByteArray& jpeg, QWidget* parent = nullptr);
 
-  bool hasPicture() const { return !picture_.isNull(); }
-  QImage picture() const { return picture_; }
+  bool HasPicture() const { return !picture_.isNull(); }
+  QImage Picture() const { return picture_; }
   // Why the drawing is not shown; empty when it is.
-  QString errorText() const { return error_; }
+  QString ErrorText() const { return error_; }
 
   QSize sizeHint() const override { return {kWidth, kHeight}; }
 

@@ -21,12 +21,12 @@ GlyphButton::GlyphButton(const QString& caption, const QPixmap& glyph, QWidget* 
   setAttribute(Qt::WA_Hover);
 }
 
-void GlyphButton::setGlyph(const QPixmap& glyph) {
+void GlyphButton::SetGlyph(const QPixmap& glyph) {
   glyph_ = glyph;
   update();
 }
 
-void GlyphButton::setHandCursor(bool on) {
+void GlyphButton::SetHandCursor(bool on) {
   if (on) {
     setCursor(Qt::PointingHandCursor);
   } else {

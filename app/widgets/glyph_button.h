@@ -14,10 +14,10 @@ class GlyphButton : public QAbstractButton {
   explicit GlyphButton(const QString& caption, const QPixmap& glyph = {},
                        QWidget* parent = nullptr);
 
-  void setGlyph(const QPixmap& glyph);
-  QPixmap glyph() const { return glyph_; }
+  void SetGlyph(const QPixmap& glyph);
+  QPixmap Glyph() const { return glyph_; }
 
-  void setHandCursor(bool on);
+  void SetHandCursor(bool on);
 
   QSize sizeHint() const override;
 

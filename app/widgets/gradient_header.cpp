@@ -13,7 +13,7 @@ GradientHeader::GradientHeader(const QString& text, QWidget* parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void GradientHeader::setColors(const QColor& edge, const QColor& middle) {
+void GradientHeader::SetColors(const QColor& edge, const QColor& middle) {
   edge_ = edge;
   middle_ = middle;
   update();

@@ -16,11 +16,11 @@ class GradientHeader : public QWidget {
   explicit GradientHeader(const QString& text = {}, QWidget* parent = nullptr);
 
   // edge: top and bottom rows; middle: the middle line.
-  void setColors(const QColor& edge, const QColor& middle);
-  QColor edgeColor() const { return edge_; }
-  QColor middleColor() const { return middle_; }
+  void SetColors(const QColor& edge, const QColor& middle);
+  QColor EdgeColor() const { return edge_; }
+  QColor MiddleColor() const { return middle_; }
 
-  Label3D* label() const { return label_; }
+  Label3D* Label() const { return label_; }
 
   QSize sizeHint() const override;
 

@@ -9,9 +9,9 @@
 namespace corvane {
 
 struct JpegDecodeResult {
-  QImage image;   // null on failure
-  QString error;  // why decoding failed; empty on success
-  bool ok() const { return error.isEmpty(); }
+  QImage Image;   // null on failure
+  QString Error;  // why decoding failed; empty on success
+  bool Ok() const { return Error.isEmpty(); }
 };
 
 // Decodes a whole baseline or progressive JPEG. Damaged data (including a

@@ -15,29 +15,29 @@ Label3D::Label3D(const QString& text, QWidget* parent) : QWidget(parent), text_(
   setAutoFillBackground(false);
 }
 
-void Label3D::setText(const QString& text) {
+void Label3D::SetText(const QString& text) {
   text_ = text;
   updateGeometry();
   update();
 }
 
-void Label3D::setTextColor(const QColor& color) {
+void Label3D::SetTextColor(const QColor& color) {
   textColor_ = color;
   update();
 }
 
-void Label3D::setHighlightColor(const QColor& color) {
+void Label3D::SetHighlightColor(const QColor& color) {
   highlightColor_ = color;
   update();
 }
 
-void Label3D::setHighlightOffset(const QPoint& offset) {
+void Label3D::SetHighlightOffset(const QPoint& offset) {
   offset_ = offset;
   updateGeometry();
   update();
 }
 
-void Label3D::setAlignment(Qt::Alignment alignment) {
+void Label3D::SetAlignment(Qt::Alignment alignment) {
   alignment_ = alignment;
   update();
 }

@@ -14,20 +14,20 @@ class Label3D : public QWidget {
  public:
   explicit Label3D(const QString& text = {}, QWidget* parent = nullptr);
 
-  void setText(const QString& text);
-  QString text() const { return text_; }
+  void SetText(const QString& text);
+  QString Text() const { return text_; }
 
-  void setTextColor(const QColor& color);
-  QColor textColor() const { return textColor_; }
-  void setHighlightColor(const QColor& color);
-  QColor highlightColor() const { return highlightColor_; }
+  void SetTextColor(const QColor& color);
+  QColor TextColor() const { return textColor_; }
+  void SetHighlightColor(const QColor& color);
+  QColor HighlightColor() const { return highlightColor_; }
 
   // Where the highlight copy sits relative to the text; (0, 0) draws it flat.
-  void setHighlightOffset(const QPoint& offset);
-  QPoint highlightOffset() const { return offset_; }
+  void SetHighlightOffset(const QPoint& offset);
+  QPoint HighlightOffset() const { return offset_; }
 
-  void setAlignment(Qt::Alignment alignment);
-  Qt::Alignment alignment() const { return alignment_; }
+  void SetAlignment(Qt::Alignment alignment);
+  Qt::Alignment Alignment() const { return alignment_; }
 
   QSize sizeHint() const override;
 

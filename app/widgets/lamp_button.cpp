@@ -38,11 +38,11 @@ LampButton::LampButton(const QString& caption, QWidget* parent) : QAbstractButto
   setFont(f);
 }
 
-void LampButton::setActive(bool active) {
+void LampButton::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
   update();
-  emit activeChanged(active_);
+  emit ActiveChanged(active_);
 }
 
 QSize LampButton::sizeHint() const {

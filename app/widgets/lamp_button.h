@@ -14,14 +14,14 @@ class LampButton : public QAbstractButton {
   explicit LampButton(const QString& caption, QWidget* parent = nullptr);
 
   // The lamp state; independent of checked/pressed, set only by the owner.
-  void setActive(bool active);
-  bool isActive() const { return active_; }
+  void SetActive(bool active);
+  bool IsActive() const { return active_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  signals:
-  void activeChanged(bool active);
+  void ActiveChanged(bool active);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

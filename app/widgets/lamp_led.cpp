@@ -18,42 +18,42 @@ LampLed::LampLed(const QString& caption, QWidget* parent) : QWidget(parent), cap
   setAttribute(Qt::WA_Hover);
   blinkTimer_.setTimerType(Qt::CoarseTimer);
   connect(&blinkTimer_, &QTimer::timeout, this, &LampLed::FlashTick);
-  setFlashRate(flashRate_);
+  SetFlashRate(flashRate_);
 }
 
-void LampLed::setCaption(const QString& caption) {
+void LampLed::SetCaption(const QString& caption) {
   caption_ = caption;
   updateGeometry();
   update();
 }
 
-void LampLed::setChecked(bool checked) {
+void LampLed::SetChecked(bool checked) {
   if (checked_ == checked) return;
   checked_ = checked;
   blinkBright_ = true;  // a lamp that comes on starts bright
   UpdateBlinkTimer();
   update();
-  emit toggled(checked_);
+  emit Toggled(checked_);
 }
 
-void LampLed::setLampColor(const QColor& color) {
+void LampLed::SetLampColor(const QColor& color) {
   lampColor_ = color;
   update();
 }
 
-void LampLed::setLampSize(int pixels) {
+void LampLed::SetLampSize(int pixels) {
   lampSize_ = std::max(4, pixels);
   updateGeometry();
   update();
 }
 
-void LampLed::setSpacing(int pixels) {
+void LampLed::SetSpacing(int pixels) {
   spacing_ = std::max(0, pixels);
   updateGeometry();
   update();
 }
 
-void LampLed::setHandCursor(bool on) {
+void LampLed::SetHandCursor(bool on) {
   if (on) {
     setCursor(Qt::PointingHandCursor);
   } else {
@@ -61,7 +61,7 @@ void LampLed::setHandCursor(bool on) {
   }
 }
 
-void LampLed::setFlashing(bool on) {
+void LampLed::SetFlashing(bool on) {
   if (flashing_ == on) return;
   flashing_ = on;
   blinkBright_ = true;
@@ -69,7 +69,7 @@ void LampLed::setFlashing(bool on) {
   update();
 }
 
-void LampLed::setFlashRate(double hertz) {
+void LampLed::SetFlashRate(double hertz) {
   if (!(hertz > 0.0)) return;  // also rejects NaN
   flashRate_ = hertz;
   // One cycle is a bright and a dark half.
@@ -77,14 +77,14 @@ void LampLed::setFlashRate(double hertz) {
 }
 
 void LampLed::FlashTick() {
-  if (!isBlinking()) return;
+  if (!IsBlinking()) return;
   blinkBright_ = !blinkBright_;
   update();
 }
 
 void LampLed::UpdateBlinkTimer() {
   // Only a visible, lit, flashing lamp needs the timer.
-  if (isBlinking() && isVisible()) {
+  if (IsBlinking() && isVisible()) {
     if (!blinkTimer_.isActive()) blinkTimer_.start();
   } else {
     blinkTimer_.stop();
@@ -105,7 +105,7 @@ void LampLed::paintEvent(QPaintEvent*) {
   const qreal d = std::min<qreal>(lampSize_, height() - 2);
   const QRectF lamp(1, (height() - d) / 2.0, d, d);
   const QColor lit = lampColor_;
-  const bool shown = isLampShown();
+  const bool shown = IsLampShown();
 
   // Bezel, then the glass: a bright lamp has a hot centre, a dark one keeps a
   // faint tint of its colour so the user can tell which lamp is which.
@@ -186,8 +186,8 @@ void LampLed::keyPressEvent(QKeyEvent* event) {
 
 void LampLed::Click() {
   if (!isEnabled()) return;
-  if (mode_ == Mode::Toggle) setChecked(!checked_);
-  emit clicked();
+  if (mode_ == Mode::Toggle) SetChecked(!checked_);
+  emit Clicked();
 }
 
 void LampLed::showEvent(QShowEvent* event) {

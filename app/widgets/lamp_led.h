@@ -14,42 +14,42 @@ class LampLed : public QWidget {
   Q_OBJECT
 
  public:
-  // Toggle: a click flips the lamp. Indicator: a click only emits clicked().
+  // Toggle: a click flips the lamp. Indicator: a click only emits Clicked().
   enum class Mode { Toggle, Indicator };
 
   explicit LampLed(const QString& caption = {}, QWidget* parent = nullptr);
 
-  void setCaption(const QString& caption);
-  QString caption() const { return caption_; }
+  void SetCaption(const QString& caption);
+  QString Caption() const { return caption_; }
 
-  void setChecked(bool checked);
-  bool isChecked() const { return checked_; }
+  void SetChecked(bool checked);
+  bool IsChecked() const { return checked_; }
 
-  void setLampColor(const QColor& color);
-  QColor lampColor() const { return lampColor_; }
+  void SetLampColor(const QColor& color);
+  QColor LampColor() const { return lampColor_; }
 
   // Diameter of the lamp and the gap between lamp and caption, in pixels.
-  void setLampSize(int pixels);
-  int lampSize() const { return lampSize_; }
-  void setSpacing(int pixels);
-  int spacing() const { return spacing_; }
+  void SetLampSize(int pixels);
+  int LampSize() const { return lampSize_; }
+  void SetSpacing(int pixels);
+  int Spacing() const { return spacing_; }
 
-  void setMode(Mode mode) { mode_ = mode; }
-  Mode mode() const { return mode_; }
+  void SetMode(Mode mode) { mode_ = mode; }
+  Mode CurrentMode() const { return mode_; }
 
-  void setHandCursor(bool on);
+  void SetHandCursor(bool on);
 
   // Blinking of the lit lamp, in on/off cycles per second. A dark lamp never
   // blinks. The blink phase is kept apart from the checked state.
-  void setFlashing(bool on);
-  bool isFlashing() const { return flashing_; }
-  void setFlashRate(double hertz);
-  double flashRate() const { return flashRate_; }
-  bool isBlinking() const { return flashing_ && checked_; }
+  void SetFlashing(bool on);
+  bool IsFlashing() const { return flashing_; }
+  void SetFlashRate(double hertz);
+  double FlashRate() const { return flashRate_; }
+  bool IsBlinking() const { return flashing_ && checked_; }
 
   // Whether the lamp is drawn lit at this moment (checked, and in the bright
   // half of a blink).
-  bool isLampShown() const { return checked_ && (!flashing_ || blinkBright_); }
+  bool IsLampShown() const { return checked_ && (!flashing_ || blinkBright_); }
 
   // One half-period of the blink; the blink timer calls this, tests may too.
   void FlashTick();
@@ -58,8 +58,8 @@ class LampLed : public QWidget {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  signals:
-  void clicked();
-  void toggled(bool checked);
+  void Clicked();
+  void Toggled(bool checked);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

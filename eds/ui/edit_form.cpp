@@ -97,7 +97,7 @@ TEditForm::TEditForm(EdsTable& paramTable, QWidget* parent)
   OKTransparentButton = new GlyphButton(QStringLiteral("OK"), OkGlyph(), this);
   OKTransparentButton->setObjectName(QStringLiteral("OKTransparentButton"));
   OKTransparentButton->setFixedSize(45, 50);
-  OKTransparentButton->setHandCursor(true);
+  OKTransparentButton->SetHandCursor(true);
   connect(UpdateTransparentButton, &QAbstractButton::clicked, this,
           &TEditForm::UpdateTransparentButtonClick);
   connect(OKTransparentButton, &QAbstractButton::clicked, this,

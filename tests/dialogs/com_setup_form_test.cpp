@@ -37,7 +37,7 @@ class ComSetupFormTest : public ::testing::Test {
   }
 
   Lamps State() const {
-    return {form.SuccessAbLED()->isChecked(), form.FailAbLED()->isChecked(),
+    return {form.SuccessAbLED()->IsChecked(), form.FailAbLED()->IsChecked(),
             form.GoBitBtn()->isEnabled()};
   }
   void Answer(std::vector<std::uint8_t> bytes) {
@@ -62,8 +62,11 @@ TEST_F(ComSetupFormTest, BaudRateSetsBothPortsAndTheReplyWait) {
     const char* text;
     int baud;
     int ticks;
-  } cases[] = {{"4800", 4800, 20}, {"9600", 9600, 15}, {"38400", 38400, 5},
-               {"19200", 19200, 8}, {"57600", 57600, 8} /* unknown: wait unchanged */};
+  } cases[] = {{"4800", 4800, 20},
+               {"9600", 9600, 15},
+               {"38400", 38400, 5},
+               {"19200", 19200, 8},
+               {"57600", 57600, 8} /* unknown: wait unchanged */};
   for (const auto& c : cases) {
     ChooseBaud(c.text);
     EXPECT_EQ(mainPort.Baud(), c.baud) << c.text;
@@ -157,23 +160,23 @@ TEST_F(ComSetupFormTest, OnlyAWellFormedAnswerFromStationFfPasses) {
     form.TestVrPowerButtonClick();
     if (c.reply == WithCrc("FF0321010002")) {  // a converter that echoes what it sends
       Answer(c.reply);
-      EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << c.what;
+      EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << c.what;
       Answer(WithCrc("FF030400000000"));
     } else if (c.passes && c.reply.size() > 4) {  // arrives in two notifications
       Answer({c.reply.begin(), c.reply.begin() + 3});
-      EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << c.what;
+      EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << c.what;
       Answer({c.reply.begin() + 3, c.reply.end()});
     } else if (!c.passes && c.reply.front() != 0xFF) {  // a foreign frame, byte by byte
       for (std::uint8_t byte : c.reply) Answer({byte});
     } else {
       Answer(c.reply);
     }
-    EXPECT_EQ(form.SuccessAbLED()->isChecked(), c.passes) << c.what;
-    EXPECT_EQ(form.FailAbLED()->isChecked(), !c.passes) << c.what;
+    EXPECT_EQ(form.SuccessAbLED()->IsChecked(), c.passes) << c.what;
+    EXPECT_EQ(form.FailAbLED()->IsChecked(), !c.passes) << c.what;
     EXPECT_TRUE(form.StatusLabel()->text().contains(c.message))
         << c.what << ": " << form.StatusLabel()->text().toStdString();
     form.Timer1Timer();  // a time-out after the verdict changes nothing
-    EXPECT_EQ(form.SuccessAbLED()->isChecked(), c.passes) << c.what;
+    EXPECT_EQ(form.SuccessAbLED()->IsChecked(), c.passes) << c.what;
   }
 }
 
@@ -246,9 +249,9 @@ TEST_F(ComSetupFormTest, GoHandsOverOnlyAfterAPassedTest) {
 
 TEST_F(ComSetupFormTest, TestButtonIsLitWhileHeld) {
   QTest::mousePress(form.TestVrPowerButton(), Qt::LeftButton);
-  EXPECT_TRUE(form.TestVrPowerButton()->isActive());
+  EXPECT_TRUE(form.TestVrPowerButton()->IsActive());
   QTest::mouseRelease(form.TestVrPowerButton(), Qt::LeftButton);
-  EXPECT_FALSE(form.TestVrPowerButton()->isActive());
+  EXPECT_FALSE(form.TestVrPowerButton()->IsActive());
 }
 
 }  // namespace

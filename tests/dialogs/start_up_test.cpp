@@ -13,12 +13,12 @@
 #include "app/main_toolbar.h"
 #include "app/widgets/lamp_button.h"
 #include "app/widgets/lamp_led.h"
+#include "dialog_watcher.h"
 #include "link/frames.h"
 #include "link/rtu_reply.h"
-#include "dialog_watcher.h"
 #include "manual_scheduler.h"
-#include "window_read_out.h"
 #include "sim/builtin_profiles.h"
+#include "window_read_out.h"
 
 namespace corvane {
 namespace {
@@ -84,8 +84,8 @@ TEST_F(StartUpTest, StartWithoutAPassedTestResetsAndShowsTheSetupDialog) {
   main.Hooks().Start = [&] { readOut = true; };
   bool failLampAtShow = true;
   DialogWatcher watcher([&](QDialog& dialog) {
-    failLampAtShow = windows.ComSetupForm().FailAbLED()->isChecked();
-    EXPECT_TRUE(main.Tools().StartVrPowerButton->isActive()) << "lit while Start runs";
+    failLampAtShow = windows.ComSetupForm().FailAbLED()->IsChecked();
+    EXPECT_TRUE(main.Tools().StartVrPowerButton->IsActive()) << "lit while Start runs";
     (void)dialog;
   });
   main.StartVrPowerButtonClick();
@@ -98,7 +98,7 @@ TEST_F(StartUpTest, StartWithoutAPassedTestResetsAndShowsTheSetupDialog) {
   EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Illegal, 1), "");
   EXPECT_EQ(doc.GroupTable.Cell(GroupColumn::Params, 1), "1, 2, 3;");
   EXPECT_FALSE(main.ApdComPort1().IsOpen()) << "nothing is sent";
-  EXPECT_FALSE(main.Tools().StartVrPowerButton->isActive());
+  EXPECT_FALSE(main.Tools().StartVrPowerButton->IsActive());
 }
 
 TEST_F(StartUpTest, GoAfterAPassedTestHandsOverToTheReadOut) {
@@ -136,7 +136,7 @@ TEST_F(StartUpTest, GoInTheDialogARefusedStartOpenedRunsTheReadOutOnce) {
   QCoreApplication::processEvents();
   EXPECT_EQ(readOuts, 1);
   EXPECT_EQ(watcher.seen, (std::vector<QString>{"Communication Setup"}));
-  EXPECT_FALSE(main.Tools().StartVrPowerButton->isActive());
+  EXPECT_FALSE(main.Tools().StartVrPowerButton->IsActive());
 }
 
 TEST_F(StartUpTest, ComSetupPutsOutBothLampsAndStaysLit) {
@@ -144,12 +144,12 @@ TEST_F(StartUpTest, ComSetupPutsOutBothLampsAndStaysLit) {
   windows.State().LinkTestFailed();
   bool lampsOutAtShow = false;
   DialogWatcher watcher([&](QDialog&) {
-    lampsOutAtShow = !windows.ComSetupForm().SuccessAbLED()->isChecked() &&
-                     !windows.ComSetupForm().FailAbLED()->isChecked();
+    lampsOutAtShow = !windows.ComSetupForm().SuccessAbLED()->IsChecked() &&
+                     !windows.ComSetupForm().FailAbLED()->IsChecked();
   });
   main.ComSetupVrPowerButtonClick();
   EXPECT_TRUE(lampsOutAtShow);
-  EXPECT_TRUE(main.Tools().ComSetupVrPowerButton->isActive());
+  EXPECT_TRUE(main.Tools().ComSetupVrPowerButton->IsActive());
 
   int readOuts = 0;
   main.Hooks().Start = [&] { ++readOuts; };

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
-#include "ports/device_port.h"
 #include "app/widgets/lamp_led.h"
 #include "fake_serial_port.h"
 #include "link/frames.h"
 #include "link/rtu_reply.h"
+#include "ports/device_port.h"
 #include "sim/builtin_profiles.h"
 #include "sim/drive_model.h"
 #include "sim/virtual_serial_port.h"
@@ -23,7 +23,9 @@ namespace {
 using fakes::FakeSerialPort;
 using fakes::ManualScheduler;
 
-std::string Profile() { return sim::kDefaultProfileName; }
+std::string Profile() {
+  return sim::kDefaultProfileName;
+}
 
 class VirtualLinkTest : public ::testing::Test {
  protected:
@@ -38,10 +40,10 @@ TEST_F(VirtualLinkTest, PassesAgainstTheVirtualDrive) {
   TComSetupForm form({mainPort, ownPort, eepromPort}, state);
   form.ComPortComboBox()->setCurrentText("virtual");
   form.TestVrPowerButtonClick();
-  EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << "the answer takes wire time";
+  EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << "the answer takes wire time";
   scheduler.RunUntilIdle();
-  EXPECT_TRUE(form.SuccessAbLED()->isChecked()) << form.StatusLabel()->text().toStdString();
-  EXPECT_FALSE(form.FailAbLED()->isChecked());
+  EXPECT_TRUE(form.SuccessAbLED()->IsChecked()) << form.StatusLabel()->text().toStdString();
+  EXPECT_FALSE(form.FailAbLED()->IsChecked());
   EXPECT_TRUE(form.GoBitBtn()->isEnabled());
 }
 
@@ -61,10 +63,10 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
     form.BaudComboBox()->setCurrentText(QString::number(c.portBaud));
     form.TestVrPowerButtonClick();
     scheduler.RunUntilIdle();
-    EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << c.what;
+    EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << c.what;
     form.Timer1Timer();  // the second has passed, whatever came
-    EXPECT_TRUE(form.FailAbLED()->isChecked()) << c.what;
-    EXPECT_FALSE(form.SuccessAbLED()->isChecked()) << c.what;
+    EXPECT_TRUE(form.FailAbLED()->IsChecked()) << c.what;
+    EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << c.what;
     EXPECT_FALSE(form.StatusLabel()->text().isEmpty()) << c.what;
   }
 }

@@ -32,9 +32,9 @@ TEST_F(LinkTestOverPty, DriveOnTheLineLightsSuccess) {
   form.show();
   form.ComPortComboBox()->setCurrentText(sim.Path());
   form.TestVrPowerButtonClick();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.SuccessAbLED()->isChecked(); }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.SuccessAbLED()->IsChecked(); }, 5000))
       << form.StatusLabel()->text().toStdString();
-  EXPECT_FALSE(form.FailAbLED()->isChecked());
+  EXPECT_FALSE(form.FailAbLED()->IsChecked());
   EXPECT_TRUE(form.GoBitBtn()->isEnabled());
   EXPECT_EQ(mainPort.PortName(), sim.Path().toStdString()) << "the read-out port follows";
 
@@ -61,8 +61,8 @@ TEST_F(LinkTestOverPty, DriveAtAnotherBaudRateLightsFailAndNamesTheRate) {
     form.PutOutLamps();
     form.ComPortComboBox()->setCurrentText(sim.Path());
     form.TestVrPowerButtonClick();  // the port runs at 19200
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.FailAbLED()->isChecked(); }, 5000));
-    EXPECT_FALSE(form.SuccessAbLED()->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.FailAbLED()->IsChecked(); }, 5000));
+    EXPECT_FALSE(form.SuccessAbLED()->IsChecked());
     const std::string status = form.StatusLabel()->text().toStdString();
     EXPECT_TRUE(status.starts_with(c.status)) << status;
     EXPECT_NE(status.find("baud rate"), std::string::npos) << status;

@@ -10,9 +10,9 @@
 
 #include <vector>
 
+#include "app/eds_pages.h"
 #include "app/message_panel.h"
 #include "app/navigation_tree.h"
-#include "app/eds_pages.h"
 #include "app/widgets/lamp_button.h"
 #include "main_form_fixture.h"
 
@@ -57,14 +57,14 @@ TEST_F(MainFormTest, StartUpHookRunsOnceFromTheOneShotTimerAfterTheWindowIsShown
 TEST_F(MainFormTest, ToolsAndLampButtonsCallTheirHooks) {
   std::vector<QString> calls;
   form->Hooks().ShowComSetup = [&] {
-    EXPECT_TRUE(form->Tools().ComSetupVrPowerButton->isActive());  // lit before the dialog
+    EXPECT_TRUE(form->Tools().ComSetupVrPowerButton->IsActive());  // lit before the dialog
     calls.push_back("com setup");
   };
   form->Hooks().ShowVfdType = [&] { calls.push_back("vfd type"); };
   form->Hooks().ShowModifyEeprom = [&] { calls.push_back("eeprom"); };
   state.LinkTestPassed();
   form->Hooks().Start = [&] {
-    EXPECT_TRUE(form->Tools().StartVrPowerButton->isActive());  // lit while it runs
+    EXPECT_TRUE(form->Tools().StartVrPowerButton->IsActive());  // lit while it runs
     calls.push_back("start");
   };
   form->Hooks().Save = [&] { calls.push_back("save"); };
@@ -79,8 +79,8 @@ TEST_F(MainFormTest, ToolsAndLampButtonsCallTheirHooks) {
 
   EXPECT_EQ(calls,
             (std::vector<QString>{"com setup", "vfd type", "eeprom", "start", "save", "save"}));
-  EXPECT_TRUE(form->Tools().ComSetupVrPowerButton->isActive());  // stays lit
-  EXPECT_FALSE(form->Tools().StartVrPowerButton->isActive());
+  EXPECT_TRUE(form->Tools().ComSetupVrPowerButton->IsActive());  // stays lit
+  EXPECT_FALSE(form->Tools().StartVrPowerButton->IsActive());
 }
 
 TEST_F(MainFormTest, MenusHaveTheirCaptionsShortcutsAndEnabledStates) {

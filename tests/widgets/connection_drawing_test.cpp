@@ -10,19 +10,19 @@ namespace {
 
 TEST(ConnectionDrawing, ShowsTheBuiltInDrawing) {
   ConnectionDrawing drawing;
-  EXPECT_TRUE(drawing.hasPicture()) << drawing.errorText().toStdString();
-  EXPECT_TRUE(drawing.errorText().isEmpty());
-  EXPECT_EQ(drawing.picture().size(), QSize(355, 217));
+  EXPECT_TRUE(drawing.HasPicture()) << drawing.ErrorText().toStdString();
+  EXPECT_TRUE(drawing.ErrorText().isEmpty());
+  EXPECT_EQ(drawing.Picture().size(), QSize(355, 217));
   EXPECT_EQ(drawing.size(), QSize(355, 217));
 }
 
 TEST(ConnectionDrawing, BrokenPictureFallsBackToAPanelWithTheReason) {
   const QByteArray truncated = ConnectionDrawingJpeg().left(300);
   ConnectionDrawing drawing(truncated);
-  EXPECT_FALSE(drawing.hasPicture());
-  EXPECT_FALSE(drawing.errorText().isEmpty());
+  EXPECT_FALSE(drawing.HasPicture());
+  EXPECT_FALSE(drawing.ErrorText().isEmpty());
   EXPECT_TRUE(drawing.toolTip().contains(QStringLiteral("could not be shown")));
-  EXPECT_TRUE(drawing.toolTip().contains(drawing.errorText()));
+  EXPECT_TRUE(drawing.toolTip().contains(drawing.ErrorText()));
   EXPECT_EQ(drawing.size(), QSize(355, 217));  // keeps its place in the layout
 
   // The panel is painted, not left empty: more than one colour in it.

@@ -36,17 +36,17 @@ TEST(DecodeJpeg, TheConnectionDrawingDecodesAt355x217) {
   EXPECT_EQ(ConnectionDrawingJpeg(), file);
 
   const JpegDecodeResult result = DecodeJpeg(file);
-  ASSERT_TRUE(result.ok()) << result.error.toStdString();
-  EXPECT_EQ(result.image.size(), QSize(355, 217));
+  ASSERT_TRUE(result.Ok()) << result.Error.toStdString();
+  EXPECT_EQ(result.Image.size(), QSize(355, 217));
 }
 
 TEST(DecodeJpeg, KeepsColourChannelsAndRowsInPlace) {
   const JpegDecodeResult result = DecodeJpeg(RedBlueJpeg());
-  ASSERT_TRUE(result.ok()) << result.error.toStdString();
-  ASSERT_EQ(result.image.size(), QSize(16, 8));
+  ASSERT_TRUE(result.Ok()) << result.Error.toStdString();
+  ASSERT_EQ(result.Image.size(), QSize(16, 8));
   for (int y : {0, 7}) {
-    const QColor left = result.image.pixelColor(2, y);
-    const QColor right = result.image.pixelColor(13, y);
+    const QColor left = result.Image.pixelColor(2, y);
+    const QColor right = result.Image.pixelColor(13, y);
     EXPECT_GT(left.red(), 230) << y;
     EXPECT_LT(left.blue(), 25) << y;
     EXPECT_LT(right.red(), 25) << y;
@@ -58,9 +58,9 @@ TEST(DecodeJpeg, GreyPictureStaysGrey) {
   std::vector<unsigned char> pixels(8 * 8);
   for (int i = 0; i < 64; ++i) pixels[i] = (i % 8) < 4 ? 40 : 200;
   const JpegDecodeResult result = DecodeJpeg(fakes::EncodeJpeg(pixels, 8, 8, 1));
-  ASSERT_TRUE(result.ok()) << result.error.toStdString();
-  const QColor dark = result.image.pixelColor(1, 3);
-  const QColor light = result.image.pixelColor(6, 3);
+  ASSERT_TRUE(result.Ok()) << result.Error.toStdString();
+  const QColor dark = result.Image.pixelColor(1, 3);
+  const QColor light = result.Image.pixelColor(6, 3);
   EXPECT_NEAR(dark.red(), 40, 6);
   EXPECT_EQ(dark.red(), dark.blue());
   EXPECT_NEAR(light.green(), 200, 6);
@@ -90,16 +90,16 @@ TEST(DecodeJpeg, BrokenDataIsAnErrorWithAReason) {
   };
   for (const Case& c : cases) {
     const JpegDecodeResult result = DecodeJpeg(c.bytes);
-    EXPECT_FALSE(result.ok()) << c.name;
-    EXPECT_TRUE(result.image.isNull()) << c.name;
-    EXPECT_FALSE(result.error.trimmed().isEmpty()) << c.name;
+    EXPECT_FALSE(result.Ok()) << c.name;
+    EXPECT_TRUE(result.Image.isNull()) << c.name;
+    EXPECT_FALSE(result.Error.trimmed().isEmpty()) << c.name;
   }
 }
 
 TEST(DecodeJpeg, DecoderIsReusableAfterAFailure) {
   const QByteArray good = AssetBytes();
-  ASSERT_FALSE(DecodeJpeg(good.left(good.size() / 2)).ok());
-  EXPECT_TRUE(DecodeJpeg(good).ok());
+  ASSERT_FALSE(DecodeJpeg(good.left(good.size() / 2)).Ok());
+  EXPECT_TRUE(DecodeJpeg(good).Ok());
 }
 
 }  // namespace

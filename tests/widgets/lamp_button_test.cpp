@@ -11,19 +11,19 @@ namespace {
 TEST(LampButton, ActiveStateIsSetOnlyByItsOwner) {
   LampButton button("Com Setup");
   button.resize(button.sizeHint());
-  QSignalSpy active(&button, &LampButton::activeChanged);
+  QSignalSpy active(&button, &LampButton::ActiveChanged);
   QSignalSpy clicked(&button, &LampButton::clicked);
 
-  EXPECT_FALSE(button.isActive());
+  EXPECT_FALSE(button.IsActive());
   QTest::mouseClick(&button, Qt::LeftButton);
   EXPECT_EQ(clicked.count(), 1);
-  EXPECT_FALSE(button.isActive());  // clicking does not light it
+  EXPECT_FALSE(button.IsActive());  // clicking does not light it
 
-  button.setActive(true);
-  button.setActive(true);  // no second notification
-  EXPECT_TRUE(button.isActive());
-  button.setActive(false);
-  EXPECT_FALSE(button.isActive());
+  button.SetActive(true);
+  button.SetActive(true);  // no second notification
+  EXPECT_TRUE(button.IsActive());
+  button.SetActive(false);
+  EXPECT_FALSE(button.IsActive());
   ASSERT_EQ(active.count(), 2);
   EXPECT_EQ(active.at(0).at(0).toBool(), true);
   EXPECT_EQ(active.at(1).at(0).toBool(), false);
@@ -32,13 +32,13 @@ TEST(LampButton, ActiveStateIsSetOnlyByItsOwner) {
 TEST(LampButton, PressAndReleaseAreSignalledSoTheOwnerCanLightWhileHeld) {
   LampButton button("Test");
   button.resize(button.sizeHint());
-  QObject::connect(&button, &LampButton::pressed, [&] { button.setActive(true); });
-  QObject::connect(&button, &LampButton::released, [&] { button.setActive(false); });
+  QObject::connect(&button, &LampButton::pressed, [&] { button.SetActive(true); });
+  QObject::connect(&button, &LampButton::released, [&] { button.SetActive(false); });
 
   QTest::mousePress(&button, Qt::LeftButton);
-  EXPECT_TRUE(button.isActive());
+  EXPECT_TRUE(button.IsActive());
   QTest::mouseRelease(&button, Qt::LeftButton);
-  EXPECT_FALSE(button.isActive());
+  EXPECT_FALSE(button.IsActive());
 }
 
 }  // namespace

@@ -13,15 +13,15 @@ namespace {
 TEST(LampLed, IndicatorModeReportsClicksWithoutToggling) {
   LampLed lamp("Success");
   lamp.resize(lamp.sizeHint());
-  lamp.setMode(LampLed::Mode::Indicator);
-  QSignalSpy clicks(&lamp, &LampLed::clicked);
-  QSignalSpy toggles(&lamp, &LampLed::toggled);
+  lamp.SetMode(LampLed::Mode::Indicator);
+  QSignalSpy clicks(&lamp, &LampLed::Clicked);
+  QSignalSpy toggles(&lamp, &LampLed::Toggled);
 
   QTest::mouseClick(&lamp, Qt::LeftButton);
-  EXPECT_FALSE(lamp.isChecked());
-  lamp.setChecked(true);
+  EXPECT_FALSE(lamp.IsChecked());
+  lamp.SetChecked(true);
   QTest::mouseClick(&lamp, Qt::LeftButton);
-  EXPECT_TRUE(lamp.isChecked());
+  EXPECT_TRUE(lamp.IsChecked());
 
   EXPECT_EQ(clicks.count(), 2);
   EXPECT_EQ(toggles.count(), 1);  // only the owner's setChecked
@@ -30,19 +30,19 @@ TEST(LampLed, IndicatorModeReportsClicksWithoutToggling) {
 TEST(LampLed, ToggleModeFlipsOnClick) {
   LampLed lamp("Fail");
   lamp.resize(lamp.sizeHint());
-  QSignalSpy clicks(&lamp, &LampLed::clicked);
+  QSignalSpy clicks(&lamp, &LampLed::Clicked);
 
   QTest::mouseClick(&lamp, Qt::LeftButton);
-  EXPECT_TRUE(lamp.isChecked());
+  EXPECT_TRUE(lamp.IsChecked());
   QTest::mouseClick(&lamp, Qt::LeftButton);
-  EXPECT_FALSE(lamp.isChecked());
+  EXPECT_FALSE(lamp.IsChecked());
   EXPECT_EQ(clicks.count(), 2);
 }
 
 TEST(LampLed, ClickNeedsPressAndReleaseOnTheLampWithTheLeftButton) {
   LampLed lamp("Fail");
   lamp.resize(120, 20);
-  QSignalSpy clicks(&lamp, &LampLed::clicked);
+  QSignalSpy clicks(&lamp, &LampLed::Clicked);
 
   QTest::mouseClick(&lamp, Qt::RightButton);
   // Pressed on the lamp, released after dragging off it.
@@ -52,59 +52,59 @@ TEST(LampLed, ClickNeedsPressAndReleaseOnTheLampWithTheLeftButton) {
   QTest::mouseClick(&lamp, Qt::LeftButton);
 
   EXPECT_EQ(clicks.count(), 0);
-  EXPECT_FALSE(lamp.isChecked());
+  EXPECT_FALSE(lamp.IsChecked());
 }
 
 TEST(LampLed, OnlyALitFlashingLampBlinks) {
   LampLed lamp("Fail");
-  lamp.setFlashing(true);
+  lamp.SetFlashing(true);
 
   // Dark: ticks never light it.
-  EXPECT_FALSE(lamp.isBlinking());
+  EXPECT_FALSE(lamp.IsBlinking());
   for (int i = 0; i < 3; ++i) {
     lamp.FlashTick();
-    EXPECT_FALSE(lamp.isLampShown());
+    EXPECT_FALSE(lamp.IsLampShown());
   }
 
-  // Lit: starts bright, alternates per tick, while isChecked() stays true.
-  lamp.setChecked(true);
-  EXPECT_TRUE(lamp.isBlinking());
-  EXPECT_TRUE(lamp.isLampShown());
+  // Lit: starts bright, alternates per tick, while IsChecked() stays true.
+  lamp.SetChecked(true);
+  EXPECT_TRUE(lamp.IsBlinking());
+  EXPECT_TRUE(lamp.IsLampShown());
   lamp.FlashTick();
-  EXPECT_FALSE(lamp.isLampShown());
-  EXPECT_TRUE(lamp.isChecked());
+  EXPECT_FALSE(lamp.IsLampShown());
+  EXPECT_TRUE(lamp.IsChecked());
   lamp.FlashTick();
-  EXPECT_TRUE(lamp.isLampShown());
+  EXPECT_TRUE(lamp.IsLampShown());
 
   // Put out in the dark half of a blink, then lit again: starts bright.
   lamp.FlashTick();
-  lamp.setChecked(false);
-  EXPECT_FALSE(lamp.isLampShown());
-  lamp.setChecked(true);
-  EXPECT_TRUE(lamp.isLampShown());
+  lamp.SetChecked(false);
+  EXPECT_FALSE(lamp.IsLampShown());
+  lamp.SetChecked(true);
+  EXPECT_TRUE(lamp.IsLampShown());
 }
 
 TEST(LampLed, SteadyLampIgnoresTicks) {
   LampLed lamp("Success");
-  lamp.setChecked(true);
+  lamp.SetChecked(true);
   lamp.FlashTick();
-  EXPECT_FALSE(lamp.isBlinking());
-  EXPECT_TRUE(lamp.isLampShown());
+  EXPECT_FALSE(lamp.IsBlinking());
+  EXPECT_TRUE(lamp.IsLampShown());
 
   // Switching flashing off in the dark half leaves the lamp steadily lit.
-  lamp.setFlashing(true);
+  lamp.SetFlashing(true);
   lamp.FlashTick();
-  ASSERT_FALSE(lamp.isLampShown());
-  lamp.setFlashing(false);
-  EXPECT_TRUE(lamp.isLampShown());
+  ASSERT_FALSE(lamp.IsLampShown());
+  lamp.SetFlashing(false);
+  EXPECT_TRUE(lamp.IsLampShown());
 }
 
 TEST(LampLed, FlashRateRejectsNonPositive) {
   LampLed lamp;
-  lamp.setFlashRate(2.0);
+  lamp.SetFlashRate(2.0);
   for (double bad : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
-    lamp.setFlashRate(bad);
-    EXPECT_EQ(lamp.flashRate(), 2.0) << bad;
+    lamp.SetFlashRate(bad);
+    EXPECT_EQ(lamp.FlashRate(), 2.0) << bad;
   }
 }
 

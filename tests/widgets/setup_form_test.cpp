@@ -18,7 +18,7 @@ constexpr DriveFamily kFamilies[] = {DriveFamily::VelkoQdr, DriveFamily::Orsolan
 // Which lamps are lit, top to bottom, e.g. "0010".
 std::string LitLamps(const TSetupForm& form) {
   std::string lit;
-  for (DriveFamily f : kFamilies) lit += form.Lamp(f)->isChecked() ? '1' : '0';
+  for (DriveFamily f : kFamilies) lit += form.Lamp(f)->IsChecked() ? '1' : '0';
   return lit;
 }
 
@@ -48,9 +48,9 @@ TEST(TSetupForm, FirstOpeningShowsTheMakersFamilyLitAndBlinking) {
   int previousTop = -1;
   for (int k = 0; k < 4; ++k) {
     const LampLed* lamp = form.Lamp(kFamilies[k]);
-    EXPECT_EQ(lamp->caption(), captions[k]);
+    EXPECT_EQ(lamp->Caption(), captions[k]);
     EXPECT_EQ(lamp->size(), QSize(241, 33));
-    EXPECT_EQ(lamp->mode(), LampLed::Mode::Indicator);
+    EXPECT_EQ(lamp->CurrentMode(), LampLed::Mode::Indicator);
     EXPECT_GT(lamp->y(), previousTop) << "choices are stacked in family order";
     previousTop = lamp->y();
   }
@@ -58,7 +58,7 @@ TEST(TSetupForm, FirstOpeningShowsTheMakersFamilyLitAndBlinking) {
 
   ShowModal(form, [&] {
     EXPECT_EQ(LitLamps(form), "1000");
-    EXPECT_TRUE(form.VelkoAbLED()->isBlinking());
+    EXPECT_TRUE(form.VelkoAbLED()->IsBlinking());
     EXPECT_EQ(state.Family(), DriveFamily::VelkoQdr);
     form.OKTransparentButtonClick();
   });
@@ -81,7 +81,7 @@ TEST(TSetupForm, EachClickWritesItsFamilyAtOnceAndLightsOnlyItsLamp) {
     QTest::mouseClick(form.Lamp(c.family), Qt::LeftButton);
     EXPECT_EQ(state.Family(), c.family) << c.lit;
     EXPECT_EQ(LitLamps(form), c.lit);
-    EXPECT_TRUE(form.Lamp(c.family)->isBlinking()) << c.lit;
+    EXPECT_TRUE(form.Lamp(c.family)->IsBlinking()) << c.lit;
   }
 }
 
@@ -109,12 +109,12 @@ TEST(TSetupForm, ClickingTheLitLampChangesNothing) {
   QTest::mouseClick(form.QRT410AbLED(), Qt::LeftButton);
   LampLed* lit = form.QRT410AbLED();
   lit->FlashTick();  // into the dark half of a blink
-  ASSERT_FALSE(lit->isLampShown());
+  ASSERT_FALSE(lit->IsLampShown());
 
   QTest::mouseClick(lit, Qt::LeftButton);
   EXPECT_EQ(state.Family(), DriveFamily::OrsolanQrt410);
   EXPECT_EQ(LitLamps(form), "0100");
-  EXPECT_FALSE(lit->isLampShown()) << "the blink was restarted";
+  EXPECT_FALSE(lit->IsLampShown()) << "the blink was restarted";
 }
 
 TEST(TSetupForm, ANewRunStartsAtTheMakersFamilyAgain) {
