@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "app/application_windows.h"
+#include "app/eds_pages.h"
 #include "app/progress_window.h"
 #include "eds/eds_document.h"
 #include "link/modbus_timing.h"
@@ -106,12 +108,18 @@ Memory ReadMemory() {
   return memory;
 }
 
+// The EDS page takes a large text in pieces and is read-only until it has it all.
+bool EdsPageFilling(ApplicationWindows& windows) {
+  return windows.MainForm().PageControl1().Memo4->isReadOnly();
+}
+
 // What the read-out is doing at a moment, for naming where a stall happened.
 const char* Phase(ApplicationWindows& windows) {
   const corvane::ProgressWindow* progress = windows.ReadOut().Progress();
   if (windows.ReadOut().Sequencer().Running()) return "walk";
-  if (!progress) return "idle";
-  return progress->IsSavePrompt() ? "save prompt" : "completion";
+  if (progress && !progress->IsSavePrompt()) return "completion";
+  if (EdsPageFilling(windows)) return "EDS page filling";
+  return progress ? "save prompt" : "idle";
 }
 
 // The longest gap between the timeouts of a 1 ms timer, and where it fell.
@@ -216,8 +224,9 @@ struct MemorySample {
 struct RunResult {
   bool Ok = false;
   std::string Error;
-  double TotalS = 0;
+  double TotalS = 0;  // Start to the save prompt
   double WalkS = 0;
+  double FillS = 0;  // the save prompt to the EDS page showing the whole text
   double LongestStallMs = 0;
   std::string StallWhere;
   int StallsOver10 = 0;
@@ -226,7 +235,7 @@ struct RunResult {
   std::size_t Exchanges = 0;
   std::size_t DocumentBytes = 0;
   int Corrections = 0;
-  Memory Before, WalkEnd, Prompt, After;
+  Memory Before, Prompt, Filled, After;
   std::vector<MemorySample> During;
 };
 
@@ -258,25 +267,30 @@ RunResult ReadOnce(ApplicationWindows& windows, StallProbe& probe, std::string& 
       },
       30min,
       [&] {
-        const Memory now = ReadMemory();
         if (walking && !readOut.Sequencer().Running()) {
           walking = false;
           result.WalkS = static_cast<double>(total.elapsed()) / 1000;
-          result.WalkEnd = now;
         }
-        if (walking) result.During.push_back({readOut.Sequencer().ParamRow(), now});
+        if (walking) result.During.push_back({readOut.Sequencer().ParamRow(), ReadMemory()});
       });
   result.TotalS = static_cast<double>(total.elapsed()) / 1000;
+  result.Prompt = ReadMemory();
+  QElapsedTimer filling;
+  filling.start();
+  const bool filled = WaitUntil([&] { return !EdsPageFilling(windows); }, 1min);
+  result.FillS = static_cast<double>(filling.elapsed()) / 1000;
   probe.Stop();
   result.LongestStallMs = probe.LongestMs();
   result.StallWhere = probe.Where();
   result.StallsOver10 = probe.Over10();
   result.StallsOverGoal = probe.OverGoal();
-  result.Prompt = ReadMemory();
+  result.Filled = ReadMemory();
 
   corvane::ProgressWindow* progress = readOut.Progress();
-  if (!prompted || !progress || !progress->IsSavePrompt() || !lastError.empty()) {
-    result.Error = lastError.empty() ? "the read-out did not reach the save prompt" : lastError;
+  if (!prompted || !progress || !progress->IsSavePrompt() || !lastError.empty() || !filled) {
+    result.Error = !lastError.empty() ? lastError
+                   : filled         ? "the read-out did not reach the save prompt"
+                                    : "the EDS page did not show the whole text";
     return result;
   }
   const corvane::EdsDocument& document = main.Document();
@@ -293,9 +307,9 @@ RunResult ReadOnce(ApplicationWindows& windows, StallProbe& probe, std::string& 
 double Mb(long kb) { return static_cast<double>(kb) / 1024; }
 
 void PrintRun(int number, const RunResult& run) {
-  std::printf("read-out %d: %u parameters, %zu exchanges, %.1f s (walk %.1f s, completion %.2f s)\n",
-              number, run.Parameters, run.Exchanges, run.TotalS, run.WalkS,
-              run.TotalS - run.WalkS);
+  std::printf("read-out %d: %u parameters, %zu exchanges, %.1f s to the save prompt (walk %.1f s); "
+              "EDS page complete %.2f s later\n",
+              number, run.Parameters, run.Exchanges, run.TotalS, run.WalkS, run.FillS);
   std::printf("  longest event-loop stall: %.1f ms (%s); gaps over 10 ms: %d, over %lld ms: %d%s\n",
               run.LongestStallMs, run.StallWhere.c_str(), run.StallsOver10,
               static_cast<long long>(kStallGoal.count()), run.StallsOverGoal,
@@ -308,7 +322,7 @@ void PrintRun(int number, const RunResult& run) {
   row("before", run.Before);
   if (!run.During.empty()) {
     const std::uint32_t last = std::max<std::uint32_t>(1, run.During.back().ParamsRead);
-    for (int quarter = 1; quarter <= 3; ++quarter) {
+    for (int quarter = 1; quarter <= 4; ++quarter) {
       const std::uint32_t wanted = last * static_cast<std::uint32_t>(quarter) / 4;
       const auto sample =
           std::find_if(run.During.begin(), run.During.end(),
@@ -319,10 +333,11 @@ void PrintRun(int number, const RunResult& run) {
       row(label, sample->At);
     }
   }
-  row("walk done", run.WalkEnd);
   row("save prompt", run.Prompt);
-  row("after", run.After);
-  const double walkGrowth = static_cast<double>(run.WalkEnd.RssKb - run.Before.RssKb) * 1024;
+  row("page filled", run.Filled);
+  row("prompt closed", run.After);
+  const long walkEnd = run.During.empty() ? run.Before.RssKb : run.During.back().At.RssKb;
+  const double walkGrowth = static_cast<double>(walkEnd - run.Before.RssKb) * 1024;
   std::printf("  walk growth %.0f bytes a parameter; the document holds %.0f bytes a parameter "
               "(cells and EDS text)\n",
               walkGrowth / std::max<std::uint32_t>(1, run.Parameters),
@@ -334,6 +349,7 @@ void PrintRun(int number, const RunResult& run) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress shows as it comes under make bench
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
