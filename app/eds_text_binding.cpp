@@ -108,6 +108,12 @@ void EdsTextBinding::PutIntoEditor(std::size_t position, std::size_t count, std:
   // large text also goes in faster and leaves less memory behind.
   const bool undo = document.isUndoRedoEnabled();
   document.setUndoRedoEnabled(false);
+  if (position == 0 && count > 0 && static_cast<int>(count) == EditorLength(document)) {
+    // Taking out a large text line by line costs tens of milliseconds (a new
+    // read-out clearing the last one's EDS); dropping it whole costs none.
+    document.clear();
+    count = 0;
+  }
   QTextCursor cursor(&document);
   cursor.setPosition(static_cast<int>(position));
   cursor.setPosition(static_cast<int>(position + count), QTextCursor::KeepAnchor);
