@@ -102,7 +102,8 @@ void EdsTextBinding::FillStep() {
   editor_.setReadOnly(wasReadOnly_);
 }
 
-void EdsTextBinding::PutIntoEditor(std::size_t position, std::size_t count, std::string_view bytes) {
+void EdsTextBinding::PutIntoEditor(std::size_t position, std::size_t count,
+                                   std::string_view bytes) {
   QTextDocument& document = *editor_.document();
   // A program change is not the user's to undo; without the undo record a
   // large text also goes in faster and leaves less memory behind.

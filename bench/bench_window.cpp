@@ -332,8 +332,8 @@ RunResult ReadOnce(ApplicationWindows& windows, StallProbe& probe, std::string& 
   corvane::ProgressWindow* progress = readOut.Progress();
   if (!prompted || !progress || !progress->IsSavePrompt() || !lastError.empty() || !filled) {
     result.Error = !lastError.empty() ? lastError
-                   : filled         ? "the read-out did not reach the save prompt"
-                                    : "the EDS page did not show the whole text";
+                   : filled           ? "the read-out did not reach the save prompt"
+                                      : "the EDS page did not show the whole text";
     return result;
   }
   const corvane::EdsDocument& document = main.Document();
@@ -350,20 +350,25 @@ RunResult ReadOnce(ApplicationWindows& windows, StallProbe& probe, std::string& 
   return result;
 }
 
-double Mb(long kb) { return static_cast<double>(kb) / 1024; }
+double Mb(long kb) {
+  return static_cast<double>(kb) / 1024;
+}
 
 void PrintRun(int number, const RunResult& run) {
-  std::printf("read-out %d: %u parameters, %zu exchanges, %.1f s to the save prompt (walk %.1f s); "
-              "EDS page complete %.2f s later\n",
-              number, run.Parameters, run.Exchanges, run.TotalS, run.WalkS, run.FillS);
-  std::printf("  longest event-loop stall: %.1f ms (%s), %.1f ms of it the window's own work; "
-              "gaps over 10 ms: %d, over %lld ms: %d\n",
-              run.LongestStallMs, run.StallWhere.c_str(), run.LongestStallCpuMs, run.StallsOver10,
-              static_cast<long long>(kStallGoal.count()), run.StallsOverGoal);
-  std::printf("  most work in one gap: %.1f ms (%s)%s\n", run.LongestWorkMs, run.WorkWhere.c_str(),
-              run.LongestWorkMs < static_cast<double>(kStallGoal.count()) ? ""
-                                                                          : "  << over the goal");
-  if (run.Corrections > 0) std::printf("  correction dialog answered %d time(s)\n", run.Corrections);
+  std::printf(
+      "read-out %d: %u parameters, %zu exchanges, %.1f s to the save prompt (walk %.1f s); "
+      "EDS page complete %.2f s later\n",
+      number, run.Parameters, run.Exchanges, run.TotalS, run.WalkS, run.FillS);
+  std::printf(
+      "  longest event-loop stall: %.1f ms (%s), %.1f ms of it the window's own work; "
+      "gaps over 10 ms: %d, over %lld ms: %d\n",
+      run.LongestStallMs, run.StallWhere.c_str(), run.LongestStallCpuMs, run.StallsOver10,
+      static_cast<long long>(kStallGoal.count()), run.StallsOverGoal);
+  std::printf(
+      "  most work in one gap: %.1f ms (%s)%s\n", run.LongestWorkMs, run.WorkWhere.c_str(),
+      run.LongestWorkMs < static_cast<double>(kStallGoal.count()) ? "" : "  << over the goal");
+  if (run.Corrections > 0)
+    std::printf("  correction dialog answered %d time(s)\n", run.Corrections);
   std::printf("  memory (MB)      VmRSS   VmHWM\n");
   auto row = [](const char* label, const Memory& memory) {
     std::printf("    %-14s %7.1f %7.1f\n", label, Mb(memory.RssKb), Mb(memory.HwmKb));
@@ -387,10 +392,11 @@ void PrintRun(int number, const RunResult& run) {
   row("prompt closed", run.After);
   const long walkEnd = run.During.empty() ? run.Before.RssKb : run.During.back().At.RssKb;
   const double walkGrowth = static_cast<double>(walkEnd - run.Before.RssKb) * 1024;
-  std::printf("  walk growth %.0f bytes a parameter; the document holds %.0f bytes a parameter "
-              "(cells and EDS text)\n",
-              walkGrowth / std::max<std::uint32_t>(1, run.Parameters),
-              static_cast<double>(run.DocumentBytes) / std::max<std::uint32_t>(1, run.Parameters));
+  std::printf(
+      "  walk growth %.0f bytes a parameter; the document holds %.0f bytes a parameter "
+      "(cells and EDS text)\n",
+      walkGrowth / std::max<std::uint32_t>(1, run.Parameters),
+      static_cast<double>(run.DocumentBytes) / std::max<std::uint32_t>(1, run.Parameters));
   std::printf("  the EDS page holds %zu KB in %zu lines\n", run.EdsBytes / 1024, run.EdsLines);
 }
 
@@ -409,8 +415,9 @@ int main(int argc, char** argv) {
   const int parameters = options.Groups * options.PerGroup;
   std::printf("window read-out of a generated series H drive: %d groups x %d = %d parameters\n",
               options.Groups, options.PerGroup, parameters);
-  std::printf("(the most the protocol can describe: a drive reports at most 15 groups of at most "
-              "256 parameters, so 10,000 is out of reach)\n");
+  std::printf(
+      "(the most the protocol can describe: a drive reports at most 15 groups of at most "
+      "256 parameters, so 10,000 is out of reach)\n");
   std::printf("in-process virtual drive, turnaround 0, %d baud, platform %s\n", FastestBaud(),
               qPrintable(QApplication::platformName()));
 
@@ -427,8 +434,7 @@ int main(int argc, char** argv) {
 
   corvane::QtScheduler scheduler;
   ApplicationWindows windows(scheduler);
-  windows.Drives().SetDriveSettings(
-      {.lineBaud = FastestBaud(), .turnaround = 0us, .faults = {}});
+  windows.Drives().SetDriveSettings({.lineBaud = FastestBaud(), .turnaround = 0us, .faults = {}});
   std::string lastError;
   windows.ReadOut().ShowError = [&lastError](const QString& text) {
     lastError = text.toStdString();
@@ -446,8 +452,8 @@ int main(int argc, char** argv) {
   StallProbe probe([&windows] { return Phase(windows); });
   std::vector<RunResult> runs;
   const Memory start = ReadMemory();
-  std::printf("memory before the first read-out: VmRSS %.1f MB, VmHWM %.1f MB\n\n",
-              Mb(start.RssKb), Mb(start.HwmKb));
+  std::printf("memory before the first read-out: VmRSS %.1f MB, VmHWM %.1f MB\n\n", Mb(start.RssKb),
+              Mb(start.HwmKb));
   bool ok = true;
   for (int n = 1; n <= options.Runs; ++n) {
     runs.push_back(ReadOnce(windows, probe, lastError));
@@ -470,9 +476,10 @@ int main(int argc, char** argv) {
   }
   // Judged on the window's own work: a gap the machine spent on other
   // processes is not the window's doing (on a quiet machine the two agree).
-  std::printf("longest stall over all read-outs: %.1f ms; most own work in one gap: %.1f ms "
-              "(goal: under %lld ms)\n",
-              longest, work, static_cast<long long>(kStallGoal.count()));
+  std::printf(
+      "longest stall over all read-outs: %.1f ms; most own work in one gap: %.1f ms "
+      "(goal: under %lld ms)\n",
+      longest, work, static_cast<long long>(kStallGoal.count()));
   const long firstGrowth = runs.front().After.RssKb - start.RssKb;
   std::printf("memory kept by read-out 1: %+.1f MB", Mb(firstGrowth));
   if (runs.size() > 1) {

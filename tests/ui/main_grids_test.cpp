@@ -194,7 +194,8 @@ TEST_F(MainGridsTest, LargeProgramTextReachesTheEdsPageInPiecesAndEndsExact) {
   EdsTextBuffer& text = form->Document().EdsText;
   std::string large;
   for (int n = 1; large.size() < 4 * EdsTextBinding::kPieceBytes + 100; ++n) {
-    large += "        Param" + std::to_string(n) + " = 0,6,\"20 02 24 01 30 01\",0x0000,0xC7,2,"
+    large += "        Param" + std::to_string(n) +
+             " = 0,6,\"20 02 24 01 30 01\",0x0000,0xC7,2,"
              "\"Max Output Fr\xE9q\",\"Hz\",\"\",0,60000,6000;\n";
   }
   int largestInsert = 0;
