@@ -34,6 +34,7 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
     systemPorts << port.systemLocation();
   }
   comSetupForm_->SetSystemPorts(systemPorts);
+  eepromForm_ = std::make_unique<TEEPROMForm>(eepromPort_, scheduler, mainForm_.get());
   editForm_ = std::make_unique<TEditForm>(mainForm_->Document().ParamTable, mainForm_.get());
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
   readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, scheduler);
@@ -45,6 +46,7 @@ ApplicationWindows::~ApplicationWindows() {
   readOut_.reset();
   setupForm_.reset();
   editForm_.reset();
+  eepromForm_.reset();
   comSetupForm_.reset();
 }
 
@@ -64,6 +66,7 @@ void ApplicationWindows::WireHooks() {
     ExecCentred(comSetup, main);
   };
   hooks.ShowVfdType = [&main, &setup] { ExecCentred(setup, main); };
+  hooks.ShowModifyEeprom = [&main, &eeprom = *eepromForm_] { ExecCentred(eeprom, main); };
   hooks.ShowComSetupForStart = [&main, &comSetup] {
     comSetup.PutOutFailLamp();
     ExecCentred(comSetup, main);

@@ -1,6 +1,6 @@
 #pragma once
 // The program's windows and ports, created once in a fixed order and wired to one
-// another: main window, communication setup, (EEPROM), range correction, drive
+// another: main window, communication setup, EEPROM, range correction, drive
 // family; then the read-out that drives them. All live until the program ends; the dialogs keep their state between
 // openings.
 
@@ -11,6 +11,7 @@
 #include "app/main_form.h"
 #include "app/read_out_controller.h"
 #include "eds/ui/edit_form.h"
+#include "eeprom/ui/eeprom_form.h"
 #include "ports/device_port.h"
 #include "link/scheduler.h"
 
@@ -25,6 +26,7 @@ class ApplicationWindows {
 
   TMainForm& MainForm() { return *mainForm_; }
   TComSetupForm& ComSetupForm() { return *comSetupForm_; }
+  TEEPROMForm& EEPROMForm() { return *eepromForm_; }
   TSetupForm& SetupForm() { return *setupForm_; }
   TEditForm& EditForm() { return *editForm_; }
   ReadOutController& ReadOut() { return *readOut_; }
@@ -45,8 +47,9 @@ class ApplicationWindows {
   VirtualDrives drives_;
   std::unique_ptr<TMainForm> mainForm_;
   DevicePort comSetupPort_;
-  DevicePort eepromPort_;  // the EEPROM dialog's port, until that dialog exists
+  DevicePort eepromPort_;  // the EEPROM dialog's port
   std::unique_ptr<TComSetupForm> comSetupForm_;
+  std::unique_ptr<TEEPROMForm> eepromForm_;
   std::unique_ptr<TEditForm> editForm_;
   std::unique_ptr<TSetupForm> setupForm_;
   std::unique_ptr<ReadOutController> readOut_;

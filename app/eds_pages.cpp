@@ -7,6 +7,7 @@
 #include "app/eds_table_model.h"
 #include "app/eds_text_binding.h"
 #include "eds/eds_document.h"
+#include "eds/ui/param_cell_delegate.h"
 
 namespace corvane {
 
@@ -32,6 +33,7 @@ EdsPages::EdsPages(EdsDocument& document, QWidget* parent) : QTabWidget(parent) 
 
   StringGrid4 = AddGrid(document.ParamClassSection, true, "ParamClass");
   StringGrid5 = AddGrid(document.ParamTable, false, "Params");
+  StringGrid5->setItemDelegate(new ParamCellDelegate(StringGrid5));
   addTab(new QWidget(this), "EnumPar");  // no enumerations are ever written
   StringGrid6 = AddGrid(document.GroupTable, true, "Groups");
 

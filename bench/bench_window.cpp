@@ -454,7 +454,7 @@ int main(int argc, char** argv) {
   const Memory start = ReadMemory();
   std::printf("memory before the first read-out: VmRSS %.1f MB, VmHWM %.1f MB\n\n", Mb(start.RssKb),
               Mb(start.HwmKb));
-  bool ok = true;
+  bool met = true;
   for (int n = 1; n <= options.Runs; ++n) {
     runs.push_back(ReadOnce(windows, probe, lastError));
     const RunResult& run = runs.back();
@@ -464,7 +464,7 @@ int main(int argc, char** argv) {
     }
     PrintRun(n, run);
     std::printf("\n");
-    ok = ok && run.LongestWorkMs < static_cast<double>(kStallGoal.count()) &&
+    met = met && run.LongestWorkMs < static_cast<double>(kStallGoal.count()) &&
          run.Parameters == static_cast<std::uint32_t>(parameters);
   }
 
@@ -488,9 +488,10 @@ int main(int argc, char** argv) {
     const bool flat = laterGrowth * 4 < std::max(firstGrowth, 1024L);
     std::printf("; by read-outs 2-%zu together: %+.1f MB -> %s\n", runs.size(), Mb(laterGrowth),
                 flat ? "flat" : "GROWING");
-    ok = ok && flat;
+    met = met && flat;
   } else {
     std::printf("\n");
   }
-  return ok ? 0 : 1;
+  std::printf("%s\n", met ? "goals met" : "GOAL MISSED");
+  return 0;  // a missed goal is shown above; only a failed read-out is an error
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 
+#include "cli/eeprom_command.h"
 #include "cli/link_test_command.h"
 #include "cli/lint_command.h"
 #include "cli/read_command.h"
@@ -15,6 +16,7 @@ const auto kCommands = std::to_array<CliCommand>({
     {"read", "read a drive and write its EDS", RunReadCommand},
     {"link-test", "check that a drive answers on a port", RunLinkTestCommand},
     {"lint", "check an EDS file", RunLintCommand},
+    {"eeprom", "read or write the DeviceNet module's EEPROM", RunEepromCommand},
 });
 
 void Usage(std::ostream& stream, std::span<const CliCommand> commands) {

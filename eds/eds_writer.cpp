@@ -274,9 +274,9 @@ std::vector<std::string> SummariseNotes(const std::vector<EdsNote>& notes) {
     lines.push_back(firstReplaced->Message);
   } else if (replaced > 1) {
     lines.push_back(std::to_string(replaced) +
-                    " quoted values held characters an EDS string cannot (NUL padding, control "
-                    "characters, quotes or backslashes) and were written with replacements; the "
-                    "first: " +
+                    " quoted values held NUL padding or characters an EDS string cannot hold "
+                    "(control characters, quotes, backslashes): the EDS has blanks or "
+                    "replacements there, the tables keep what the drive sent. The first: " +
                     firstReplaced->Message);
   }
   return lines;

@@ -81,7 +81,7 @@ TEST_F(ReadQdrH, ListsTheOutOfRangeRowsAndKeepsThem) {
   ASSERT_NE(param23, std::string::npos);
   EXPECT_NE(Run().Out.find("1, 2550, 2600,", param23), std::string::npos);
   // The padding of every name is summed up in one note, not one per cell.
-  EXPECT_NE(err.find("note: 447 quoted values held characters"), std::string::npos) << err;
+  EXPECT_NE(err.find("note: 447 quoted values held NUL padding"), std::string::npos) << err;
   EXPECT_EQ(err.find("note: Param2 name"), std::string::npos) << err;
   EXPECT_EQ(err.find('\0'), std::string::npos);
 }

@@ -1,0 +1,246 @@
+#include "eeprom/eeprom_sequencer.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "link/frames.h"
+#include "link/modbus_timing.h"
+#include "link/serial_port.h"
+
+namespace corvane {
+namespace {
+
+using std::chrono::microseconds;
+
+constexpr std::size_t kRequestBytes = 8;
+constexpr std::size_t kReadReplyBytes = 7;
+constexpr std::size_t kWriteReplyBytes = 8;
+
+std::string Hex2(std::uint8_t value) {
+  return EepromValueText(value).substr(2);
+}
+
+std::string CommandFrameOf(std::uint8_t function, std::uint16_t address, std::uint16_t word) {
+  return "FF" + Hex2(function) + EepromValueText(address) + EepromValueText(word);
+}
+
+}  // namespace
+
+EepromSequencer::EepromSequencer(SerialPort& port, EepromView& view)
+    : port_(port),
+      view_(view),
+      values_(kEepromGridRows),
+      written_(kEepromGridRows),
+      current_(kEepromGridRows) {}
+
+std::uint8_t EepromSequencer::EepromRow() const {
+  if (phase_ == Phase::Idle || steps_.empty()) return kEepromIdleRow;
+  return static_cast<std::uint8_t>(steps_.front().Item->Row);
+}
+
+const EepromReading& EepromSequencer::CurrentValue(int row) const {
+  static const EepromReading kNone;
+  if (row < 0 || row >= kEepromGridRows) return kNone;
+  return current_[static_cast<std::size_t>(row)];
+}
+
+microseconds EepromSequencer::ReplyTimeout(std::uint8_t function) const {
+  const std::size_t reply = function == kEepromRead ? kReadReplyBytes : kWriteReplyBytes;
+  return modbus_timing::WireTime(kRequestBytes + reply, baud_) + kReplyMargin;
+}
+
+std::optional<microseconds> EepromSequencer::NextDue() const {
+  switch (phase_) {
+    case Phase::SendDue:
+      return sendNotBefore_;
+    case Phase::AwaitReply:
+      return sentAt_ + ReplyTimeout(steps_.front().Function);
+    case Phase::Idle:
+      break;
+  }
+  return std::nullopt;
+}
+
+bool EepromSequencer::StartRead(microseconds now) {
+  if (Running()) return false;
+  return Begin(kEepromRead, {}, {}, now);
+}
+
+bool EepromSequencer::StartWrite(std::span<const EepromEdit> edits, microseconds now) {
+  if (Running()) return false;
+  // Later edits of a row replace earlier ones; rows are written in grid order.
+  std::map<int, const EepromEdit*> byRow;
+  for (const EepromEdit& edit : edits) byRow[edit.Row] = &edit;
+  std::deque<Step> steps;
+  std::vector<std::string> notes;
+  for (const auto& [row, edit] : byRow) {
+    const EepromItem* item = EepromItemAt(row);
+    if (item == nullptr || !edit->Checked || edit->UpdatedValue.empty()) continue;
+    if (!item->Written) {
+      notes.push_back(std::string(item->Name) +
+                      ": not written (Write and Default leave this item as it is)");
+      continue;
+    }
+    const auto value = ParseEepromValue(edit->UpdatedValue);
+    if (!value) {
+      throw EepromInputError("The Updated Value of " + std::string(item->Name) + " (row " +
+                             std::to_string(row) + "), \"" + edit->UpdatedValue +
+                             "\", is not 1 to 4 hexadecimal digits; nothing was written.");
+    }
+    steps.push_back({item, kEepromWrite, *value});
+  }
+  return Begin(kEepromWrite, std::move(steps), std::move(notes), now);
+}
+
+bool EepromSequencer::StartDefault(microseconds now) {
+  if (Running()) return false;
+  std::deque<Step> steps;
+  for (const EepromItem& item : EepromItems()) {
+    if (item.Written) steps.push_back({&item, kEepromWrite, item.Default});
+  }
+  return Begin(kEepromDefault, std::move(steps), {}, now);
+}
+
+bool EepromSequencer::Begin(std::uint8_t operation, std::deque<Step> steps,
+                            std::vector<std::string> notes, microseconds now) {
+  // With nothing to write, the read-back is all there is to do.
+  operation_ = steps.empty() ? kEepromRead : operation;
+  report_ = EepromReport{};
+  report_.Operation = operation;
+  report_.Notes = std::move(notes);
+  std::fill(values_.begin(), values_.end(), EepromReading{});
+  std::fill(written_.begin(), written_.end(), std::nullopt);
+  // A Read, and the end of every Write and Default: the values shown are then
+  // what the module holds, and each write is checked against them.
+  for (const EepromItem& item : EepromItems()) steps.push_back({&item, kEepromRead, 0});
+  steps_ = std::move(steps);
+  baud_ = port_.Baud() > 0 ? port_.Baud() : 19200;
+  phase_ = Phase::SendDue;
+  sendNotBefore_ = now;
+  Send(now);
+  return true;
+}
+
+void EepromSequencer::Send(microseconds now) {
+  const Step& step = steps_.front();
+  const std::uint16_t word = step.Function == kEepromRead ? 1 : step.Value;
+  const CompletedFrame frame =
+      CompleteFrame(CommandFrameOf(step.Function, step.Item->Register, word));
+  expected_ = step.Function == kEepromRead
+                  ? ExpectedReply::ReadRegisters(1)
+                  : ExpectedReply::WriteRegister(step.Item->Register, step.Value);
+  received_.clear();
+  try {
+    if (!port_.IsOpen()) port_.Open();
+    port_.PutBlock(frame.bytes);
+  } catch (const PortError& error) {
+    End(error.what());
+    return;
+  }
+  sentAt_ = now;
+  phase_ = Phase::AwaitReply;
+}
+
+void EepromSequencer::OnReceived(std::span<const std::uint8_t> bytes, microseconds now) {
+  if (bytes.empty() || phase_ == Phase::Idle) return;  // nothing asked: stale bytes
+  if (phase_ == Phase::SendDue) {
+    // The rest of a rejected or late reply: the line must fall quiet first.
+    PushSendBack(now + modbus_timing::FrameSilence(baud_));
+    return;
+  }
+  received_.insert(received_.end(), bytes.begin(), bytes.end());
+  const RtuReply reply = DecodeReply(received_, expected_);
+  switch (reply.status) {
+    case ReplyStatus::NeedMore:
+      return;
+    case ReplyStatus::Invalid:
+      Finish(std::nullopt, reply.problem, now);
+      return;
+    case ReplyStatus::Complete:
+      if (reply.IsException()) {
+        const std::uint8_t code = *reply.exceptionCode;
+        Finish(std::nullopt, "exception " + Hex2(code) + " (" + ExceptionCodeText(code) + ")", now);
+      } else if (steps_.front().Function == kEepromRead) {
+        Finish(reply.registers.at(0), {}, now);
+      } else {
+        Finish(steps_.front().Value, {}, now);
+      }
+      return;
+  }
+}
+
+void EepromSequencer::Tick(microseconds now) {
+  if (phase_ == Phase::SendDue) {
+    if (now >= sendNotBefore_) Send(now);
+    return;
+  }
+  if (phase_ != Phase::AwaitReply) return;
+  const microseconds timeout = ReplyTimeout(steps_.front().Function);
+  if (now - sentAt_ < timeout) return;
+  const std::string problem =
+      received_.empty() ? "no reply"
+                        : "incomplete reply (" + std::to_string(received_.size()) + " bytes)";
+  Finish(std::nullopt, problem, now);
+  // A reply that is merely late would be taken for the next item's: give it
+  // the time to come and go before the next request.
+  PushSendBack(now + timeout);
+}
+
+void EepromSequencer::PushSendBack(microseconds until) {
+  sendNotBefore_ = std::max(sendNotBefore_, until);
+}
+
+void EepromSequencer::Finish(std::optional<std::uint16_t> value, std::string problem,
+                             microseconds now) {
+  const Step step = steps_.front();
+  steps_.pop_front();
+  const auto row = static_cast<std::size_t>(step.Item->Row);
+  const std::string name(step.Item->Name);
+  if (step.Function == kEepromRead) {
+    values_[row] = {value, std::move(problem)};
+  } else if (value) {
+    written_[row] = value;
+  } else {
+    report_.Problems.push_back(name + ": writing " + EepromValueText(step.Value) +
+                               " was not confirmed: " + problem);
+  }
+  if (steps_.empty()) {
+    EndRead();
+    return;
+  }
+  if (steps_.front().Function == kEepromRead) operation_ = kEepromRead;
+  phase_ = Phase::SendDue;
+  sendNotBefore_ = now + modbus_timing::FrameSilence(baud_);
+}
+
+void EepromSequencer::EndRead() {
+  current_ = values_;
+  for (const EepromItem& item : EepromItems()) {
+    const EepromReading& read = values_[static_cast<std::size_t>(item.Row)];
+    const auto& wrote = written_[static_cast<std::size_t>(item.Row)];
+    const std::string name(item.Name);
+    if (!read.Value) {
+      report_.Problems.push_back(
+          name +
+          (wrote ? ": the value written could not be read back: " : ": could not be read: ") +
+          read.Problem);
+    } else if (wrote && *read.Value != *wrote) {
+      report_.Problems.push_back(name + ": wrote " + EepromValueText(*wrote) + " but read back " +
+                                 EepromValueText(*read.Value));
+    }
+  }
+  view_.CurrentValuesRefreshed();
+  End({});
+}
+
+void EepromSequencer::End(std::string portProblem) {
+  phase_ = Phase::Idle;
+  steps_.clear();
+  received_.clear();
+  report_.PortProblem = std::move(portProblem);
+  const EepromReport report = report_;
+  view_.SequenceEnded(report);
+}
+
+}  // namespace corvane

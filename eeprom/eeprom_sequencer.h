@@ -1,0 +1,149 @@
+#pragma once
+// Reads, writes and restores the module's EEPROM items one register at a time,
+// as a state machine advanced by the shell's ticks and received bytes. Each
+// request waits for its whole reply or a time-out, every reply is validated,
+// and a Write or Default ends with a full read that checks what was written.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "eeprom/eeprom_items.h"
+#include "link/rtu_reply.h"
+
+namespace corvane {
+
+class SerialPort;
+
+// EepromOperation: the function code each operation sends (Default writes too).
+inline constexpr std::uint8_t kEepromDefault = 0;
+inline constexpr std::uint8_t kEepromRead = 3;
+inline constexpr std::uint8_t kEepromWrite = 6;
+// EepromRow while no sequence runs.
+inline constexpr std::uint8_t kEepromIdleRow = 254;
+
+// A row's check box and Updated Value as the user left them.
+struct EepromEdit {
+  int Row = 0;
+  bool Checked = false;
+  std::string UpdatedValue;
+};
+
+// An Updated Value Write cannot send. Nothing has been sent.
+class EepromInputError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// What the last read of one item gave.
+struct EepromReading {
+  std::optional<std::uint16_t> Value;  // empty: not read (yet), see Problem
+  std::string Problem;                 // why not: "no reply", "exception 02 (...)"
+};
+
+// How a sequence ended.
+struct EepromReport {
+  std::uint8_t Operation = kEepromRead;  // what was started
+  // One line per item that could not be read or whose write was not verified,
+  // each starting with the item's name.
+  std::vector<std::string> Problems;
+  // Checked items with an Updated Value that Write does not reach.
+  std::vector<std::string> Notes;
+  // Non-empty: the port could not be opened or written, and the sequence stopped.
+  std::string PortProblem;
+
+  bool Ok() const { return Problems.empty() && PortProblem.empty(); }
+};
+
+// What the user sees of a sequence (the dialog or the command line).
+class EepromView {
+ public:
+  virtual ~EepromView() = default;
+  // A Read came to its end: CurrentValue() holds what it found, for every item.
+  virtual void CurrentValuesRefreshed() = 0;
+  // Back to idle, with or without trouble.
+  virtual void SequenceEnded(const EepromReport& report) = 0;
+};
+
+class EepromSequencer {
+ public:
+  // Time the module may take beyond the exchange's wire time.
+  static constexpr std::chrono::milliseconds kReplyMargin{100};
+
+  EepromSequencer(SerialPort& port, EepromView& view);
+
+  // Each start returns false, doing nothing, while a sequence runs. The port
+  // is opened if it is not open; when that fails the sequence ends at once and
+  // the view hears why. now is monotonic time, as for Tick and OnReceived.
+  bool StartRead(std::chrono::microseconds now);
+  // Writes the checked items from dlen_in on that hold an Updated Value, then
+  // reads everything back. Throws EepromInputError, naming the item, for an
+  // Updated Value that is not 1 to 4 hex digits.
+  bool StartWrite(std::span<const EepromEdit> edits, std::chrono::microseconds now);
+  // Writes every item's default from dlen_in on, then reads everything back.
+  bool StartDefault(std::chrono::microseconds now);
+
+  void OnReceived(std::span<const std::uint8_t> bytes, std::chrono::microseconds now);
+  void Tick(std::chrono::microseconds now);
+
+  bool Running() const { return phase_ != Phase::Idle; }
+  // When Tick next has something to do; empty while idle.
+  std::optional<std::chrono::microseconds> NextDue() const;
+
+  // The row being worked on (kEepromIdleRow when idle), the last row of every
+  // sequence, and the operation under way (a Write or Default turns into a
+  // Read for its read-back).
+  std::uint8_t EepromRow() const;
+  std::uint8_t EepromLastRow() const { return kEepromFinalRow; }
+  std::uint8_t EepromOperation() const { return operation_; }
+
+  // The item's value from the last completed Read; empty before the first.
+  const EepromReading& CurrentValue(int row) const;
+
+  // How long a request waits for its reply at the port's baud rate.
+  std::chrono::microseconds ReplyTimeout(std::uint8_t function) const;
+
+ private:
+  enum class Phase { Idle, SendDue, AwaitReply };
+
+  struct Step {
+    const EepromItem* Item;
+    std::uint8_t Function;  // kEepromRead or kEepromWrite
+    std::uint16_t Value;    // the value written
+  };
+
+  bool Begin(std::uint8_t operation, std::deque<Step> steps, std::vector<std::string> notes,
+             std::chrono::microseconds now);
+  void Send(std::chrono::microseconds now);
+  void Finish(std::optional<std::uint16_t> value, std::string problem,
+              std::chrono::microseconds now);
+  void EndRead();
+  void End(std::string portProblem);
+  void PushSendBack(std::chrono::microseconds until);
+
+  SerialPort& port_;
+  EepromView& view_;
+  int baud_ = 19200;
+
+  Phase phase_ = Phase::Idle;
+  std::uint8_t operation_ = kEepromRead;
+  std::deque<Step> steps_;  // the front one is under way
+  std::vector<std::uint8_t> received_;
+  ExpectedReply expected_;
+  std::chrono::microseconds sentAt_{0};
+  std::chrono::microseconds sendNotBefore_{0};
+
+  // By row: what this sequence read, the values it wrote, and the last
+  // completed Read's values.
+  std::vector<EepromReading> values_;
+  std::vector<std::optional<std::uint16_t>> written_;
+  std::vector<EepromReading> current_;
+  EepromReport report_;
+};
+
+}  // namespace corvane

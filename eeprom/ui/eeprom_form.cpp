@@ -1,0 +1,315 @@
+#include "eeprom/ui/eeprom_form.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/widgets/glyph_button.h"
+#include "eeprom/ui/eeprom_glyphs.h"
+#include "link/scheduler.h"
+#include "link/serial_port.h"
+
+namespace corvane {
+namespace {
+
+namespace EepromColumn {
+enum { Check, Name, CurrentValue, UpdatedValue, Remark, Count };
+}
+constexpr int kColumnWidths[] = {20, 109, 103, 116, 338};
+constexpr int kBottomPanelHeight = 74;
+// What Current Value shows for an item the last Read could not get.
+const QString kUnreadable = QStringLiteral("----");
+
+QFont Font(const QStringList& families, int pixels, bool bold) {
+  QFont font;
+  font.setFamilies(families);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+QFont GridFont(int pixels, bool bold) {
+  return Font({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, pixels, bold);
+}
+
+QString Latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+GlyphButton* MakeButton(const QString& objectName, const QString& caption, const QPixmap& glyph,
+                        QWidget* parent) {
+  auto* button = new GlyphButton(caption, glyph, parent);
+  button->setObjectName(objectName);
+  button->setFixedSize(67, 57);
+  return button;
+}
+
+}  // namespace
+
+TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      port_(port),
+      scheduler_(scheduler),
+      sequencer_(port, *this) {
+  setWindowTitle(QStringLiteral("EEPROM"));
+  // A fixed size, also through the adjustSize the main window centres it with.
+  setFixedSize(715, 605);
+  ShowMessage = [this](const QString& text) {
+    QMessageBox::warning(this, QStringLiteral("EEPROM"), text);
+  };
+
+  EEPROMAdvStringGrid = new QTableWidget(kEepromGridRows - 1, EepromColumn::Count, this);
+  EEPROMAdvStringGrid->setObjectName(QStringLiteral("EEPROMAdvStringGrid"));
+  QTableWidget& grid = *EEPROMAdvStringGrid;
+  // The heading is the grid's header, so its data row r is item row r + 1.
+  grid.setHorizontalHeaderLabels({QString(), QStringLiteral("Name"),
+                                  QStringLiteral("Current Value"), QStringLiteral("Updated Value"),
+                                  QStringLiteral("Remark")});
+  grid.verticalHeader()->hide();
+  grid.verticalHeader()->setDefaultSectionSize(19);
+  grid.horizontalHeader()->setFont(GridFont(13, true));
+  grid.horizontalHeader()->setSectionsClickable(true);
+  grid.horizontalHeader()->setHighlightSections(false);
+  for (int column = 0; column < EepromColumn::Count; ++column) {
+    grid.setColumnWidth(column, kColumnWidths[column]);
+  }
+  grid.setFont(GridFont(11, false));
+  grid.setAlternatingRowColors(true);
+  QPalette palette = grid.palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+  palette.setColor(QPalette::AlternateBase, QApplication::palette().color(QPalette::Base));
+  grid.setPalette(palette);
+  grid.setStyleSheet(QStringLiteral("QTableWidget { gridline-color: silver; }"));
+  grid.setSelectionMode(QAbstractItemView::SingleSelection);
+  grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  for (int row = 1; row < kEepromGridRows; ++row) {
+    const EepromItem* item = EepromItemAt(row);
+    for (int column = 0; column < EepromColumn::Count; ++column) {
+      auto* cell = new QTableWidgetItem;
+      // Only Updated Value takes typing. The check box is not user-checkable:
+      // the grid would flip it on Space and on a click, and the dialog's own
+      // rule is one toggle per mouse click and none from the keyboard.
+      Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+      if (column == EepromColumn::UpdatedValue) flags |= Qt::ItemIsEditable;
+      cell->setFlags(flags);
+      if (item != nullptr) {
+        if (column == EepromColumn::Check) cell->setData(Qt::CheckStateRole, Qt::Checked);
+        if (column == EepromColumn::Name) cell->setText(Latin1(item->Name));
+        if (column == EepromColumn::Remark) cell->setText(Latin1(item->Remark));
+      }
+      grid.setItem(row - 1, column, cell);
+    }
+  }
+  connect(&grid, &QTableWidget::cellClicked, this,
+          [this](int row, int column) { EEPROMAdvStringGridClickCell(row + 1, column); });
+  connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) { EEPROMAdvStringGridClickCell(0, column); });
+
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  Memo1->setFont(
+      Font({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")}, 11, false));
+  ResetMemo();
+
+  ReadTransparentButton = MakeButton(QStringLiteral("ReadTransparentButton"),
+                                     QStringLiteral("Read"), EepromReadGlyph(), this);
+  WriteTransparentButton = MakeButton(QStringLiteral("WriteTransparentButton"),
+                                      QStringLiteral("Write"), EepromWriteGlyph(), this);
+  DefaultTransparentButton = MakeButton(QStringLiteral("DefaultTransparentButton"),
+                                        QStringLiteral("Default"), EepromDefaultGlyph(), this);
+  TransparentButton1 = MakeButton(QStringLiteral("TransparentButton1"), QStringLiteral("Exit"),
+                                  EepromExitGlyph(), this);
+  connect(ReadTransparentButton, &QAbstractButton::clicked, this,
+          &TEEPROMForm::ReadTransparentButtonClick);
+  connect(WriteTransparentButton, &QAbstractButton::clicked, this,
+          &TEEPROMForm::WriteTransparentButtonClick);
+  connect(DefaultTransparentButton, &QAbstractButton::clicked, this,
+          &TEEPROMForm::DefaultTransparentButtonClick);
+  connect(TransparentButton1, &QAbstractButton::clicked, this,
+          &TEEPROMForm::TransparentButton1Click);
+
+  auto* bottom = new QWidget(this);
+  bottom->setFixedHeight(kBottomPanelHeight);
+  auto* panel = new QHBoxLayout(bottom);
+  panel->setContentsMargins(4, 4, 4, 4);
+  panel->setSpacing(4);
+  panel->addWidget(Memo1, 1);
+  for (GlyphButton* button : {ReadTransparentButton, WriteTransparentButton,
+                              DefaultTransparentButton, TransparentButton1}) {
+    panel->addWidget(button);
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(&grid, 1);
+  layout->addWidget(bottom);
+
+  timer1_.setInterval(1);
+  timer1_.setTimerType(Qt::PreciseTimer);
+  connect(&timer1_, &QTimer::timeout, this, &TEEPROMForm::Timer1Timer);
+  data_ = port_.SubscribeData([this](std::span<const std::uint8_t> bytes) {
+    sequencer_.OnReceived(bytes, scheduler_.Now());
+    if (!sequencer_.Running()) timer1_.stop();
+  });
+}
+
+TEEPROMForm::~TEEPROMForm() = default;
+
+void TEEPROMForm::ResetMemo() {
+  Memo1->setPlainText(
+      QStringLiteral("Read:  Read the value from the TQ-31's EEPROM\n"
+                     "Write: Write the data which item checked to TQ-31's \n"
+                     "EEPROM"));
+}
+
+bool TEEPROMForm::Checked(int row) const {
+  const QTableWidgetItem* cell = EEPROMAdvStringGrid->item(row - 1, EepromColumn::Check);
+  return cell != nullptr && cell->data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+void TEEPROMForm::SetChecked(int row, bool checked) {
+  QTableWidgetItem* cell = EEPROMAdvStringGrid->item(row - 1, EepromColumn::Check);
+  // Rows without an item have no box, and get none.
+  if (cell == nullptr || !cell->data(Qt::CheckStateRole).isValid()) return;
+  cell->setData(Qt::CheckStateRole, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool TEEPROMForm::EditingOn() const {
+  return EEPROMAdvStringGrid->editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+void TEEPROMForm::EEPROMAdvStringGridClickCell(int row, int column) {
+  const bool editing = row > 0 && column == EepromColumn::UpdatedValue;
+  EEPROMAdvStringGrid->setEditTriggers(editing ? QAbstractItemView::AllEditTriggers
+                                               : QAbstractItemView::NoEditTriggers);
+  if (row == 0 && column == EepromColumn::Check) {
+    const bool check = !Checked(1);
+    for (int r = 1; r < kEepromGridRows; ++r) SetChecked(r, check);
+  } else if (row == 0 && column == EepromColumn::CurrentValue) {
+    ReadTransparentButtonClick();
+  } else if (row > 0 && column == EepromColumn::Check) {
+    SetChecked(row, !Checked(row));
+  }
+}
+
+std::vector<EepromEdit> TEEPROMForm::Edits() const {
+  std::vector<EepromEdit> edits;
+  for (const EepromItem& item : EepromItems()) {
+    const QTableWidgetItem* cell =
+        EEPROMAdvStringGrid->item(item.Row - 1, EepromColumn::UpdatedValue);
+    edits.push_back({item.Row, Checked(item.Row),
+                     cell != nullptr ? cell->text().toLatin1().toStdString() : std::string()});
+  }
+  return edits;
+}
+
+void TEEPROMForm::ReadTransparentButtonClick() {
+  if (sequencer_.Running()) return;
+  Started(sequencer_.StartRead(scheduler_.Now()));
+}
+
+void TEEPROMForm::WriteTransparentButtonClick() {
+  if (sequencer_.Running()) return;
+  const std::vector<EepromEdit> edits = Edits();
+  try {
+    Started(sequencer_.StartWrite(edits, scheduler_.Now()));
+  } catch (const EepromInputError& error) {
+    ResetMemo();
+    Memo1->appendPlainText(QString::fromLatin1(error.what()));
+    if (ShowMessage) ShowMessage(QString::fromLatin1(error.what()));
+  }
+}
+
+void TEEPROMForm::DefaultTransparentButtonClick() {
+  if (sequencer_.Running()) return;
+  Started(sequencer_.StartDefault(scheduler_.Now()));
+}
+
+void TEEPROMForm::Started(bool started) {
+  // A start that failed at once (the port) has ended already.
+  if (started && sequencer_.Running()) {
+    ShowRunning(true);
+    timer1_.start();
+  }
+}
+
+void TEEPROMForm::ShowRunning(bool running) {
+  for (GlyphButton* button :
+       {ReadTransparentButton, WriteTransparentButton, DefaultTransparentButton}) {
+    button->setEnabled(!running);
+  }
+  if (running) {
+    ResetMemo();
+    Memo1->appendPlainText(QStringLiteral("Working ..."));
+  }
+}
+
+void TEEPROMForm::Timer1Timer() {
+  if (!sequencer_.Running()) {
+    timer1_.stop();
+    return;
+  }
+  sequencer_.Tick(scheduler_.Now());
+}
+
+void TEEPROMForm::CurrentValuesRefreshed() {
+  for (const EepromItem& item : EepromItems()) {
+    QTableWidgetItem* cell = EEPROMAdvStringGrid->item(item.Row - 1, EepromColumn::CurrentValue);
+    const EepromReading& read = sequencer_.CurrentValue(item.Row);
+    if (read.Value) {
+      cell->setText(QString::fromStdString(EepromValueText(*read.Value)));
+      cell->setToolTip(QString());
+      cell->setForeground(QBrush());
+    } else {
+      cell->setText(kUnreadable);
+      cell->setToolTip(QStringLiteral("Could not be read: %1").arg(Latin1(read.Problem)));
+      cell->setForeground(QBrush(Qt::red));
+    }
+  }
+}
+
+void TEEPROMForm::SequenceEnded(const EepromReport& report) {
+  timer1_.stop();
+  ShowRunning(false);
+  ResetMemo();
+  if (!report.PortProblem.empty()) {
+    const QString text =
+        QStringLiteral("Stopped: %1")
+            .arg(QString::fromLocal8Bit(report.PortProblem.data(),
+                                        static_cast<qsizetype>(report.PortProblem.size())));
+    Memo1->appendPlainText(text);
+    if (ShowMessage) ShowMessage(text);
+  } else if (report.Ok()) {
+    Memo1->appendPlainText(report.Operation == kEepromRead
+                               ? QStringLiteral("Done: all items read.")
+                               : QStringLiteral("Done: written, read back and verified."));
+  }
+  for (const std::string& line : report.Problems) Memo1->appendPlainText(Latin1(line));
+  for (const std::string& line : report.Notes) Memo1->appendPlainText(Latin1(line));
+  if (closePortWhenIdle_) {
+    closePortWhenIdle_ = false;
+    port_.Close();
+  }
+}
+
+void TEEPROMForm::TransparentButton1Click() {
+  close();
+}
+
+void TEEPROMForm::done(int result) {
+  if (sequencer_.Running()) {
+    // Closing the port now would cut off the reply under way.
+    closePortWhenIdle_ = true;
+  } else {
+    port_.Close();
+  }
+  QDialog::done(result);
+}
+
+}  // namespace corvane

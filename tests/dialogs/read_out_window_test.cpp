@@ -1,0 +1,241 @@
+// A whole read-out in the windows against the built-in virtual drive, on the
+// manual clock: the progress window, the correction dialog, the save prompt,
+// Cancel, failures, and the saved bytes against the command line's.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/application_windows.h"
+#include "app/eds_pages.h"
+#include "app/message_panel.h"
+#include "app/progress_window.h"
+#include "cli/drive_reader.h"
+#include "dialog_watcher.h"
+#include "eds/eds_file_bytes.h"
+#include "eds/keyword_sections.h"
+#include "eds/param_table.h"
+#include "manual_scheduler.h"
+#include "window_read_out.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using fakes::DialogWatcher;
+
+constexpr CivilTime kDate{2007, 3, 5, 9, 4, 7};
+
+class ReadOutWindowTest : public ::testing::Test {
+ protected:
+  ReadOutWindowTest() {
+    windows.ReadOut().Today = [] { return kDate; };
+    windows.ReadOut().ShowError = [this](const QString& text) { errors.push_back(text); };
+    windows.ReadOut().AskSavePath = [this] { return savePath; };
+  }
+
+  void PassLinkTest(const QString& port) {
+    TComSetupForm& comSetup = windows.ComSetupForm();
+    comSetup.ComPortComboBox()->setCurrentText(port);
+    comSetup.TestVrPowerButtonClick();
+    scheduler.RunUntilIdle();
+    ASSERT_TRUE(comSetup.LinkTested());
+  }
+
+  QString LastMessage() const {
+    const QStringList lines = main.Messages().MessageMemo->toPlainText().split('\n');
+    return lines.isEmpty() ? QString() : lines.last();
+  }
+
+  fakes::ManualScheduler scheduler;
+  ApplicationWindows windows{scheduler};
+  TMainForm& main = windows.MainForm();
+  EdsDocument& doc = main.Document();
+  std::vector<QString> errors;
+  QTemporaryDir dir;
+  QString savePath = dir.filePath("drive.eds");
+};
+
+TEST_F(ReadOutWindowTest, ReadOutRunsInTheProgressWindowAndEndsInTheSavePrompt) {
+  PassLinkTest("virtual:qdr-t");
+  DialogWatcher watcher;  // closes the correction dialog if the drive needs one
+  main.StartVrPowerButtonClick();
+
+  ProgressWindow* progress = windows.ReadOut().Progress();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_EQ(progress->windowTitle(), "Generate EDS File");
+  EXPECT_EQ(progress->size(), QSize(350, 150));
+  EXPECT_FALSE(main.isEnabled()) << "the main window waits for the read-out";
+  EXPECT_EQ(LastMessage(), "Reading parameters from AC Motor drive ....");
+  EXPECT_EQ(doc.FileSection.Cell(KeywordColumn::Value, FileRow::CreateDate), "03-05-2007");
+
+  // Half-way: what is being read, and how long it will take.
+  for (int ms = 0; ms < 2000; ++ms) {
+    scheduler.AdvanceBy(1ms);
+    main.Timer1Timer();
+  }
+  EXPECT_EQ(progress->DriveCaptionLabel()->text(), "Reading the parameters from the QDR-T drive ...");
+  EXPECT_TRUE(progress->ParameterCaptionLabel()->text().startsWith("Reading Pr  "))
+      << progress->ParameterCaptionLabel()->text().toStdString();
+  EXPECT_TRUE(progress->TimeLeftLabel()->text().endsWith("left"));
+
+  fakes::RunWindowReadOut(windows, scheduler);
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+  EXPECT_TRUE(progress->IsSavePrompt());
+  EXPECT_EQ(progress->SavePromptLabel()->text(), "Save the EDS File ?");
+  EXPECT_EQ(progress->ProgressAnimation(), nullptr);
+  EXPECT_TRUE(main.isEnabled());
+  EXPECT_EQ(main.PageControl1().CurrentPage(), MainPage::Eds);
+  EXPECT_EQ(LastMessage(), "EDS file has been finished !!");
+  EXPECT_EQ(doc.ParamCount, 128u);
+  EXPECT_TRUE(doc.EdsText.Text().starts_with("[File]\n"));
+  EXPECT_FALSE(main.Timer1().isActive());
+}
+
+// qdr-r's Max Output Volt (Param3) defaults to 2600 in a range of 1 to 2550, its
+// Over-Torque Lvl (Param41) to 5 in a range of 10 to 200.
+TEST_F(ReadOutWindowTest, CorrectionDialogComesBeforeTheTextAndItsUpdateIsInTheText) {
+  PassLinkTest("virtual:qdr-r");
+  bool textBeforeDialog = true;
+  std::vector<QString> messages;
+  DialogWatcher watcher([&](QDialog& dialog) {
+    auto* edit = qobject_cast<TEditForm*>(&dialog);
+    if (!edit) return;
+    edit->ShowMessage = [&](const QString&, const QString& text) { messages.push_back(text); };
+    textBeforeDialog = !doc.EdsText.Text().empty();
+    ASSERT_EQ(edit->ParameterAdvStringGrid->rowCount(), 2);
+    edit->ParameterAdvStringGridClickCell(1, 2);
+    edit->ParameterAdvStringGrid->item(0, 2)->setText("2500");  // Param3's Default
+    edit->ParameterAdvStringGrid->item(1, 2)->setText("20");    // Param41's Default
+    edit->UpdateTransparentButtonClick();
+    edit->OKTransparentButtonClick();
+  });
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+
+  EXPECT_EQ(watcher.seen, (std::vector<QString>{windows.EditForm().windowTitle()}));
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  EXPECT_FALSE(textBeforeDialog);
+  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Default, 3), "2500");
+  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Default, 41), "20");
+  const std::string& text = doc.EdsText.Text();
+  for (const char* entry : {"Param3 ", "Param41 "}) {
+    const std::size_t at = text.find(entry);
+    ASSERT_NE(at, std::string::npos) << entry;
+    const std::string block = text.substr(at, text.find(';', at) - at);
+    EXPECT_NE(block.find(std::string(entry) == "Param3 " ? "1, 2550, 2500," : "10, 200, 20,"),
+              std::string::npos)
+        << block;
+  }
+  EXPECT_TRUE(windows.ReadOut().Progress()->IsSavePrompt());
+}
+
+TEST_F(ReadOutWindowTest, CancelStopsCleanlyAndTheNextReadOutWorks) {
+  PassLinkTest("virtual:qdr-t");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  for (int ms = 0; ms < 500; ++ms) {
+    scheduler.AdvanceBy(1ms);
+    main.Timer1Timer();
+  }
+  ProgressWindow* progress = windows.ReadOut().Progress();
+  ASSERT_NE(progress, nullptr);
+  progress->CancelButton()->click();
+  QApplication::processEvents();
+
+  EXPECT_FALSE(windows.ReadOut().Sequencer().Running());
+  EXPECT_EQ(windows.ReadOut().Progress(), nullptr);
+  EXPECT_TRUE(main.isEnabled());
+  EXPECT_TRUE(LastMessage().startsWith("Read-out cancelled at ")) << LastMessage().toStdString();
+  EXPECT_TRUE(doc.EdsText.Text().empty()) << "nothing composed";
+  EXPECT_TRUE(main.ApdComPort1().IsOpen()) << "the port stays usable";
+  EXPECT_TRUE(errors.empty());
+  scheduler.RunUntilIdle();  // replies still on the way are let through and ignored
+
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  EXPECT_EQ(LastMessage(), "EDS file has been finished !!");
+  EXPECT_EQ(doc.ParamCount, 128u);
+}
+
+TEST_F(ReadOutWindowTest, PortThatCannotOpenAtStartIsNamedAndTheWindowComesBack) {
+  PassLinkTest("virtual:qdr-t");
+  windows.State().SetPortName("virtual:no-such-profile");  // changed behind the test's back
+  main.StartVrPowerButtonClick();
+
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].contains("no-such-profile")) << errors[0].toStdString();
+  EXPECT_EQ(windows.ReadOut().Progress(), nullptr);
+  EXPECT_TRUE(main.isEnabled());
+  EXPECT_FALSE(main.Timer1().isActive());
+}
+
+TEST_F(ReadOutWindowTest, PortLostMidReadStopsWithTheReason) {
+  PassLinkTest("virtual:qdr-t");
+  main.StartVrPowerButtonClick();
+  for (int ms = 0; ms < 300; ++ms) {
+    scheduler.AdvanceBy(1ms);
+    main.Timer1Timer();
+  }
+  main.ApdComPort1().Close();  // as a pulled cable closes it
+  scheduler.RunUntilIdle();
+  QApplication::processEvents();
+
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].contains("closed")) << errors[0].toStdString();
+  EXPECT_EQ(windows.ReadOut().Progress(), nullptr);
+  EXPECT_TRUE(main.isEnabled());
+  EXPECT_TRUE(doc.EdsText.Text().empty());
+}
+
+// The same drive and the same clock give the same file, whether the window's
+// save prompt or the command line writes it.
+TEST_F(ReadOutWindowTest, SavePromptWritesTheBytesTheCommandLineWrites) {
+  PassLinkTest("virtual:qdr-r");
+  DialogWatcher watcher;  // the correction dialog closed with nothing changed
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  ProgressWindow* progress = windows.ReadOut().Progress();
+  ASSERT_NE(progress, nullptr);
+  ASSERT_TRUE(progress->IsSavePrompt());
+  progress->SavePromptOkButton()->click();
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_TRUE(errors.empty());
+
+  QFile saved(savePath);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_TRUE(bytes.startsWith("[File]\r\n"));
+  EXPECT_TRUE(bytes.endsWith("\r\n"));
+
+  DriveReadSettings settings;
+  settings.Port = "virtual:qdr-r";
+  settings.Date = kDate;
+  const DriveReadResult cli = ReadDriveToEds(settings);
+  ASSERT_TRUE(cli.Ok()) << cli.Failure;
+  EXPECT_EQ(bytes.toStdString(), EdsFileBytes(cli.EdsText));
+}
+
+TEST_F(ReadOutWindowTest, SaveThatFailsSaysWhyAndKeepsTheText) {
+  PassLinkTest("virtual:qdr-r");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  savePath = dir.filePath("no-such-folder/drive.eds");
+  main.ToolButton2Click();  // the Save command
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].contains("no-such-folder")) << errors[0].toStdString();
+  EXPECT_FALSE(doc.EdsText.Text().empty());
+}
+
+}  // namespace
+}  // namespace corvane

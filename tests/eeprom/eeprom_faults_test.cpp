@@ -1,0 +1,208 @@
+// Reads and writes against the virtual drive with its line timing, and what a
+// faulty line or module does to them: only the items concerned suffer, nothing
+// hangs, and no bad reply is ever taken for a value.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "eeprom_rig.h"
+#include "link/modbus_timing.h"
+#include "sim/fault.h"
+
+namespace corvane {
+namespace {
+
+using namespace eepromtest;
+
+// Request number (from 1) of an item's read in a Read.
+unsigned ReadNumber(const char* name) {
+  const auto items = EepromItems();
+  const auto found = std::find_if(items.begin(), items.end(),
+                                  [&](const EepromItem& item) { return item.Name == name; });
+  return static_cast<unsigned>(found - items.begin()) + 1;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(EepromVirtualDrive, ReadFillsEveryItemAtEveryBaudRate) {
+  for (int baud : modbus_timing::kSupportedBauds) {
+    SCOPED_TRACE(baud);
+    VirtualRig rig({}, baud);
+    ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+    rig.Run();
+    ASSERT_FALSE(rig.sequencer.Running());
+    ASSERT_EQ(rig.view.reports.size(), 1u);
+    EXPECT_TRUE(rig.view.reports[0].Ok()) << ::testing::PrintToString(rig.view.reports[0].Problems);
+    for (const EepromItem& item : EepromItems()) {
+      EXPECT_EQ(rig.sequencer.CurrentValue(item.Row).Value,
+                rig.drive->Registers().Value(item.Register))
+          << item.Name;
+    }
+    EXPECT_EQ(rig.drive->RequestCount(), 21u);
+  }
+}
+
+TEST(EepromVirtualDrive, WriteOfOneEditedItemChangesExactlyThatRegister) {
+  VirtualRig rig;
+  std::vector<std::uint16_t> before;
+  for (const EepromItem& item : EepromItems()) {
+    before.push_back(*rig.drive->Registers().Value(item.Register));
+  }
+  const std::vector<EepromEdit> edits = {{8, true, "2002"}};
+  ASSERT_TRUE(rig.sequencer.StartWrite(edits, rig.scheduler.Now()));
+  rig.Run();
+  ASSERT_EQ(rig.view.reports.size(), 1u);
+  EXPECT_TRUE(rig.view.reports[0].Ok()) << ::testing::PrintToString(rig.view.reports[0].Problems);
+  std::size_t k = 0;
+  for (const EepromItem& item : EepromItems()) {
+    const std::uint16_t expected = item.Row == 8 ? 0x2002 : before[k];
+    EXPECT_EQ(rig.drive->Registers().Value(item.Register), expected) << item.Name;
+    EXPECT_EQ(rig.sequencer.CurrentValue(item.Row).Value, expected) << item.Name;
+    ++k;
+  }
+}
+
+TEST(EepromVirtualDrive, AFaultOnOneReadSpoilsOnlyThatItem) {
+  const struct {
+    std::string fault;
+    std::string reason;
+  } cases[] = {
+      {"no-reply", "no reply"},
+      {"bad-crc", "CRC"},
+      {"truncated=4", "incomplete reply (4 bytes)"},
+      {"exception=2", "exception 02"},
+      {"wrong-station=1", "station 01"},
+      // Later than the time-out: the reply must not become the next item's value.
+      {"late=150", "no reply"},
+      {"late=60", ""},  // late, but within the time-out: still a good value
+  };
+  for (const char* name : {"config_flag", "data_in[1]", "data_out[7]"}) {
+    for (const auto& c : cases) {
+      const std::string fault = c.fault + "@" + std::to_string(ReadNumber(name));
+      SCOPED_TRACE(fault + " on " + name);
+      sim::DriveSettings settings;
+      settings.faults.push_back(sim::ParseFault(fault));
+      VirtualRig rig(settings);
+      ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+      rig.Run();
+      ASSERT_FALSE(rig.sequencer.Running());
+      ASSERT_EQ(rig.view.reports.size(), 1u);
+      const EepromReport& report = rig.view.reports[0];
+      for (const EepromItem& item : EepromItems()) {
+        const EepromReading& read = rig.sequencer.CurrentValue(item.Row);
+        if (item.Name == name && !c.reason.empty()) {
+          EXPECT_FALSE(read.Value.has_value()) << item.Name;
+          EXPECT_TRUE(Contains(read.Problem, c.reason)) << read.Problem;
+        } else {
+          EXPECT_EQ(read.Value, rig.drive->Registers().Value(item.Register)) << item.Name;
+        }
+      }
+      if (c.reason.empty()) {
+        EXPECT_TRUE(report.Ok()) << ::testing::PrintToString(report.Problems);
+      } else {
+        ASSERT_EQ(report.Problems.size(), 1u) << ::testing::PrintToString(report.Problems);
+        EXPECT_EQ(report.Problems[0].rfind(std::string(name) + ": could not be read", 0), 0u)
+            << report.Problems[0];
+      }
+    }
+  }
+}
+
+TEST(EepromVirtualDrive, NoDriveLeavesEveryItemUnreadableAndEnds) {
+  FakeRig rig;
+  rig.answer = [](const std::vector<std::uint8_t>&, std::size_t) {
+    return std::vector<std::uint8_t>{};
+  };
+  ASSERT_TRUE(rig.sequencer.StartDefault(rig.scheduler.Now()));
+  rig.Run(60s);
+  ASSERT_FALSE(rig.sequencer.Running());
+  EXPECT_EQ(rig.port.writes.size(), 18u + 21u);
+  ASSERT_EQ(rig.view.reports.size(), 1u);
+  // Eighteen unconfirmed writes and twenty-one items that could not be read.
+  EXPECT_EQ(rig.view.reports[0].Problems.size(), 18u + 21u);
+  EXPECT_EQ(rig.view.refreshes, 1);
+  for (const EepromItem& item : EepromItems()) {
+    EXPECT_FALSE(rig.sequencer.CurrentValue(item.Row).Value.has_value()) << item.Name;
+    EXPECT_EQ(rig.sequencer.CurrentValue(item.Row).Problem, "no reply") << item.Name;
+  }
+}
+
+TEST(EepromVirtualDrive, WritesThatAreNotConfirmedAreReportedByItem) {
+  const std::vector<std::uint8_t> dataIn1 = {0x71, 0x13};
+  const auto isWriteTo = [](const std::vector<std::uint8_t>& request,
+                            const std::vector<std::uint8_t>& reg) {
+    return request[1] == 0x06 && request[2] == reg[0] && request[3] == reg[1];
+  };
+  const struct {
+    const char* what;
+    // Changes the module's answer to the write of data_in[1].
+    std::function<std::vector<std::uint8_t>(sim::DriveModel&, const std::vector<std::uint8_t>&)>
+        answerWrite;
+    std::string problem;
+  } cases[] = {
+      {"echo of another value",
+       [](sim::DriveModel& drive, const std::vector<std::uint8_t>& request) {
+         auto changed = request;
+         changed[5] ^= 0x01;
+         drive.Handle(changed);
+         return CompleteFrame("FF0671132003").bytes;
+       },
+       "data_in[1]: writing 2002 was not confirmed: Write reply echoes"},
+      {"exception",
+       [](sim::DriveModel&, const std::vector<std::uint8_t>&) {
+         return CompleteFrame("FF8604").bytes;
+       },
+       "data_in[1]: writing 2002 was not confirmed: exception 04"},
+      {"echoed but not kept",
+       [](sim::DriveModel&, const std::vector<std::uint8_t>& request) { return request; },
+       "data_in[1]: wrote 2002 but read back 2001"},
+      {"no reply",
+       [](sim::DriveModel&, const std::vector<std::uint8_t>&) {
+         return std::vector<std::uint8_t>{};
+       },
+       "data_in[1]: writing 2002 was not confirmed: no reply"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeRig rig;
+    rig.answer = [&](const std::vector<std::uint8_t>& request, std::size_t) {
+      if (isWriteTo(request, dataIn1)) return c.answerWrite(rig.drive, request);
+      return rig.drive.Handle(request).bytes;
+    };
+    const std::vector<EepromEdit> edits = {{7, true, "2100"}, {8, true, "2002"}, {9, true, "2003"}};
+    ASSERT_TRUE(rig.sequencer.StartWrite(edits, rig.scheduler.Now()));
+    rig.Run();
+    ASSERT_EQ(rig.view.reports.size(), 1u);
+    const auto& problems = rig.view.reports[0].Problems;
+    ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+    EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+    // The neighbours were written and verified.
+    EXPECT_EQ(rig.sequencer.CurrentValue(7).Value, 0x2100);
+    EXPECT_EQ(rig.sequencer.CurrentValue(9).Value, 0x2003);
+    EXPECT_EQ(rig.port.writes.size(), 3u + 21u);
+  }
+}
+
+TEST(EepromVirtualDrive, AnUnreadableReadBackLeavesTheWriteUnverified) {
+  sim::DriveSettings settings;
+  // Request 1 is the write; the read-back follows it.
+  settings.faults.push_back(
+      sim::ParseFault("no-reply@" + std::to_string(1 + ReadNumber("data_in[1]"))));
+  VirtualRig rig(settings);
+  const std::vector<EepromEdit> edits = {{8, true, "2002"}};
+  ASSERT_TRUE(rig.sequencer.StartWrite(edits, rig.scheduler.Now()));
+  rig.Run();
+  ASSERT_EQ(rig.view.reports.size(), 1u);
+  const auto& problems = rig.view.reports[0].Problems;
+  ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+  EXPECT_EQ(problems[0], "data_in[1]: the value written could not be read back: no reply");
+  EXPECT_EQ(rig.drive->Registers().Value(0x7113), 0x2002);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,193 @@
+// The Read, Write and Default sequences as they appear on the wire, the rules
+// Write applies to what the user typed, and what ends a sequence early.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eeprom_rig.h"
+#include "sim/register_encoding.h"
+
+namespace corvane {
+namespace {
+
+using namespace eepromtest;
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(EepromSequence, ReadAsksEveryItemOnceInRowOrderAndShowsValuesOnlyAtTheEnd) {
+  FakeRig rig;
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  EXPECT_EQ(rig.sequencer.EepromOperation(), kEepromRead);
+  EXPECT_EQ(rig.sequencer.EepromLastRow(), 23);
+  // Part way through, the column still shows the previous Read (none yet).
+  while (rig.port.writes.size() < 10) {
+    rig.AnswerNew();
+    rig.scheduler.AdvanceBy(1ms);
+    rig.sequencer.Tick(rig.scheduler.Now());
+  }
+  EXPECT_EQ(rig.sequencer.EepromRow(), 11);  // the tenth item
+  EXPECT_FALSE(rig.sequencer.CurrentValue(1).Value.has_value());
+  EXPECT_EQ(rig.view.refreshes, 0);
+
+  rig.Run();
+  EXPECT_EQ(rig.Sent(), FullRead());
+  EXPECT_EQ(rig.view.refreshes, 1);
+  ASSERT_EQ(rig.view.reports.size(), 1u);
+  EXPECT_TRUE(rig.view.reports[0].Ok());
+  EXPECT_EQ(rig.sequencer.EepromRow(), kEepromIdleRow);
+  for (const EepromItem& item : EepromItems()) {
+    EXPECT_EQ(rig.sequencer.CurrentValue(item.Row).Value,
+              rig.drive.Registers().Value(item.Register))
+        << item.Name;
+  }
+}
+
+TEST(EepromSequence, DefaultWritesTheEighteenDefaultsInOrderThenReadsAllBack) {
+  FakeRig rig;
+  ASSERT_TRUE(rig.sequencer.StartDefault(rig.scheduler.Now()));
+  EXPECT_EQ(rig.sequencer.EepromRow(), 4);
+  EXPECT_EQ(rig.sequencer.EepromOperation(), kEepromDefault);
+  rig.Run();
+
+  std::vector<std::string> writes = {WithCrc("FF0671100008"), WithCrc("FF0671110008"),
+                                     WithCrc("FF0671122000"), WithCrc("FF0671132001")};
+  for (int reg = 0x7114; reg <= 0x7119; ++reg) {
+    writes.push_back(WithCrc("FF06" + EepromValueText(static_cast<std::uint16_t>(reg)) + "2000"));
+  }
+  for (int k = 0; k < 8; ++k) {
+    writes.push_back(WithCrc("FF06" + EepromValueText(static_cast<std::uint16_t>(0x7130 + k)) +
+                             EepromValueText(static_cast<std::uint16_t>(0x2101 + k))));
+  }
+  EXPECT_EQ(rig.Sent(), Concat(writes, FullRead()));
+  ASSERT_EQ(rig.view.reports.size(), 1u);
+  EXPECT_TRUE(rig.view.reports[0].Ok()) << ::testing::PrintToString(rig.view.reports[0].Problems);
+  EXPECT_EQ(rig.view.reports[0].Operation, kEepromDefault);
+  EXPECT_EQ(rig.sequencer.CurrentValue(16).Value, 0x2101);
+}
+
+TEST(EepromSequence, WriteSendsOnlyMarkedRowsWithAValueThenReadsAllBack) {
+  const struct {
+    const char* what;
+    std::vector<EepromEdit> edits;
+    std::vector<std::string> writes;
+  } cases[] = {
+      {"no marks", {{8, false, "2002"}, {4, false, "0004"}}, {}},
+      {"marks without values", {{8, true, ""}, {9, true, ""}}, {}},
+      {"one marked row",
+       {{8, true, "2002"}, {9, false, "1234"}, {7, true, ""}},
+       {WithCrc("FF0671132002")}},
+      {"short values become four digits, in row order",
+       {{16, true, "ab"}, {4, true, "4"}},
+       {WithCrc("FF0671100004"), WithCrc("FF06713000AB")}},
+      // Separator and blank rows have nothing to write.
+      {"rows without an item", {{6, true, "1111"}, {24, true, "2222"}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeRig rig;
+    ASSERT_TRUE(rig.sequencer.StartWrite(c.edits, rig.scheduler.Now()));
+    EXPECT_EQ(rig.sequencer.EepromOperation(), c.writes.empty() ? kEepromRead : kEepromWrite);
+    rig.Run();
+    EXPECT_EQ(rig.Sent(), Concat(c.writes, FullRead()));
+    ASSERT_EQ(rig.view.reports.size(), 1u);
+    EXPECT_TRUE(rig.view.reports[0].Ok()) << ::testing::PrintToString(rig.view.reports[0].Problems);
+    EXPECT_EQ(rig.view.refreshes, 1);
+  }
+}
+
+TEST(EepromSequence, WriteRefusesAValueThatIsNotHexBeforeSendingAnything) {
+  for (const char* typed : {"12345", "20 2", "xyz", "-1", "0x12"}) {
+    SCOPED_TRACE(typed);
+    FakeRig rig;
+    const std::vector<EepromEdit> edits = {{4, true, "0004"}, {8, true, typed}};
+    try {
+      rig.sequencer.StartWrite(edits, rig.scheduler.Now());
+      ADD_FAILURE() << "accepted";
+    } catch (const EepromInputError& error) {
+      EXPECT_NE(std::string(error.what()).find("data_in[1] (row 8)"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_FALSE(rig.sequencer.Running());
+    EXPECT_TRUE(rig.port.writes.empty());
+    EXPECT_EQ(rig.port.openCount, 0);
+    EXPECT_TRUE(rig.view.reports.empty());
+  }
+}
+
+TEST(EepromSequence, WriteLeavesTheFirstThreeItemsAloneAndSaysSo) {
+  FakeRig rig;
+  const std::vector<EepromEdit> edits = {{1, true, "0001"}, {3, true, "zz"}, {5, true, "0004"}};
+  ASSERT_TRUE(rig.sequencer.StartWrite(edits, rig.scheduler.Now()));
+  rig.Run();
+  EXPECT_EQ(rig.Sent(), Concat({WithCrc("FF0671110004")}, FullRead()));
+  ASSERT_EQ(rig.view.reports.size(), 1u);
+  const auto& notes = rig.view.reports[0].Notes;
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].rfind("config_flag:", 0), 0u) << notes[0];
+  EXPECT_EQ(notes[1].rfind("Loss SP Treat:", 0), 0u) << notes[1];
+  EXPECT_EQ(rig.drive.Registers().Value(0x7101), 0x0000);
+}
+
+TEST(EepromSequence, StartsWhileRunningAreIgnored) {
+  FakeRig rig;
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  const std::vector<EepromEdit> edits = {{8, true, "2002"}};
+  EXPECT_FALSE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  EXPECT_FALSE(rig.sequencer.StartWrite(edits, rig.scheduler.Now()));
+  EXPECT_FALSE(rig.sequencer.StartDefault(rig.scheduler.Now()));
+  EXPECT_EQ(rig.port.writes.size(), 1u);
+  rig.Run();
+  EXPECT_EQ(rig.Sent(), FullRead());
+  EXPECT_EQ(rig.view.reports.size(), 1u);
+}
+
+TEST(EepromSequence, APortThatCannotOpenEndsTheSequenceAndSaysWhy) {
+  FakeRig rig;
+  rig.port.openError = "Cannot open port /dev/ttyUSB7: No such file or directory";
+  ASSERT_TRUE(rig.sequencer.StartDefault(rig.scheduler.Now()));
+  EXPECT_FALSE(rig.sequencer.Running());
+  EXPECT_EQ(rig.sequencer.EepromRow(), kEepromIdleRow);
+  ASSERT_EQ(rig.view.reports.size(), 1u);
+  EXPECT_EQ(rig.view.reports[0].PortProblem, rig.port.openError);
+  EXPECT_FALSE(rig.view.reports[0].Ok());
+  EXPECT_EQ(rig.view.refreshes, 0);
+  EXPECT_TRUE(rig.port.writes.empty());
+
+  // Once the port is there, the next start works.
+  rig.port.openError.clear();
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  rig.Run();
+  EXPECT_TRUE(rig.view.reports.back().Ok());
+}
+
+TEST(EepromSequence, TheSequenceWaitsForTheWholeReplyAndTheLineToFallQuiet) {
+  // The reply comes in two halves, the second well after three 1 ms ticks.
+  FakeRig rig;
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  const auto reply = rig.drive.Handle(rig.port.writes[0]).bytes;
+  rig.answered = 1;
+  rig.port.Inject({reply.begin(), reply.begin() + 3});
+  for (int k = 0; k < 20; ++k) {
+    rig.scheduler.AdvanceBy(1ms);
+    rig.sequencer.Tick(rig.scheduler.Now());
+  }
+  EXPECT_EQ(rig.port.writes.size(), 1u);
+  rig.port.Inject({reply.begin() + 3, reply.end()});
+  rig.scheduler.AdvanceBy(0us);
+  rig.sequencer.Tick(rig.scheduler.Now());
+  EXPECT_EQ(rig.port.writes.size(), 1u);  // not before the frame silence
+  rig.scheduler.AdvanceBy(modbus_timing::FrameSilence(19200));
+  rig.sequencer.Tick(rig.scheduler.Now());
+  EXPECT_EQ(rig.port.writes.size(), 2u);
+  rig.Run();
+  EXPECT_TRUE(rig.view.reports.at(0).Ok());
+  EXPECT_EQ(rig.sequencer.CurrentValue(1).Value, 0x0000);
+}
+
+}  // namespace
+}  // namespace corvane
