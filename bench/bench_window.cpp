@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -134,6 +135,15 @@ qint64 ThreadCpuNs() {
   return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// System (kernel) CPU time of this thread: page faults and memory reclaim
+// land here, not in the window's code.
+qint64 ThreadSystemNs() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return static_cast<qint64>(usage.ru_stime.tv_sec) * 1'000'000'000 +
+         static_cast<qint64>(usage.ru_stime.tv_usec) * 1000;
+}
+
 // The longest gap between the timeouts of a 1 ms timer, where it fell, and the
 // largest share of a gap the event-loop thread spent working.
 class StallProbe {
@@ -151,6 +161,7 @@ class StallProbe {
     clock_.start();
     last_ = 0;
     lastCpu_ = ThreadCpuNs();
+    lastSystem_ = ThreadSystemNs();
     timer_.start();
   }
   void Stop() { timer_.stop(); }
@@ -162,6 +173,8 @@ class StallProbe {
   // window causes itself, whatever else runs on the machine.
   double LongestWorkMs() const { return static_cast<double>(longestWork_) / 1e6; }
   const std::string& WorkWhere() const { return workWhere_; }
+  // Of that, the kernel's share.
+  double LongestWorkSystemMs() const { return static_cast<double>(longestWorkSystem_) / 1e6; }
   const std::string& Where() const { return where_; }
   int Over10() const { return over10_; }
   int OverGoal() const { return overGoal_; }
@@ -172,6 +185,7 @@ class StallProbe {
     const qint64 gap = now - last_;
     const qint64 cpu = ThreadCpuNs();
     const qint64 work = cpu - lastCpu_;
+    const qint64 system = ThreadSystemNs();
     const char* phase = phase_();
     const auto where = [&] {
       return previousPhase_ == phase ? std::string(phase)
@@ -184,9 +198,11 @@ class StallProbe {
     }
     if (work > longestWork_) {
       longestWork_ = work;
+      longestWorkSystem_ = system - lastSystem_;
       workWhere_ = where();
     }
     lastCpu_ = cpu;
+    lastSystem_ = system;
     if (gap > 10'000'000) ++over10_;
     if (gap > std::chrono::nanoseconds(kStallGoal).count()) ++overGoal_;
     last_ = now;
@@ -201,6 +217,8 @@ class StallProbe {
   qint64 longest_ = 0;
   qint64 longestCpu_ = 0;
   qint64 longestWork_ = 0;
+  qint64 lastSystem_ = 0;
+  qint64 longestWorkSystem_ = 0;
   std::string where_;
   std::string workWhere_;
   const char* previousPhase_ = "";
@@ -266,6 +284,7 @@ struct RunResult {
   double LongestStallCpuMs = 0;
   std::string StallWhere;
   double LongestWorkMs = 0;
+  double LongestWorkSystemMs = 0;
   std::string WorkWhere;
   int StallsOver10 = 0;
   int StallsOverGoal = 0;
@@ -325,6 +344,7 @@ RunResult ReadOnce(ApplicationWindows& windows, StallProbe& probe, std::string& 
   result.LongestStallCpuMs = probe.LongestCpuMs();
   result.LongestWorkMs = probe.LongestWorkMs();
   result.WorkWhere = probe.WorkWhere();
+  result.LongestWorkSystemMs = probe.LongestWorkSystemMs();
   result.StallsOver10 = probe.Over10();
   result.StallsOverGoal = probe.OverGoal();
   result.Filled = ReadMemory();
@@ -365,8 +385,8 @@ void PrintRun(int number, const RunResult& run) {
       run.LongestStallMs, run.StallWhere.c_str(), run.LongestStallCpuMs, run.StallsOver10,
       static_cast<long long>(kStallGoal.count()), run.StallsOverGoal);
   std::printf(
-      "  most work in one gap: %.1f ms (%s)%s\n", run.LongestWorkMs, run.WorkWhere.c_str(),
-      run.LongestWorkMs < static_cast<double>(kStallGoal.count()) ? "" : "  << over the goal");
+      "  most work in one gap: %.1f ms (%s; %.1f ms of it in the kernel)%s\n", run.LongestWorkMs,
+      run.WorkWhere.c_str(), run.LongestWorkSystemMs, run.LongestWorkMs < static_cast<double>(kStallGoal.count()) ? "" : "  << over the goal");
   if (run.Corrections > 0)
     std::printf("  correction dialog answered %d time(s)\n", run.Corrections);
   std::printf("  memory (MB)      VmRSS   VmHWM\n");
