@@ -32,6 +32,7 @@ class ApplicationWindows {
   ReadOutController& ReadOut() { return *readOut_; }
   AppState& State() { return state_; }
   SerialPort& EepromPort() { return eepromPort_; }
+  VirtualDrives& Drives() { return drives_; }
 
   // Puts a port text into Communication Setup as if the user had typed it.
   void ChoosePort(const QString& port);

@@ -55,6 +55,7 @@ int EditorLength(const QTextDocument& document) {
 EdsTextBinding::EdsTextBinding(EdsTextBuffer& text, QPlainTextEdit& editor, QObject* parent)
     : QObject(parent), text_(text), editor_(editor) {
   editor_.setPlainText(ToEditor(text_.Text()));
+  shown_ = text_.Size();
   connect(editor_.document(), &QTextDocument::contentsChange, this,
           &EdsTextBinding::EditorContentsChange);
   subscription_ = text_.Subscribe(*this);
@@ -63,14 +64,62 @@ EdsTextBinding::EdsTextBinding(EdsTextBuffer& text, QPlainTextEdit& editor, QObj
 void EdsTextBinding::TextChanged(std::size_t position, std::size_t removed, std::size_t inserted) {
   if (applyingDocumentChange_) return;  // our own write-back
   QScopedValueRollback<bool> guard(applyingDocumentChange_, true);
+  if (!filling_ && inserted <= kPieceBytes) {
+    PutIntoEditor(position, removed, std::string_view(text_.Text()).substr(position, inserted));
+    shown_ = text_.Size();
+    return;
+  }
+  // The editor keeps what lies before the change and takes the rest in pieces;
+  // a change beyond what it shows yet needs nothing now.
+  if (position < shown_) {
+    PutIntoEditor(position, shown_ - position, {});
+    shown_ = position;
+  }
+  if (!filling_) {
+    filling_ = true;
+    wasReadOnly_ = editor_.isReadOnly();
+    editor_.setReadOnly(true);  // an edit of half a text would be lost or misplaced
+    QMetaObject::invokeMethod(this, &EdsTextBinding::FillStep, Qt::QueuedConnection);
+  }
+}
+
+void EdsTextBinding::FillStep() {
+  if (!filling_) return;
+  QScopedValueRollback<bool> guard(applyingDocumentChange_, true);
+  const std::string_view text = text_.Text();
+  std::size_t end = std::min(text.size(), shown_ + kPieceBytes);
+  if (end < text.size()) {
+    const std::size_t lineEnd = text.rfind('\n', end - 1);  // whole lines, where there are any
+    if (lineEnd != std::string_view::npos && lineEnd >= shown_) end = lineEnd + 1;
+  }
+  PutIntoEditor(shown_, 0, text.substr(shown_, end - shown_));
+  shown_ = end;
+  if (shown_ < text.size()) {
+    QMetaObject::invokeMethod(this, &EdsTextBinding::FillStep, Qt::QueuedConnection);
+    return;
+  }
+  filling_ = false;
+  editor_.setReadOnly(wasReadOnly_);
+}
+
+void EdsTextBinding::PutIntoEditor(std::size_t position, std::size_t count,
+                                   std::string_view bytes) {
   QTextDocument& document = *editor_.document();
-  const std::string added = text_.Text().substr(position, inserted);
+  // A program change is not the user's to undo; without the undo record a
+  // large text also goes in faster and leaves less memory behind.
+  const bool undo = document.isUndoRedoEnabled();
+  document.setUndoRedoEnabled(false);
+  if (position == 0 && count > 0 && static_cast<int>(count) == EditorLength(document)) {
+    // Taking out a large text line by line costs tens of milliseconds (a new
+    // read-out clearing the last one's EDS); dropping it whole costs none.
+    document.clear();
+    count = 0;
+  }
   QTextCursor cursor(&document);
   cursor.setPosition(static_cast<int>(position));
-  cursor.setPosition(static_cast<int>(position + removed), QTextCursor::KeepAnchor);
-  cursor.insertText(ToEditor(added));
-  // A program change is not the user's to undo.
-  document.clearUndoRedoStacks();
+  cursor.setPosition(static_cast<int>(position + count), QTextCursor::KeepAnchor);
+  cursor.insertText(ToEditor(bytes));
+  document.setUndoRedoEnabled(undo);
 }
 
 void EdsTextBinding::EditorContentsChange(int position, int charsRemoved, int charsAdded) {
@@ -79,17 +128,20 @@ void EdsTextBinding::EditorContentsChange(int position, int charsRemoved, int ch
   QTextDocument& document = *editor_.document();
   // Qt may count the document's final separator in both numbers; clamp both to
   // the real text so the splice stays exact.
-  const int oldLength = static_cast<int>(text_.Size());
+  const int oldLength = static_cast<int>(shown_);
   const int newLength = EditorLength(document);
   position = std::clamp(position, 0, std::min(oldLength, newLength));
   const int removed = std::clamp(charsRemoved, 0, oldLength - position);
   const int added = std::clamp(charsAdded, 0, newLength - position);
   text_.Splice(static_cast<std::size_t>(position), static_cast<std::size_t>(removed),
                EditorBytes(document, position, added));
-  if (static_cast<int>(text_.Size()) != newLength) {
-    // The report did not describe the change; take the editor's whole text.
-    text_.Splice(0, text_.Size(), EditorBytes(document, 0, newLength));
+  const int described = oldLength - removed + added;
+  if (described != newLength) {
+    // The report did not describe the change; take the editor's whole text
+    // in place of what it showed.
+    text_.Splice(0, static_cast<std::size_t>(described), EditorBytes(document, 0, newLength));
   }
+  shown_ = static_cast<std::size_t>(newLength);
   for (int k = position; k < position + added; ++k) {
     if (!Storable(document.characterAt(k))) {
       // Show what will be saved; not from inside the document's own signal.

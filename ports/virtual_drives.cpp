@@ -17,7 +17,7 @@ std::shared_ptr<sim::DriveModel> VirtualDrives::Drive(const std::string& profile
   auto& drive = drives_[name];
   if (!drive) {
     try {
-      drive = std::make_shared<sim::DriveModel>(sim::LoadProfile(name));
+      drive = std::make_shared<sim::DriveModel>(sim::LoadProfile(name), settings_);
     } catch (const std::exception& error) {
       drives_.erase(name);
       throw PortError("Cannot open the virtual drive \"" + name + "\": " + error.what());

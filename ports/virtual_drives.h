@@ -8,12 +8,9 @@
 #include <string>
 
 #include "acquire/drive_family.h"
+#include "sim/drive_model.h"
 
 namespace corvane {
-
-namespace sim {
-class DriveModel;
-}
 
 // The virtual drives of this run, one per profile, shared by every port that
 // opens it, so what one window writes into a drive's EEPROM another reads back.
@@ -28,8 +25,14 @@ class VirtualDrives {
   // Throws PortError when the profile cannot be loaded.
   std::shared_ptr<sim::DriveModel> Drive(const std::string& profile);
 
+  // Line rate, turnaround and faults of the drives loaded from now on (a drive
+  // already loaded keeps its own): lets a benchmark have a drive that answers at
+  // once at any rate.
+  void SetDriveSettings(sim::DriveSettings settings) { settings_ = std::move(settings); }
+
  private:
   std::function<std::string()> defaultProfile_;
+  sim::DriveSettings settings_;
   std::map<std::string, std::shared_ptr<sim::DriveModel>> drives_;
 };
 

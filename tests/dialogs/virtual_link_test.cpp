@@ -96,6 +96,21 @@ TEST_F(VirtualLinkTest, PortsOnOneVirtualDriveShareItsEeprom) {
   EXPECT_EQ(ReadRegister(reader, scheduler, "FF0371130001"), 0x2002);
 }
 
+// A benchmark wants a drive that answers at once at the fastest rate: the
+// settings reach every drive loaded after them.
+TEST_F(VirtualLinkTest, DrivesLoadedAfterNewSettingsKeepThem) {
+  using namespace std::chrono_literals;
+  drives.SetDriveSettings({.lineBaud = 38400, .turnaround = 0us, .faults = {}});
+  DevicePort fast(scheduler, drives), slow(scheduler, drives);
+  for (DevicePort* port : {&fast, &slow}) port->SetPortName("virtual:qdr-t");
+  fast.SetBaud(38400);
+  slow.SetBaud(19200);
+  EXPECT_EQ(ReadRegister(fast, scheduler, "FF0321020001"), 0x1770);
+  EXPECT_EQ(ReadRegister(slow, scheduler, "FF0321020001"), std::nullopt)
+      << "the drive is at 38400 and hears garbage at 19200";
+  EXPECT_EQ(drives.Drive("qdr-t")->Settings().turnaround, 0us);
+}
+
 TEST_F(VirtualLinkTest, PortTextDecidesTheDeviceAtOpen) {
   DevicePort port(scheduler, drives);
   int closes = 0;

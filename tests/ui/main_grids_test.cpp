@@ -5,10 +5,13 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "app/eds_pages.h"
 #include "app/eds_table_model.h"
+#include "app/eds_text_binding.h"
 #include "main_form_fixture.h"
 
 namespace corvane {
@@ -178,6 +181,61 @@ TEST_F(MainGridsTest, EdsPageKeepsEveryByteAndShowsOnlyWhatIsSaved) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(memo.toPlainText().contains(QChar(0x20AC)))
       << "the page shows what is saved, not a character the file cannot hold";
+}
+
+// The composed EDS of a large drive runs to megabytes; putting it into the
+// editor at once would freeze the window. It goes in by pieces, the editor
+// read-only meanwhile, and whatever the program does to the text while the
+// page catches up, the page ends showing exactly the text.
+TEST_F(MainGridsTest, LargeProgramTextReachesTheEdsPageInPiecesAndEndsExact) {
+  form->show();
+  form->PageControl1().ShowPage(MainPage::Eds);
+  QPlainTextEdit& memo = *form->PageControl1().Memo4;
+  EdsTextBuffer& text = form->Document().EdsText;
+  std::string large;
+  for (int n = 1; large.size() < 4 * EdsTextBinding::kPieceBytes + 100; ++n) {
+    large += "        Param" + std::to_string(n) +
+             " = 0,6,\"20 02 24 01 30 01\",0x0000,0xC7,2,"
+             "\"Max Output Fr\xE9q\",\"Hz\",\"\",0,60000,6000;\n";
+  }
+  int largestInsert = 0;
+  QObject::connect(memo.document(), &QTextDocument::contentsChange,
+                   [&](int, int, int added) { largestInsert = std::max(largestInsert, added); });
+
+  struct Case {
+    const char* meanwhile;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"appends a line", [&] { text.AppendLine("[Extra]"); }},
+      {"changes a byte already shown", [&] { text.Splice(9, 5, "Q"); }},
+      {"clears the text", [&] { text.SetText(""); }},
+      {"replaces it with a short text", [&] { text.SetText("[File]\n"); }},
+      {"appends another large block", [&] { text.AppendBlock(large); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    text.SetText("");
+    largestInsert = 0;
+    text.AppendBlock(large);
+    EXPECT_TRUE(memo.isReadOnly()) << "no typing into half a text";
+    QCoreApplication::processEvents();  // the first piece
+    const int shown = memo.document()->characterCount() - 1;
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, static_cast<int>(text.Size()));
+    c.change();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !memo.isReadOnly(); }, 5000));
+    EXPECT_EQ(ToBytes(memo.toPlainText()), text.Text());
+    EXPECT_LE(largestInsert, static_cast<int>(EdsTextBinding::kPieceBytes) + 1);
+    EXPECT_FALSE(memo.document()->isUndoAvailable());
+  }
+  // The editor answers the user again, and small changes go in at once.
+  memo.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&memo, "Z");
+  EXPECT_EQ(text.Text().back(), 'Z');
+  text.AppendLine("[Device]");
+  EXPECT_EQ(ToBytes(memo.toPlainText()), text.Text());
 }
 
 TEST_F(MainGridsTest, UserCannotUndoTheProgramsText) {
