@@ -33,11 +33,11 @@ class AppState {
   // thing Start asks for. A late answer lights Success beside Fail.
   bool LinkTested() const { return success_; }
   bool LinkFailed() const { return fail_; }
-  void LinkTestStarted();          // both lamps out
-  void LinkTestPassed();           // Success on
-  void LinkTestFailed();           // Fail on
-  void PutOutLinkLamps();          // a new test is needed
-  void PutOutFailLamp();           // Start without a passed test
+  void LinkTestStarted();  // both lamps out
+  void LinkTestPassed();   // Success on
+  void LinkTestFailed();   // Fail on
+  void PutOutLinkLamps();  // a new test is needed
+  void PutOutFailLamp();   // Start without a passed test
   // The port could not be opened or was lost: what the last test proved no
   // longer holds.
   void LinkLost();

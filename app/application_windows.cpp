@@ -22,13 +22,12 @@ void ExecCentred(QDialog& dialog, const QWidget& over) {
 ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
     // A plain "virtual" port follows the drive family chosen when it opens.
     : drives_([this] { return DefaultVirtualProfile(state_.Family()); }),
-      mainForm_(std::make_unique<TMainForm>(state_,
-                                            std::make_unique<DevicePort>(scheduler, drives_))),
+      mainForm_(
+          std::make_unique<TMainForm>(state_, std::make_unique<DevicePort>(scheduler, drives_))),
       comSetupPort_(scheduler, drives_),
       eepromPort_(scheduler, drives_) {
   comSetupForm_ = std::make_unique<TComSetupForm>(
-      ComSetupPorts{mainForm_->ApdComPort1(), comSetupPort_, eepromPort_}, state_,
-      mainForm_.get());
+      ComSetupPorts{mainForm_->ApdComPort1(), comSetupPort_, eepromPort_}, state_, mainForm_.get());
   QStringList systemPorts;
   for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
     systemPorts << port.systemLocation();
@@ -85,6 +84,8 @@ void ApplicationWindows::ChoosePort(const QString& port) {
   comSetupForm_->ComPortComboBox()->setCurrentText(port);
 }
 
-void ApplicationWindows::Show() { mainForm_->showMaximized(); }
+void ApplicationWindows::Show() {
+  mainForm_->showMaximized();
+}
 
 }  // namespace corvane

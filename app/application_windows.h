@@ -1,8 +1,8 @@
 #pragma once
 // The program's windows and ports, created once in a fixed order and wired to one
 // another: main window, communication setup, EEPROM, range correction, drive
-// family; then the read-out that drives them. All live until the program ends; the dialogs keep their state between
-// openings.
+// family; then the read-out that drives them. All live until the program ends; the dialogs keep
+// their state between openings.
 
 #include <memory>
 
@@ -12,8 +12,8 @@
 #include "app/read_out_controller.h"
 #include "eds/ui/edit_form.h"
 #include "eeprom/ui/eeprom_form.h"
-#include "ports/device_port.h"
 #include "link/scheduler.h"
+#include "ports/device_port.h"
 
 namespace corvane {
 

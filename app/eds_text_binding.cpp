@@ -24,7 +24,9 @@ QString ToEditor(std::string_view bytes) {
 
 // The text is single-byte: a character beyond Latin-1 cannot be saved and
 // becomes '?'.
-bool Storable(QChar c) { return c.unicode() <= 0xFF || c == QChar(kCarriageReturnSign); }
+bool Storable(QChar c) {
+  return c.unicode() <= 0xFF || c == QChar(kCarriageReturnSign);
+}
 
 // Bytes of an editor range, with its paragraph separators as line feeds.
 std::string EditorBytes(QTextDocument& document, int position, int count) {

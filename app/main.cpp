@@ -14,8 +14,9 @@ int main(int argc, char** argv) {
       "Builds the Electronic Data Sheet of an AC motor drive read over a serial line.");
   options.addHelpOption();
   const QCommandLineOption port(
-      "port", "Port to offer first in Communication Setup: a number, a device path or "
-              "\"virtual\" for the built-in virtual drive.",
+      "port",
+      "Port to offer first in Communication Setup: a number, a device path or "
+      "\"virtual\" for the built-in virtual drive.",
       "text");
   options.addOption(port);
   options.process(app);

@@ -68,9 +68,9 @@ MainActions BuildMainMenus(QMainWindow& window) {
   tools.addSeparator();
   a.RecomposeEds = AddAction(tools, "&Recompose EDS",
                              "Recompose EDS|Compose the EDS text again from the edited tables");
-  a.SaveTrafficLog = AddAction(
-      tools, "Save &Traffic Log...",
-      "Save Traffic Log|Save every request and reply of the last read-out, for support");
+  a.SaveTrafficLog =
+      AddAction(tools, "Save &Traffic Log...",
+                "Save Traffic Log|Save every request and reply of the last read-out, for support");
 
   a.WindowMenu = bar.addMenu("&Window");
   for (const char* caption :

@@ -28,9 +28,9 @@ struct MainActions {
   QAction* EditCopy = nullptr;
   QAction* EditPaste = nullptr;
   // Tools
-  QAction* Setup = nullptr;         // "VFD Type"
-  QAction* ModifyEEPROM = nullptr;  // "Modify EEPROM"
-  QAction* RecomposeEds = nullptr;  // the EDS text again from the edited tables
+  QAction* Setup = nullptr;           // "VFD Type"
+  QAction* ModifyEEPROM = nullptr;    // "Modify EEPROM"
+  QAction* RecomposeEds = nullptr;    // the EDS text again from the edited tables
   QAction* SaveTrafficLog = nullptr;  // the last read-out's requests and replies
   // Help
   QAction* HelpAbout1 = nullptr;

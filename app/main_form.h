@@ -29,19 +29,19 @@ class NavigationTree;
 // What the main window leaves to the dialogs and the read-out. An empty hook
 // does nothing.
 struct MainFormHooks {
-  std::function<void()> StartUpDialogs;    // once, after the window is first shown
-  std::function<void()> ShowComSetup;      // "Com Setup" (after its lamp is lit)
-  std::function<void()> ShowVfdType;       // Tools, "VFD Type"
-  std::function<void()> ShowModifyEeprom;  // Tools, "Modify EEPROM"
+  std::function<void()> StartUpDialogs;        // once, after the window is first shown
+  std::function<void()> ShowComSetup;          // "Com Setup" (after its lamp is lit)
+  std::function<void()> ShowVfdType;           // Tools, "VFD Type"
+  std::function<void()> ShowModifyEeprom;      // Tools, "Modify EEPROM"
   std::function<void()> ShowComSetupForStart;  // Start without a passed link test
-  std::function<void()> Start;             // "Start" after the link check: the read-out
-  std::function<void()> Save;              // File, Save and the Save button
-  std::function<void()> ReadOutTick;       // every Timer1 tick
+  std::function<void()> Start;                 // "Start" after the link check: the read-out
+  std::function<void()> Save;                  // File, Save and the Save button
+  std::function<void()> ReadOutTick;           // every Timer1 tick
   // Bytes received on ApdComPort1, for the read-out.
   std::function<void(std::span<const std::uint8_t>)> Received;
-  std::function<void()> PortClosed;        // ApdComPort1 closed, by Close or a failure
-  std::function<void()> RecomposeEds;      // Tools, "Recompose EDS"
-  std::function<void()> SaveTrafficLog;    // Tools, "Save Traffic Log..."
+  std::function<void()> PortClosed;      // ApdComPort1 closed, by Close or a failure
+  std::function<void()> RecomposeEds;    // Tools, "Recompose EDS"
+  std::function<void()> SaveTrafficLog;  // Tools, "Save Traffic Log..."
 };
 
 class TMainForm : public QMainWindow {

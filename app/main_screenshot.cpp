@@ -84,9 +84,12 @@ bool ReadOut(const QDir& dir) {
   main.StartVrPowerButtonClick();
   corvane::ProgressWindow* progress = windows.ReadOut().Progress();
   if (!progress) return false;
-  WaitFor([&] { return progress->ProgressBar()->value() >= progress->ProgressBar()->maximum() / 3 &&
-                       progress->ProgressBar()->maximum() > 0; },
-          30000);
+  WaitFor(
+      [&] {
+        return progress->ProgressBar()->value() >= progress->ProgressBar()->maximum() / 3 &&
+               progress->ProgressBar()->maximum() > 0;
+      },
+      30000);
   ok = Save(*progress, dir.filePath("progress-window.png")) && ok;
   if (!WaitFor([&] { return progress->IsSavePrompt(); }, 60000)) return false;
   ok = Save(*progress, dir.filePath("save-prompt.png")) && ok;

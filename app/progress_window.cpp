@@ -76,7 +76,9 @@ ProgressWindow::ProgressWindow(const QWidget& over)
   connect(cancel_, &QPushButton::clicked, this, [this] { Call(OnCancelReadOut); });
 }
 
-void ProgressWindow::SetDriveCaption(const QString& text) { driveCaption_->setText(text); }
+void ProgressWindow::SetDriveCaption(const QString& text) {
+  driveCaption_->setText(text);
+}
 
 void ProgressWindow::SetParameterCaption(const QString& text) {
   parameterCaption_->setText(text);

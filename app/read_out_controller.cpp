@@ -25,7 +25,7 @@ namespace {
 
 CivilTime SystemToday() {
   const QDateTime now = QDateTime::currentDateTime();
-  return {now.date().year(), now.date().month(), now.date().day(),
+  return {now.date().year(), now.date().month(),  now.date().day(),
           now.time().hour(), now.time().minute(), now.time().second()};
 }
 
@@ -59,13 +59,17 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
   };
 }
 
-ReadOutController::~ReadOutController() { delete progress_.data(); }
+ReadOutController::~ReadOutController() {
+  delete progress_.data();
+}
 
-std::chrono::microseconds ReadOutController::Now() const { return scheduler_.Now(); }
+std::chrono::microseconds ReadOutController::Now() const {
+  return scheduler_.Now();
+}
 
 void ReadOutController::Start() {
   if (sequencer_.Running()) return;  // the window is disabled meanwhile; a second Go waits
-  delete progress_.data();  // an earlier save prompt no one answered
+  delete progress_.data();           // an earlier save prompt no one answered
   progress_ = new ProgressWindow(main_);
   progress_->OnCancelReadOut = [this] { Cancel(); };
   progress_->OnSavePromptOk = [this] {

@@ -386,7 +386,8 @@ void PrintRun(int number, const RunResult& run) {
       static_cast<long long>(kStallGoal.count()), run.StallsOverGoal);
   std::printf(
       "  most work in one gap: %.1f ms (%s; %.1f ms of it in the kernel)%s\n", run.LongestWorkMs,
-      run.WorkWhere.c_str(), run.LongestWorkSystemMs, run.LongestWorkMs < static_cast<double>(kStallGoal.count()) ? "" : "  << over the goal");
+      run.WorkWhere.c_str(), run.LongestWorkSystemMs,
+      run.LongestWorkMs < static_cast<double>(kStallGoal.count()) ? "" : "  << over the goal");
   if (run.Corrections > 0)
     std::printf("  correction dialog answered %d time(s)\n", run.Corrections);
   std::printf("  memory (MB)      VmRSS   VmHWM\n");
@@ -485,7 +486,7 @@ int main(int argc, char** argv) {
     PrintRun(n, run);
     std::printf("\n");
     met = met && run.LongestWorkMs < static_cast<double>(kStallGoal.count()) &&
-         run.Parameters == static_cast<std::uint32_t>(parameters);
+          run.Parameters == static_cast<std::uint32_t>(parameters);
   }
 
   double longest = 0;

@@ -9,11 +9,13 @@
 namespace corvane {
 namespace {
 
-std::string Hex2(std::uint8_t byte) { return IntToRadixText(byte, 16, 2); }
+std::string Hex2(std::uint8_t byte) {
+  return IntToRadixText(byte, 16, 2);
+}
 
 std::string PassMessage(const RtuReply& reply, bool late) {
-  std::string message = late ? "The drive answered, but only after the time-out"
-                             : "The drive answered at station FF";
+  std::string message =
+      late ? "The drive answered, but only after the time-out" : "The drive answered at station FF";
   if (reply.IsException()) {
     message += " (exception " + Hex2(*reply.exceptionCode) + ": " +
                ExceptionCodeText(*reply.exceptionCode) + ")";
@@ -76,8 +78,8 @@ std::optional<LinkCheckOutcome> LinkCheck::Judge() {
     if (foreign.status == ReplyStatus::NeedMore) return std::nullopt;
     if (foreign.status == ReplyStatus::Complete) {
       return LinkCheckOutcome{false, false,
-                             "Reply from station " + Hex2(reply.front()) +
-                                 ", not FF: check the drive's station address."};
+                              "Reply from station " + Hex2(reply.front()) +
+                                  ", not FF: check the drive's station address."};
     }
   }
   return LinkCheckOutcome{false, false, GarbledMessage(decoded)};

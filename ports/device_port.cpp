@@ -38,8 +38,8 @@ void DevicePort::Open() {
   if (!backend_) {
     backend_ = MakeBackend(name_);
     backendName_ = name_;
-    backendData_ = backend_->SubscribeData(
-        [this](std::span<const std::uint8_t> bytes) { NotifyData(bytes); });
+    backendData_ =
+        backend_->SubscribeData([this](std::span<const std::uint8_t> bytes) { NotifyData(bytes); });
     backendClose_ = backend_->SubscribePortClose([this] { NotifyPortClose(); });
   }
   backend_->SetBaud(baud_);
@@ -50,12 +50,13 @@ void DevicePort::Close() {
   if (backend_) backend_->Close();
 }
 
-bool DevicePort::IsOpen() const { return backend_ && backend_->IsOpen(); }
+bool DevicePort::IsOpen() const {
+  return backend_ && backend_->IsOpen();
+}
 
 void DevicePort::PutBlock(const std::uint8_t* data, std::size_t count) {
   if (!IsOpen()) throw PortError("Port " + name_ + " is not open");
   backend_->PutBlock(data, count);
 }
-
 
 }  // namespace corvane

@@ -24,9 +24,13 @@ SearchAnimation::SearchAnimation(QWidget* parent) : QWidget(parent) {
   });
 }
 
-void SearchAnimation::Play() { timer_.start(); }
+void SearchAnimation::Play() {
+  timer_.start();
+}
 
-void SearchAnimation::Stop() { timer_.stop(); }
+void SearchAnimation::Stop() {
+  timer_.stop();
+}
 
 void SearchAnimation::paintEvent(QPaintEvent*) {
   QPainter p(this);

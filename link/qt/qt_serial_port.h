@@ -17,8 +17,9 @@
 // Notifications are posted to the owner's event loop, never raised inside a call
 // on the handle. A handle closes by Close or because its device failed or
 // vanished; either way that ends what it had received: data notifications still
-// queued are never delivered, not even after a new Open. The port-closed notification follows later, exactly once for
-// each close of an open handle, also when the handle was opened again meanwhile.
+// queued are never delivered, not even after a new Open. The port-closed notification follows
+// later, exactly once for each close of an open handle, also when the handle was opened again
+// meanwhile.
 
 #include <cstddef>
 #include <cstdint>

@@ -83,7 +83,8 @@ TEST_F(ReadOutWindowTest, ReadOutRunsInTheProgressWindowAndEndsInTheSavePrompt) 
     scheduler.AdvanceBy(1ms);
     main.Timer1Timer();
   }
-  EXPECT_EQ(progress->DriveCaptionLabel()->text(), "Reading the parameters from the QDR-T drive ...");
+  EXPECT_EQ(progress->DriveCaptionLabel()->text(),
+            "Reading the parameters from the QDR-T drive ...");
   EXPECT_TRUE(progress->ParameterCaptionLabel()->text().startsWith("Reading Pr  "))
       << progress->ParameterCaptionLabel()->text().toStdString();
   EXPECT_TRUE(progress->TimeLeftLabel()->text().endsWith("left"));

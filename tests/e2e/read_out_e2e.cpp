@@ -88,29 +88,28 @@ TEST_P(ReadOutOverPty, WindowComposesWhatAnInProcessReadComposes) {
   EXPECT_EQ(window.edsText, ReadInProcess(c));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Profiles, ReadOutOverPty,
-    ::testing::Values(Case{"qdr-r", DriveFamily::VelkoQdr, ""},
-                      Case{"qdr-w", DriveFamily::VelkoQdr, ""},
-                      Case{"qrt410", DriveFamily::OrsolanQrt410, ""},
-                      Case{"hlw620", DriveFamily::OrsolanHlw620, ""},
-                      Case{"px", DriveFamily::LumetPx, ""},
-                      // One spoiled reply each (request 1 is the link test's): the request is
-      // repeated, nothing changes.
-                      Case{"qdr-r", DriveFamily::VelkoQdr, "bad-crc@4"},
-                      Case{"qdr-r", DriveFamily::VelkoQdr, "truncated=10@30"},
-                      Case{"qdr-r", DriveFamily::VelkoQdr, "no-reply@2"}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      std::string name = std::string(info.param.profile) + (*info.param.fault ? "_fault" : "");
-      for (char& ch : name) {
-        if (ch == '-') ch = '_';
-      }
-      return name + "_" + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Profiles, ReadOutOverPty,
+                         ::testing::Values(Case{"qdr-r", DriveFamily::VelkoQdr, ""},
+                                           Case{"qdr-w", DriveFamily::VelkoQdr, ""},
+                                           Case{"qrt410", DriveFamily::OrsolanQrt410, ""},
+                                           Case{"hlw620", DriveFamily::OrsolanHlw620, ""},
+                                           Case{"px", DriveFamily::LumetPx, ""},
+                                           // One spoiled reply each (request 1 is the link test's):
+                                           // the request is repeated, nothing changes.
+                                           Case{"qdr-r", DriveFamily::VelkoQdr, "bad-crc@4"},
+                                           Case{"qdr-r", DriveFamily::VelkoQdr, "truncated=10@30"},
+                                           Case{"qdr-r", DriveFamily::VelkoQdr, "no-reply@2"}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = std::string(info.param.profile) +
+                                              (*info.param.fault ? "_fault" : "");
+                           for (char& ch : name) {
+                             if (ch == '-') ch = '_';
+                           }
+                           return name + "_" + std::to_string(info.index);
+                         });
 
 TEST(ReadOutOverPtyFaults, DriveThatStopsAnsweringEndsWithTheStepNamed) {
-  const WindowRead window =
-      ReadInWindow({"qdr-r", DriveFamily::VelkoQdr, "disconnect-after=20"});
+  const WindowRead window = ReadInWindow({"qdr-r", DriveFamily::VelkoQdr, "disconnect-after=20"});
   ASSERT_EQ(window.errors.size(), 1u);
   EXPECT_TRUE(window.errors[0].contains("parameter")) << window.errors[0].toStdString();
   EXPECT_TRUE(window.edsText.empty()) << "nothing half-read is composed";

@@ -46,8 +46,7 @@ TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   SendCommandFrame(main.ApdComPort1(), "FF0321100003");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return DecodeReply(heard, ExpectedReply::ReadRegisters(3)).status ==
-               ReplyStatus::Complete;
+        return DecodeReply(heard, ExpectedReply::ReadRegisters(3)).status == ReplyStatus::Complete;
       },
       5000));
   ASSERT_TRUE(main.ApdComPort1().IsOpen());

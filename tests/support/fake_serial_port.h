@@ -42,7 +42,6 @@ class FakeSerialPort : public SerialPort {
     writes.emplace_back(data, data + count);
   }
 
-
   // Bytes arrive from the line; the notification comes when the scheduler runs.
   void Inject(std::vector<std::uint8_t> bytes) {
     std::weak_ptr<bool> alive = alive_;

@@ -15,7 +15,8 @@ namespace corvane::fakes {
 inline void RunWindowReadOut(ApplicationWindows& windows, ManualScheduler& scheduler,
                              std::chrono::milliseconds limit = std::chrono::minutes(10)) {
   using namespace std::chrono_literals;
-  for (auto waited = 0ms; waited < limit && windows.ReadOut().Sequencer().Running(); waited += 1ms) {
+  for (auto waited = 0ms; waited < limit && windows.ReadOut().Sequencer().Running();
+       waited += 1ms) {
     scheduler.AdvanceBy(1ms);
     windows.MainForm().Timer1Timer();
   }

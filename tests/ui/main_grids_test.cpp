@@ -177,7 +177,9 @@ TEST_F(MainGridsTest, EdsPageKeepsEveryByteAndShowsOnlyWhatIsSaved) {
   EXPECT_EQ(text.Text(), composed + "Z") << "an edit keeps the program's bytes";
 
   memo.insertPlainText(QString::fromUtf8("\u20AC\u00B0C"));  // pasted: euro sign, degree sign
-  EXPECT_EQ(text.Text(), composed + "Z?\xB0" "C");
+  EXPECT_EQ(text.Text(), composed +
+                             "Z?\xB0"
+                             "C");
   QCoreApplication::processEvents();
   EXPECT_FALSE(memo.toPlainText().contains(QChar(0x20AC)))
       << "the page shows what is saved, not a character the file cannot hold";

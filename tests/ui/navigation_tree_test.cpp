@@ -48,7 +48,8 @@ TEST_F(MainFormTest, ClickingTreeEntriesBringsTheirPagesToTheFront) {
   ASSERT_EQ(tree.itemAt(blank), nullptr);
   for (int clicks = 0; clicks < 2; ++clicks) {
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, blank);
-    EXPECT_EQ(form->PageControl1().CurrentPage(), MainPage::IoInfo) << "blank space changes nothing";
+    EXPECT_EQ(form->PageControl1().CurrentPage(), MainPage::IoInfo)
+        << "blank space changes nothing";
     EXPECT_EQ(tree.SelectedPosition(), 2);
   }
 
