@@ -21,6 +21,7 @@
 #include "app/main_form.h"
 #include "app/navigation_tree.h"
 #include "app/progress_window.h"
+#include "eeprom/ui/eeprom_form.h"
 #include "link/qt/qt_scheduler.h"
 
 namespace {
@@ -103,6 +104,18 @@ bool ReadOut(const QDir& dir) {
   return ok;
 }
 
+// The EEPROM dialog after a Read of the built-in virtual drive's module.
+bool Eeprom(const QString& path) {
+  corvane::QtScheduler scheduler;
+  corvane::ApplicationWindows windows(scheduler);
+  windows.EepromPort().SetPortName("virtual");
+  corvane::TEEPROMForm& eeprom = windows.EEPROMForm();
+  eeprom.show();
+  eeprom.ReadTransparentButtonClick();
+  WaitFor([&] { return !eeprom.Sequencer().Running(); }, 10000);
+  return Save(eeprom, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +126,6 @@ int main(int argc, char** argv) {
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
   const bool ok = Dialogs(dir.filePath("setup-dialog.png"), dir.filePath("com-setup-dialog.png")) &&
-                  ReadOut(dir);
+                  ReadOut(dir) && Eeprom(dir.filePath("eeprom-dialog.png"));
   return ok ? 0 : 1;
 }
