@@ -7,9 +7,9 @@
 namespace corvane {
 namespace {
 
-const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.Name == name) return &spec;
+const OptionRule* FindRule(const std::vector<OptionRule>& rules, const std::string& name) {
+  for (const OptionRule& rule : rules) {
+    if (rule.Name == name) return &rule;
   }
   return nullptr;
 }
@@ -34,7 +34,7 @@ std::optional<std::string> ParsedOptions::Value(const std::string& name) const {
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args,
-                           const std::vector<OptionSpec>& specs) {
+                           const std::vector<OptionRule>& rules) {
   ParsedOptions parsed;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -52,11 +52,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-    const OptionSpec* spec = FindSpec(specs, name);
-    if (!spec) throw UsageError("unknown option --" + name);
+    const OptionRule* rule = FindRule(rules, name);
+    if (!rule) throw UsageError("unknown option --" + name);
     if (parsed.Has(name)) throw UsageError("--" + name + " given twice");
     std::string value;
-    if (spec->TakesValue) {
+    if (rule->TakesValue) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
       } else if (i + 1 < args.size()) {

@@ -21,7 +21,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+struct OptionRule {
   std::string Name;  // without the dashes
   bool TakesValue = true;
 };
@@ -37,7 +37,7 @@ struct ParsedOptions {
 // args without the command's name. A lone "--" ends the options. Throws
 // UsageError for an unknown option, a missing value or an option given twice.
 ParsedOptions ParseOptions(const std::vector<std::string>& args,
-                           const std::vector<OptionSpec>& specs);
+                           const std::vector<OptionRule>& rules);
 
 // One of the rates the line runs at (4800, 9600, 19200, 38400).
 int ParseBaud(const std::string& text);
