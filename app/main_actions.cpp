@@ -49,7 +49,6 @@ MainActions BuildMainMenus(QMainWindow& window) {
   a.FileSave1 =
       AddAction(file, "&Save", "Save|Save current file", QKeySequence("Ctrl+S"), MainImage::Save);
   a.FileSaveAs1 = AddAction(file, "Save &As...", "Save As|Save current file with different name");
-  a.FileSaveAs1->setEnabled(false);  // no command behind it
   file.addSeparator();
   a.FileExit1 = AddAction(file, "E&xit", "Exit|Exit application");
 

@@ -110,6 +110,8 @@ void TMainForm::Connect() {
   connect(actions_.FileNew1, &QAction::triggered, this, &TMainForm::FileNew1Execute);
   connect(actions_.FileOpen1, &QAction::triggered, this, &TMainForm::FileOpen1Execute);
   connect(actions_.FileSave1, &QAction::triggered, this, &TMainForm::ToolButton2Click);
+  // Save always asks for the file name, so Save As is the same command.
+  connect(actions_.FileSaveAs1, &QAction::triggered, this, &TMainForm::ToolButton2Click);
   connect(actions_.FileExit1, &QAction::triggered, this, &TMainForm::FileExit1Execute);
   connect(actions_.Setup, &QAction::triggered, this, &TMainForm::SetupClick);
   connect(actions_.ModifyEEPROM, &QAction::triggered, this, &TMainForm::ModifyEEPROMClick);

@@ -94,7 +94,7 @@ TEST_F(MainFormTest, MenusHaveTheirCaptionsShortcutsAndEnabledStates) {
   const std::vector<Case> cases = {
       {a.FileNew1, "&New", "Ctrl+N", true},        {a.FileOpen1, "&Open", "Ctrl+O", true},
       {a.FileClose1, "&Close", "", false},         {a.FileSave1, "&Save", "Ctrl+S", true},
-      {a.FileSaveAs1, "Save &As...", "", false},   {a.FileExit1, "E&xit", "", true},
+      {a.FileSaveAs1, "Save &As...", "", true},    {a.FileExit1, "E&xit", "", true},
       {a.EditCut, "Cu&t", "Ctrl+X", false},        {a.EditCopy, "&Copy", "Ctrl+C", false},
       {a.EditPaste, "&Paste", "Ctrl+V", false},    {a.Setup, "VFD Type", "", true},
       {a.ModifyEEPROM, "Modify EEPROM", "", true}, {a.HelpAbout1, "&About...", "", true},
