@@ -118,7 +118,12 @@ TEST_F(SimPeer, ExceptionReachesTheClientAsAProtocolError) {
   QSignalSpy finished(reply, &QModbusReply::finished);
   ASSERT_TRUE(reply->isFinished() || finished.wait(3000));
   EXPECT_EQ(reply->error(), QModbusDevice::ProtocolError);
-  EXPECT_EQ(reply->rawResult().exceptionCode(), QModbusPdu::IllegalDataAddress);
+  // The exception code is the PDU's one data byte. (QModbusPdu::exceptionCode
+  // reads the function code as an enum value it does not have: undefined
+  // behaviour the sanitizer rightly stops on.)
+  const QByteArray data = reply->rawResult().data();
+  ASSERT_EQ(data.size(), 1);
+  EXPECT_EQ(static_cast<quint8>(data.at(0)), QModbusPdu::IllegalDataAddress);
   reply->deleteLater();
 }
 
