@@ -17,10 +17,6 @@
 namespace corvane {
 namespace {
 
-std::span<const std::uint8_t> Bytes(const std::string& raw) {
-  return {reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()};
-}
-
 TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   fakes::SimProcess sim({"--profile", "qdr-w"});
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
