@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/widgets/banded_grid.h"
 #include "app/widgets/glyph_button.h"
 #include "app/widgets/glyphs.h"
 #include "eds/eds_table.h"
@@ -22,14 +23,6 @@ constexpr int kColumnWidths[] = {92, 123, 64, 61, 64, 93};
 
 bool EditableColumn(int column) {
   return column == DefaultColumn || column == MaxColumn;
-}
-
-QFont GridFont(int pixels, bool bold) {
-  QFont font;
-  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
 }
 
 QString Text(const std::string& bytes) {
@@ -71,20 +64,10 @@ TEditForm::TEditForm(EdsTable& paramTable, QWidget* parent)
   grid.setHorizontalHeaderLabels({QString(), QStringLiteral("Parameter Name"),
                                   QStringLiteral("Default"), QStringLiteral("Min"),
                                   QStringLiteral("Max"), QStringLiteral("Units")});
-  grid.verticalHeader()->hide();
-  grid.verticalHeader()->setDefaultSectionSize(21);
-  grid.horizontalHeader()->setFont(GridFont(13, true));
+  StyleBandedGrid(grid, 21);
   grid.horizontalHeader()->setStretchLastSection(true);
   for (int column = 0; column < 6; ++column) grid.setColumnWidth(column, kColumnWidths[column]);
-  grid.setFont(GridFont(11, false));
-  grid.setAlternatingRowColors(true);
-  QPalette palette = grid.palette();
-  palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
-  palette.setColor(QPalette::AlternateBase, QApplication::palette().color(QPalette::Base));
-  grid.setPalette(palette);
-  grid.setStyleSheet(QStringLiteral("QTableWidget { gridline-color: silver; }"));
   grid.setSelectionMode(QAbstractItemView::ContiguousSelection);
-  grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
   // The headings are the grid's header, so its data row r is dialog row r + 1.
   connect(&grid, &QTableWidget::cellClicked, this,
           [this](int row, int column) { ParameterAdvStringGridClickCell(row + 1, column); });

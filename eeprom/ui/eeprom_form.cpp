@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/widgets/banded_grid.h"
 #include "app/widgets/glyph_button.h"
 #include "eeprom/ui/eeprom_glyphs.h"
 #include "link/scheduler.h"
@@ -30,10 +31,6 @@ QFont Font(const QStringList& families, int pixels, bool bold) {
   font.setPixelSize(pixels);
   font.setBold(bold);
   return font;
-}
-
-QFont GridFont(int pixels, bool bold) {
-  return Font({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, pixels, bold);
 }
 
 QString Latin1(std::string_view text) {
@@ -69,23 +66,13 @@ TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent
   grid.setHorizontalHeaderLabels({QString(), QStringLiteral("Name"),
                                   QStringLiteral("Current Value"), QStringLiteral("Updated Value"),
                                   QStringLiteral("Remark")});
-  grid.verticalHeader()->hide();
-  grid.verticalHeader()->setDefaultSectionSize(19);
-  grid.horizontalHeader()->setFont(GridFont(13, true));
+  StyleBandedGrid(grid, 19);
   grid.horizontalHeader()->setSectionsClickable(true);
   grid.horizontalHeader()->setHighlightSections(false);
   for (int column = 0; column < EepromColumn::Count; ++column) {
     grid.setColumnWidth(column, kColumnWidths[column]);
   }
-  grid.setFont(GridFont(11, false));
-  grid.setAlternatingRowColors(true);
-  QPalette palette = grid.palette();
-  palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
-  palette.setColor(QPalette::AlternateBase, QApplication::palette().color(QPalette::Base));
-  grid.setPalette(palette);
-  grid.setStyleSheet(QStringLiteral("QTableWidget { gridline-color: silver; }"));
   grid.setSelectionMode(QAbstractItemView::SingleSelection);
-  grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   for (int row = 1; row < kEepromGridRows; ++row) {
     const EepromItem* item = EepromItemAt(row);
