@@ -1,6 +1,5 @@
 #include "app/read_out_controller.h"
 
-#include <QDateTime>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -19,15 +18,10 @@
 #include "eds/ui/edit_form.h"
 #include "link/frames.h"
 #include "link/scheduler.h"
+#include "ports/system_clock.h"
 
 namespace corvane {
 namespace {
-
-CivilTime SystemToday() {
-  const QDateTime now = QDateTime::currentDateTime();
-  return {now.date().year(), now.date().month(),  now.date().day(),
-          now.time().hour(), now.time().minute(), now.time().second()};
-}
 
 QString Latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -42,7 +36,7 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
       editForm_(editForm),
       scheduler_(scheduler),
       sequencer_(main.Document(), main.Reply(), *this, *this) {
-  Today = SystemToday;
+  Today = SystemCivilTime;
   AskSavePath = [this] {
     QFileDialog dialog(&main_, QStringLiteral("Save the EDS File"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

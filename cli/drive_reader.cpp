@@ -1,6 +1,5 @@
 #include "cli/drive_reader.h"
 
-#include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -12,16 +11,11 @@
 #include "link/qt/qt_scheduler.h"
 #include "link/reply_buffer.h"
 #include "ports/device_port.h"
+#include "ports/system_clock.h"
 #include "ports/virtual_drives.h"
 
 namespace corvane {
 namespace {
-
-CivilTime SystemToday() {
-  const QDateTime now = QDateTime::currentDateTime();
-  return {now.date().year(), now.date().month(),  now.date().day(),
-          now.time().hour(), now.time().minute(), now.time().second()};
-}
 
 // The window's Timer1 and ApdComPort1 handlers, without the window: ticks and
 // received bytes go to the sequencer, its reports to the caller's view.
@@ -154,7 +148,7 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   }
   HeadlessReadOut readOut(document, port, scheduler, progress);
   const std::string failure = readOut.Run({state.Family(), port.Baud(), state.ReplyWaitTicks()},
-                                          settings.Date ? *settings.Date : SystemToday());
+                                          settings.Date ? *settings.Date : SystemCivilTime());
   port.Close();
   result.Started = readOut.Started();
   result.Traffic = readOut.Sequencer().Traffic();
