@@ -38,8 +38,10 @@ endfunction()
 # on the offscreen platform, so no display is needed.
 function(corvane_test name)
   add_executable(${name} ${ARGN})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON
-    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  if(NOT CORVANE_CORE_ONLY)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  endif()
   corvane_warnings(${name})
   target_compile_definitions(${name} PRIVATE
     CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
