@@ -2,7 +2,8 @@
 #   make run   installs what is missing, builds, and opens Corvane
 #   make test  installs what is missing, checks the formatting, builds, and runs
 #              every test twice: as built for use, and under the address and
-#              undefined-behaviour sanitizers
+#              undefined-behaviour sanitizers; then builds the core and its unit
+#              tests with the Windows compiler (MinGW-w64) and runs them under Wine
 # make bench builds every benchmark program of bench/ and runs each in turn
 # (the read-out benchmark takes a few minutes: it reads every profile at every rate).
 # CI (CI=true) builds with warnings as errors. make test-fast skips the
@@ -18,7 +19,7 @@ PORT   ?= virtual
 
 SOURCES = git ls-files '*.cpp' '*.h'
 
-.PHONY: all deps configure build run test test-fast test-sanitize format format-check \
+.PHONY: all deps configure build run test test-fast test-sanitize test-windows format format-check \
         screenshot sim bench clean
 
 all: build
@@ -37,7 +38,7 @@ build: configure
 run: build
 	$(BUILD)/bin/corvane --port $(PORT) $(ARGS)
 
-test: format-check test-fast test-sanitize
+test: format-check test-fast test-sanitize test-windows
 
 test-fast: build
 	ctest --preset $(PRESET) -j2
@@ -46,6 +47,13 @@ test-sanitize: deps
 	@[ -f build/sanitize/build.ninja ] || cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize -j2
+
+# The core folders and their unit tests, cross-built for 64-bit Windows and run
+# under Wine (the Wine prefix lives in the build folder).
+test-windows: deps
+	@[ -f build/windows/build.ninja ] || cmake --preset windows
+	cmake --build --preset windows
+	ctest --preset windows -j2
 
 format: deps
 	$(SOURCES) | xargs clang-format -i
