@@ -30,6 +30,10 @@ bool WriteAll(QIODevice& device, const std::string& bytes) {
 }  // namespace
 
 SaveResult SaveEdsText(std::string_view text, const QString& path, const SaveDeviceFilter& filter) {
+  // The system would end the name at a NUL and write to a file nobody asked for.
+  if (path.contains(QChar(u'\0'))) {
+    return {CannotSave(path, QStringLiteral("a file name cannot hold the character NUL"))};
+  }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {CannotSave(path, file.errorString())};
   std::unique_ptr<QIODevice> filtered = filter ? filter(file) : nullptr;

@@ -5,10 +5,14 @@
 #include <QIODevice>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -106,12 +110,62 @@ TEST_F(EdsSaveTest, TargetsThatCannotBeWrittenAreRefusedWithTheReason) {
   EXPECT_TRUE(QDir(Path("folder.eds")).isEmpty());
 }
 
+// Marks a file immutable, which holds back even the superuser (CI runs as
+// root), and lifts the mark again so the folder can be removed.
+class ImmutableMark {
+ public:
+  explicit ImmutableMark(const QString& path) : path_(path.toLocal8Bit()) { set_ = Apply(true); }
+  ~ImmutableMark() {
+    if (set_) Apply(false);
+  }
+  bool Set() const { return set_; }
+
+ private:
+  bool Apply(bool on) const {
+    const int fd = open(path_.constData(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+  }
+
+  QByteArray path_;
+  bool set_ = false;
+};
+
 TEST_F(EdsSaveTest, ReadOnlyTargetIsLeftAsItWas) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not hold back the superuser";
   WriteBytes(Path("drive.eds"), "kept\r\n");
-  ASSERT_TRUE(QFile::setPermissions(Path("drive.eds"), QFile::ReadOwner | QFile::ReadUser));
+  std::optional<ImmutableMark> mark;
+  if (geteuid() == 0) {
+    mark.emplace(Path("drive.eds"));
+    if (!mark->Set()) GTEST_SKIP() << "the superuser ignores permissions, and this file system "
+                                      "cannot mark a file immutable";
+  } else {
+    ASSERT_TRUE(QFile::setPermissions(Path("drive.eds"), QFile::ReadOwner | QFile::ReadUser));
+  }
   const SaveResult result = SaveEdsText(std::string_view("[File]\n"), Path("drive.eds"));
   EXPECT_FALSE(result.Ok());
+  EXPECT_NE(result.Error.toStdString().find(Path("drive.eds").toStdString()), std::string::npos)
+      << result.Error.toStdString();
+  EXPECT_EQ(ReadBytes(Path("drive.eds")), "kept\r\n");
+  EXPECT_EQ(Entries(dir), QStringList{QStringLiteral("drive.eds")});
+}
+
+TEST_F(EdsSaveTest, NamesTheFileSystemRefusesAreReportedAndWriteNothing) {
+  WriteBytes(Path("drive.eds"), "kept\r\n");
+  const QString tooLong = QString(300, QLatin1Char('d')) + QStringLiteral(".eds");
+  const QString withNul = QStringLiteral("dri") + QChar(u'\0') + QStringLiteral("ve.eds");
+  for (const QString& name : {tooLong, withNul}) {
+    const SaveResult result = SaveEdsText(std::string_view("[File]\n"), dir.filePath(name));
+    EXPECT_FALSE(result.Ok()) << name.size();
+    EXPECT_TRUE(result.Error.startsWith(QStringLiteral("Cannot save the EDS file ")))
+        << result.Error.toStdString();
+    EXPECT_GT(result.Error.size(), result.Error.indexOf(QStringLiteral(".eds: ")) + 6)
+        << "no reason given: " << result.Error.toStdString();
+  }
   EXPECT_EQ(ReadBytes(Path("drive.eds")), "kept\r\n");
   EXPECT_EQ(Entries(dir), QStringList{QStringLiteral("drive.eds")});
 }
