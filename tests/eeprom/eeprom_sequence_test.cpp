@@ -165,6 +165,40 @@ TEST(EepromSequence, APortThatCannotOpenEndsTheSequenceAndSaysWhy) {
   EXPECT_TRUE(rig.view.reports.back().Ok());
 }
 
+TEST(EepromSequence, APortLostPartWayEndsTheSequenceNamingTheItemUnderWay) {
+  // The adapter is pulled while the fifth request waits for its reply; the
+  // port cannot be opened again.
+  FakeRig rig;
+  rig.port.SetPortName("/dev/ttyUSB7");
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  while (rig.port.writes.size() < 5) {
+    rig.AnswerNew();
+    rig.scheduler.AdvanceBy(1ms);
+    rig.sequencer.Tick(rig.scheduler.Now());
+  }
+  rig.answered = rig.port.writes.size();
+  rig.port.openError = "Cannot open port /dev/ttyUSB7: No such file or directory";
+  rig.port.Close();
+  rig.Run();
+
+  ASSERT_FALSE(rig.sequencer.Running());
+  EXPECT_EQ(rig.port.writes.size(), 5u) << "nothing sent after the port went";
+  ASSERT_EQ(rig.view.reports.size(), 1u);
+  EXPECT_EQ(rig.view.reports[0].PortProblem,
+            "Port /dev/ttyUSB7 closed while reading " + std::string(EepromItems()[4].Name) +
+                " (the cable was pulled or the device went away)");
+  EXPECT_EQ(rig.view.refreshes, 0) << "no half-read column";
+
+  // A port closed while idle is no news.
+  rig.port.openError.clear();
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  rig.Run();
+  rig.port.Close();
+  rig.scheduler.RunUntilIdle();
+  EXPECT_EQ(rig.view.reports.size(), 2u);
+  EXPECT_TRUE(rig.view.reports.back().Ok());
+}
+
 TEST(EepromSequence, TheSequenceWaitsForTheWholeReplyAndTheLineToFallQuiet) {
   // The reply comes in two halves, the second well after three 1 ms ticks.
   FakeRig rig;
