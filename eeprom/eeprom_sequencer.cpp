@@ -172,9 +172,15 @@ void EepromSequencer::OnReceived(std::span<const std::uint8_t> bytes, microsecon
   switch (reply.status) {
     case ReplyStatus::NeedMore:
       return;
-    case ReplyStatus::Invalid:
+    case ReplyStatus::Invalid: {
+      // What came is no answer to this item, and its answer (or the rest of
+      // what came) may still be on the way: the next item must not take it
+      // for its own, so the next request waits out this one's reply time.
+      const microseconds replyEnd = sentAt_ + ReplyTimeout(steps_.front().Function);
       Finish(std::nullopt, reply.problem, now);
+      PushSendBack(replyEnd);
       return;
+    }
     case ReplyStatus::Complete:
       if (reply.IsException()) {
         const std::uint8_t code = *reply.exceptionCode;

@@ -553,10 +553,13 @@ class WindowRig {
     ASSERT_FALSE(windows.ReadOut().Sequencer().Running());
   }
 
+  // Opens the dialog on the port, runs Read or Write, and leaves by Exit, as
+  // the user must before the communication setup can name another port.
   void Eeprom(Phase phase, const QString& port) {
     eepromMessages.clear();
     TEEPROMForm& form = windows.EEPROMForm();
     windows.EepromPort().SetPortName(port.toStdString());
+    form.show();
     QTableWidget& grid = *form.EEPROMAdvStringGrid;
     for (const EepromItem& item : EepromItems()) grid.item(item.Row - 1, 3)->setText(QString());
     if (phase == Phase::EepromWrite) {
@@ -569,6 +572,8 @@ class WindowRig {
     }
     ASSERT_TRUE(fakes::WaitOnEventLoop([&] { return !form.Sequencer().Running(); }, kWaitMs))
         << "the EEPROM sequence did not end";
+    form.TransparentButton1Click();
+    EXPECT_FALSE(windows.EepromPort().IsOpen()) << "Exit closes the dialog's port";
   }
 
   std::string EdsText() { return windows.MainForm().Document().EdsText.Text(); }

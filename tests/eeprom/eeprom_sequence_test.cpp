@@ -199,6 +199,33 @@ TEST(EepromSequence, APortLostPartWayEndsTheSequenceNamingTheItemUnderWay) {
   EXPECT_TRUE(rig.view.reports.back().Ok());
 }
 
+TEST(EepromSequence, AnAnswerThatComesAfterGarbageIsNotTakenForTheNextItem) {
+  // The tail of some other frame, then, a few milliseconds later, the real
+  // answer to the first read: the second item must get its own value.
+  FakeRig rig;
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  const auto firstReply = rig.drive.Handle(rig.port.writes.at(0)).bytes;
+  rig.answered = 1;
+  rig.port.Inject({0x20, 0x05, 0xEB, 0x30});
+  for (int k = 0; k < 5; ++k) {
+    rig.scheduler.AdvanceBy(1ms);
+    rig.sequencer.Tick(rig.scheduler.Now());
+  }
+  rig.port.Inject(firstReply);
+  rig.Run();
+
+  ASSERT_EQ(rig.view.reports.size(), 1u);
+  const EepromItem& first = EepromItems()[0];
+  EXPECT_FALSE(rig.sequencer.CurrentValue(first.Row).Value.has_value());
+  for (const EepromItem& item : EepromItems()) {
+    if (item.Row == first.Row) continue;
+    EXPECT_EQ(rig.sequencer.CurrentValue(item.Row).Value,
+              rig.drive.Registers().Value(item.Register))
+        << item.Name;
+  }
+  EXPECT_EQ(rig.view.reports[0].Problems.size(), 1u);
+}
+
 TEST(EepromSequence, TheSequenceWaitsForTheWholeReplyAndTheLineToFallQuiet) {
   // The reply comes in two halves, the second well after three 1 ms ticks.
   FakeRig rig;
