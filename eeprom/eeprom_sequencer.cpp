@@ -34,7 +34,8 @@ EepromSequencer::EepromSequencer(SerialPort& port, EepromView& view)
       written_(kEepromGridRows),
       current_(kEepromGridRows) {
   closed_ = port_.SubscribePortClose([this] {
-    if (!Running() || steps_.empty()) return;
+    // A port open again had its notice posted by an earlier, deliberate close.
+    if (!Running() || steps_.empty() || port_.IsOpen()) return;
     End("Port " + port_.PortName() + " closed while " + Doing(steps_.front()) +
         " (the cable was pulled or the device went away)");
   });

@@ -189,14 +189,17 @@ TEST(EepromSequence, APortLostPartWayEndsTheSequenceNamingTheItemUnderWay) {
                 " (the cable was pulled or the device went away)");
   EXPECT_EQ(rig.view.refreshes, 0) << "no half-read column";
 
-  // A port closed while idle is no news.
+  // The notice of a deliberate close, delivered once the next sequence has
+  // opened the port again, is no news.
   rig.port.openError.clear();
   ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
   rig.Run();
   rig.port.Close();
-  rig.scheduler.RunUntilIdle();
-  EXPECT_EQ(rig.view.reports.size(), 2u);
-  EXPECT_TRUE(rig.view.reports.back().Ok());
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  rig.Run();
+  ASSERT_EQ(rig.view.reports.size(), 3u);
+  EXPECT_TRUE(rig.view.reports[1].Ok());
+  EXPECT_TRUE(rig.view.reports[2].Ok()) << rig.view.reports[2].PortProblem;
 }
 
 TEST(EepromSequence, AnAnswerThatComesAfterGarbageIsNotTakenForTheNextItem) {
