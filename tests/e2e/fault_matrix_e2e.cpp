@@ -58,10 +58,11 @@ constexpr const char* kDateText = "2026-12-12T10:30:00";
 constexpr int kWaitMs = 30000;
 // A late reply that misses every attempt's wait (about 110 ms each at 38400).
 constexpr unsigned kLateMs = 1000;
-static_assert(kLateMs > 3 * ReadOutSequencer::kMaxAttempts * ReadOutSequencer::kReplyMargin.count());
+static_assert(kLateMs >
+              3 * ReadOutSequencer::kMaxAttempts * ReadOutSequencer::kReplyMargin.count());
 // Written by the EEPROM write phase; the fault hits the second write.
 const std::vector<std::pair<std::string, std::string>> kEepromEdits = {{"dlen_in", "0004"},
-                                                                        {"data_in[0]", "2005"}};
+                                                                       {"data_in[0]", "2005"}};
 
 enum class FrontEnd { CommandLine, Window };
 enum class Fault { NoReply, BadCrc, Truncated, Exception, WrongStation, Late, Disconnect, Vanish };
@@ -76,9 +77,9 @@ enum class Phase {
 };
 
 constexpr std::array kFrontEnds{FrontEnd::CommandLine, FrontEnd::Window};
-constexpr std::array kFaults{Fault::NoReply,      Fault::BadCrc, Fault::Truncated,
-                             Fault::Exception,    Fault::WrongStation, Fault::Late,
-                             Fault::Disconnect,   Fault::Vanish};
+constexpr std::array kFaults{Fault::NoReply,    Fault::BadCrc,       Fault::Truncated,
+                             Fault::Exception,  Fault::WrongStation, Fault::Late,
+                             Fault::Disconnect, Fault::Vanish};
 constexpr std::array kPhases{Phase::Identification,  Phase::GroupSizes,    Phase::FirstParameter,
                              Phase::MiddleParameter, Phase::LastParameter, Phase::EepromRead,
                              Phase::EepromWrite};
@@ -96,6 +97,17 @@ const char* Name(Phase phase) {
                                     "MiddleParameter", "LastParameter", "EepromRead",
                                     "EepromWrite"};
   return kNames[static_cast<int>(phase)];
+}
+
+// Readable parameters in test names and failure reports.
+void PrintTo(FrontEnd frontEnd, std::ostream* out) {
+  *out << Name(frontEnd);
+}
+void PrintTo(Fault fault, std::ostream* out) {
+  *out << Name(fault);
+}
+void PrintTo(Phase phase, std::ostream* out) {
+  *out << Name(phase);
 }
 
 bool IsEeprom(Phase phase) {
@@ -120,8 +132,8 @@ struct PhasePlan {
 
 struct CleanRun {
   std::map<Phase, PhasePlan> Phases;
-  std::string EdsText;                          // the EDS page after a clean read
-  std::map<std::string, std::string> Eeprom;    // item name -> value of a fresh drive
+  std::string EdsText;                        // the EDS page after a clean read
+  std::map<std::string, std::string> Eeprom;  // item name -> value of a fresh drive
 };
 
 // "identify" -> "identifying the drive", "group size 0" -> "size of group 0",
@@ -353,8 +365,7 @@ class MatrixPrinter : public ::testing::EmptyTestEventListener {
         out << std::setw(14) << Name(fault);
         for (Phase phase : kPhases) {
           const auto found = Outcomes().find({frontEnd, fault, phase});
-          out << std::setw(17)
-              << (found == Outcomes().end() ? "." : found->second ? "ok" : "FAIL");
+          out << std::setw(17) << (found == Outcomes().end() ? "." : found->second ? "ok" : "FAIL");
         }
         out << '\n';
       }
@@ -414,9 +425,8 @@ QStringList CliReadArguments(const QString& port, const QString& out) {
 }
 
 QStringList CliEepromArguments(Phase phase, const QString& port) {
-  QStringList arguments{"eeprom", phase == Phase::EepromWrite ? "write" : "read",
-                        "--port", port,
-                        "--baud", kBaud};
+  QStringList arguments{
+      "eeprom", phase == Phase::EepromWrite ? "write" : "read", "--port", port, "--baud", kBaud};
   if (phase == Phase::EepromWrite) {
     for (const auto& [name, value] : kEepromEdits) {
       arguments << "--set" << QString::fromStdString(name + "=" + value);
@@ -647,7 +657,6 @@ void CheckWindowEeprom(Fault fault, Phase phase) {
     EXPECT_EQ(rig.CurrentValue(each), Clean().Eeprom.at(std::string(each.Name))) << each.Name;
   }
 }
-
 
 // ---------------------------------------------------------------------------
 

@@ -184,9 +184,9 @@ TEST(EepromSequence, APortLostPartWayEndsTheSequenceNamingTheItemUnderWay) {
   ASSERT_FALSE(rig.sequencer.Running());
   EXPECT_EQ(rig.port.writes.size(), 5u) << "nothing sent after the port went";
   ASSERT_EQ(rig.view.reports.size(), 1u);
-  EXPECT_EQ(rig.view.reports[0].PortProblem,
-            "Port /dev/ttyUSB7 closed while reading " + std::string(EepromItems()[4].Name) +
-                " (the cable was pulled or the device went away)");
+  EXPECT_EQ(rig.view.reports[0].PortProblem, "Port /dev/ttyUSB7 closed while reading " +
+                                                 std::string(EepromItems()[4].Name) +
+                                                 " (the cable was pulled or the device went away)");
   EXPECT_EQ(rig.view.refreshes, 0) << "no half-read column";
 
   // The notice of a deliberate close, delivered once the next sequence has

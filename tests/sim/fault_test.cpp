@@ -42,10 +42,10 @@ TEST(FaultText, ParsesEveryKindWithValueAndRequestNumber) {
 }
 
 TEST(FaultText, RejectsMalformedFaultsNamingThem) {
-  for (const char* text : {"", "slow", "late", "late=", "late=x", "no-reply=1", "bad-crc@0",
-                           "bad-crc@", "exception=256", "disconnect-after=0",
-                           "disconnect-after=3@2", "truncated=-1", "noise=1", "noise@2", "vanish",
-                           "vanish=1@2", "vanish@0"}) {
+  for (const char* text :
+       {"", "slow", "late", "late=", "late=x", "no-reply=1", "bad-crc@0", "bad-crc@",
+        "exception=256", "disconnect-after=0", "disconnect-after=3@2", "truncated=-1", "noise=1",
+        "noise@2", "vanish", "vanish=1@2", "vanish@0"}) {
     try {
       ParseFault(text);
       ADD_FAILURE() << "accepted '" << text << "'";
