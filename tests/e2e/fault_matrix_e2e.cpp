@@ -17,316 +17,32 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <chrono>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "acquire/read_out_sequencer.h"
 #include "app/application_windows.h"
 #include "app/progress_window.h"
 #include "dialog_watcher.h"
 #include "eds/eds_file_bytes.h"
 #include "eeprom/eeprom_items.h"
-#include "eeprom/eeprom_sequencer.h"
 #include "event_loop_wait.h"
-#include "fake_serial_port.h"
+#include "fault_matrix_plan.h"
 #include "link/qt/qt_scheduler.h"
-#include "manual_scheduler.h"
-#include "sim/builtin_profiles.h"
-#include "sim/drive_model.h"
 #include "sim_process.h"
-#include "window_read_out.h"
 
 namespace corvane {
 namespace {
 
-using namespace std::chrono_literals;
+using namespace fakes;
 
-constexpr const char* kProfile = "qdr-r";
-constexpr const char* kBaud = "38400";
-// The EEPROM dialog's port keeps the serial layer's 19200 baud whatever the
-// communication setup chose, so its drive listens there.
-constexpr const char* kEepromDialogBaud = "19200";
-constexpr CivilTime kDate{2026, 12, 12, 10, 30, 0};
-constexpr const char* kDateText = "2026-12-12T10:30:00";
 // Bounds for waits that only a hang would reach.
 constexpr int kWaitMs = 30000;
-// A late reply that misses every attempt's wait (about 110 ms each at 38400).
-constexpr unsigned kLateMs = 1000;
-static_assert(kLateMs >
-              3 * ReadOutSequencer::kMaxAttempts * ReadOutSequencer::kReplyMargin.count());
-// Written by the EEPROM write phase; the fault hits the second write.
-const std::vector<std::pair<std::string, std::string>> kEepromEdits = {{"dlen_in", "0004"},
-                                                                       {"data_in[0]", "2005"}};
-
-enum class FrontEnd { CommandLine, Window };
-enum class Fault { NoReply, BadCrc, Truncated, Exception, WrongStation, Late, Disconnect, Vanish };
-enum class Phase {
-  Identification,
-  GroupSizes,
-  FirstParameter,
-  MiddleParameter,
-  LastParameter,
-  EepromRead,
-  EepromWrite
-};
-
-constexpr std::array kFrontEnds{FrontEnd::CommandLine, FrontEnd::Window};
-constexpr std::array kFaults{Fault::NoReply,    Fault::BadCrc,       Fault::Truncated,
-                             Fault::Exception,  Fault::WrongStation, Fault::Late,
-                             Fault::Disconnect, Fault::Vanish};
-constexpr std::array kPhases{Phase::Identification,  Phase::GroupSizes,    Phase::FirstParameter,
-                             Phase::MiddleParameter, Phase::LastParameter, Phase::EepromRead,
-                             Phase::EepromWrite};
-
-const char* Name(FrontEnd frontEnd) {
-  return frontEnd == FrontEnd::CommandLine ? "CommandLine" : "Window";
-}
-const char* Name(Fault fault) {
-  constexpr const char* kNames[] = {"NoReply",      "BadCrc", "Truncated",  "Exception",
-                                    "WrongStation", "Late",   "Disconnect", "Vanish"};
-  return kNames[static_cast<int>(fault)];
-}
-const char* Name(Phase phase) {
-  constexpr const char* kNames[] = {"Identification",  "GroupSizes",    "FirstParameter",
-                                    "MiddleParameter", "LastParameter", "EepromRead",
-                                    "EepromWrite"};
-  return kNames[static_cast<int>(phase)];
-}
-
-// Readable parameters in test names and failure reports.
-void PrintTo(FrontEnd frontEnd, std::ostream* out) {
-  *out << Name(frontEnd);
-}
-void PrintTo(Fault fault, std::ostream* out) {
-  *out << Name(fault);
-}
-void PrintTo(Phase phase, std::ostream* out) {
-  *out << Name(phase);
-}
-
-bool IsEeprom(Phase phase) {
-  return phase == Phase::EepromRead || phase == Phase::EepromWrite;
-}
-
-// The read-out repeats a spoiled request; one bad CRC or one cut reply is cured
-// that way. The EEPROM sequences try each item once and show what they could
-// not read, so every fault there ends in a reported failure.
-bool RetryCures(Fault fault, Phase phase) {
-  return !IsEeprom(phase) && (fault == Fault::BadCrc || fault == Fault::Truncated);
-}
-
-// ---------------------------------------------------------------------------
-// What a clean run looks like, found by running one: the request number of
-// each phase and the words a message about it uses, the EDS, the EEPROM values.
-
-struct PhasePlan {
-  unsigned Request = 0;  // the drive's count, from 1 (the link test's request included)
-  std::string Step;      // what a message about the phase names
-};
-
-struct CleanRun {
-  std::map<Phase, PhasePlan> Phases;
-  std::string EdsText;                        // the EDS page after a clean read
-  std::map<std::string, std::string> Eeprom;  // item name -> value of a fresh drive
-};
-
-// "identify" -> "identifying the drive", "group size 0" -> "size of group 0",
-// "parameter 0-29" stays: the words the read-out's messages use for a step.
-std::string MessageWords(const std::string& trafficStep) {
-  if (trafficStep == "identify") return "identifying the drive";
-  if (trafficStep.starts_with("group size ")) {
-    return "size of group " + trafficStep.substr(std::string("group size ").size());
-  }
-  return trafficStep;
-}
-
-// A clean read-out in the windows on the manual clock, against the in-process
-// drive of the same profile: the requests in order, as the traffic log labels them.
-void PlanReadOut(CleanRun& run) {
-  fakes::ManualScheduler scheduler;
-  ApplicationWindows windows(scheduler);
-  windows.ReadOut().Today = [] { return kDate; };
-  windows.State().SetFamily(DriveFamily::VelkoQdr);
-  fakes::DialogWatcher watcher;
-  TComSetupForm& comSetup = windows.ComSetupForm();
-  comSetup.ComPortComboBox()->setCurrentText(QString("virtual:") + kProfile);
-  comSetup.TestVrPowerButtonClick();
-  scheduler.RunUntilIdle();
-  ASSERT_TRUE(comSetup.LinkTested());
-  comSetup.hide();
-  const unsigned before = windows.Drives().Drive(kProfile)->RequestCount();
-  windows.MainForm().StartVrPowerButtonClick();
-  fakes::RunWindowReadOut(windows, scheduler);
-  ASSERT_TRUE(fakes::WaitOnEventLoop(
-      [&] { return windows.ReadOut().Progress() && windows.ReadOut().Progress()->IsSavePrompt(); },
-      kWaitMs));
-  run.EdsText = windows.MainForm().Document().EdsText.Text();
-
-  std::vector<std::string> steps;
-  for (const TrafficEntry& entry : windows.ReadOut().Sequencer().Traffic().Entries()) {
-    if (entry.Direction == TrafficDirection::Request && entry.Result == "sent") {
-      steps.push_back(entry.Step);
-    }
-  }
-  ASSERT_EQ(windows.Drives().Drive(kProfile)->RequestCount() - before, steps.size());
-  const auto numberOf = [&](std::size_t index) {
-    return PhasePlan{before + static_cast<unsigned>(index) + 1, MessageWords(steps[index])};
-  };
-  std::vector<std::size_t> parameters;
-  for (std::size_t k = 0; k < steps.size(); ++k) {
-    if (steps[k] == "identify") run.Phases[Phase::Identification] = numberOf(k);
-    if (steps[k].starts_with("group size") && !run.Phases.contains(Phase::GroupSizes)) {
-      run.Phases[Phase::GroupSizes] = numberOf(k);
-    }
-    if (steps[k].starts_with("parameter ")) parameters.push_back(k);
-  }
-  ASSERT_GE(parameters.size(), 3u);
-  run.Phases[Phase::FirstParameter] = numberOf(parameters.front());
-  run.Phases[Phase::MiddleParameter] = numberOf(parameters[parameters.size() / 2]);
-  run.Phases[Phase::LastParameter] = numberOf(parameters.back());
-}
-
-std::string ItemNameOf(const std::vector<std::uint8_t>& frame) {
-  const auto address = static_cast<std::uint16_t>(frame.at(2) << 8 | frame.at(3));
-  for (const EepromItem& item : EepromItems()) {
-    if (item.Register == address) return std::string(item.Name);
-  }
-  return "?";
-}
-
-struct NoView : EepromView {
-  void CurrentValuesRefreshed() override {}
-  void SequenceEnded(const EepromReport&) override {}
-};
-
-// A clean EEPROM sequence against the drive model: the frames it sends in order.
-std::vector<std::vector<std::uint8_t>> RunEeprom(sim::DriveModel& drive, bool write,
-                                                 CleanRun* values) {
-  fakes::ManualScheduler scheduler;
-  fakes::FakeSerialPort port(scheduler);
-  NoView view;
-  EepromSequencer sequencer(port, view);
-  const Subscription data = port.SubscribeData(
-      [&](std::span<const std::uint8_t> bytes) { sequencer.OnReceived(bytes, scheduler.Now()); });
-  std::vector<EepromEdit> edits;
-  for (const auto& [name, value] : kEepromEdits) {
-    edits.push_back({FindEepromItem(name)->Row, true, value});
-  }
-  if (write) {
-    sequencer.StartWrite(edits, scheduler.Now());
-  } else {
-    sequencer.StartRead(scheduler.Now());
-  }
-  std::size_t answered = 0;
-  for (int k = 0; k < 60000 && sequencer.Running(); ++k) {
-    for (; answered < port.writes.size(); ++answered) {
-      port.Inject(drive.Handle(port.writes[answered]).bytes);
-    }
-    scheduler.AdvanceBy(1ms);
-    sequencer.Tick(scheduler.Now());
-  }
-  EXPECT_FALSE(sequencer.Running());
-  if (values) {
-    for (const EepromItem& item : EepromItems()) {
-      const EepromReading& read = sequencer.CurrentValue(item.Row);
-      EXPECT_TRUE(read.Value.has_value()) << item.Name;
-      values->Eeprom[std::string(item.Name)] = read.Value ? EepromValueText(*read.Value) : "";
-    }
-  }
-  return port.writes;
-}
-
-void PlanEeprom(CleanRun& run) {
-  sim::DriveModel readDrive(sim::LoadBuiltinProfile(kProfile));
-  const auto reads = RunEeprom(readDrive, false, &run);
-  ASSERT_FALSE(reads.empty());
-  // A middle item: disconnect-after=N needs a request before the one it hits.
-  const std::size_t middle = reads.size() / 2;
-  run.Phases[Phase::EepromRead] = {static_cast<unsigned>(middle) + 1, ItemNameOf(reads[middle])};
-
-  sim::DriveModel writeDrive(sim::LoadBuiltinProfile(kProfile));
-  const auto frames = RunEeprom(writeDrive, true, nullptr);
-  std::size_t lastWrite = frames.size();
-  for (std::size_t k = 0; k < frames.size(); ++k) {
-    if (frames[k].at(1) == 0x06) lastWrite = k;
-  }
-  ASSERT_LT(lastWrite, frames.size());
-  ASSERT_GT(lastWrite, 0u);
-  run.Phases[Phase::EepromWrite] = {static_cast<unsigned>(lastWrite) + 1,
-                                    ItemNameOf(frames[lastWrite])};
-}
-
-const CleanRun& Clean() {
-  static const CleanRun run = [] {
-    CleanRun planned;
-    PlanReadOut(planned);
-    PlanEeprom(planned);
-    return planned;
-  }();
-  return run;
-}
-
-// The drive's faults for a cell. The read-out tries a request up to
-// kMaxAttempts times, so a fault that is to stop it hits every attempt; the two
-// a retry cures hit the first only.
-QStringList FaultArguments(Fault fault, Phase phase) {
-  const unsigned first = Clean().Phases.at(phase).Request;
-  const unsigned attempts =
-      IsEeprom(phase) || RetryCures(fault, phase) ? 1 : ReadOutSequencer::kMaxAttempts;
-  QStringList arguments;
-  const auto each = [&](const QString& kind) {
-    for (unsigned n = first; n < first + attempts; ++n) {
-      arguments << "--fault" << QString("%1@%2").arg(kind).arg(n);
-    }
-  };
-  switch (fault) {
-    case Fault::NoReply:
-      each("no-reply");
-      break;
-    case Fault::BadCrc:
-      each("bad-crc");
-      break;
-    case Fault::Truncated:
-      each("truncated");
-      break;
-    case Fault::Exception:
-      each("exception");
-      break;
-    case Fault::WrongStation:
-      each("wrong-station");
-      break;
-    case Fault::Late:
-      each(QString("late=%1").arg(kLateMs));
-      break;
-    case Fault::Disconnect:
-      arguments << "--fault" << QString("disconnect-after=%1").arg(first - 1);
-      break;
-    case Fault::Vanish:
-      arguments << "--fault" << QString("vanish@%1").arg(first);
-      break;
-  }
-  return arguments;
-}
-
-QStringList SimArguments(const char* baud, const QStringList& faults = {}) {
-  return QStringList{"--profile", kProfile, "--baud", baud} + faults;
-}
-
-// Whether a failure message names the phase's step. A drive that drops the
-// line right after the link test may be gone before the read-out's port opens:
-// then the read-out did not start, which is the step that failed.
-bool NamesStep(const std::string& message, Fault fault, Phase phase) {
-  const std::string& step = Clean().Phases.at(phase).Step;
-  if (message.find(step) != std::string::npos) return true;
-  return phase == Phase::Identification && (fault == Fault::Disconnect) &&
-         message.find("not started") != std::string::npos;
-}
 
 // ---------------------------------------------------------------------------
 // The matrix as the run saw it, printed at the end.
@@ -421,14 +137,15 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 QStringList CliReadArguments(const QString& port, const QString& out) {
-  return {"read", "--port", port, "--baud", kBaud, "--out", out, "--date", kDateText};
+  return {"read", "--port", port, "--baud", kMatrixBaud, "--out", out, "--date", kMatrixDateText};
 }
 
 QStringList CliEepromArguments(Phase phase, const QString& port) {
-  QStringList arguments{
-      "eeprom", phase == Phase::EepromWrite ? "write" : "read", "--port", port, "--baud", kBaud};
+  QStringList arguments{"eeprom", phase == Phase::EepromWrite ? "write" : "read",
+                        "--port", port,
+                        "--baud", kMatrixBaud};
   if (phase == Phase::EepromWrite) {
-    for (const auto& [name, value] : kEepromEdits) {
+    for (const auto& [name, value] : EepromEdits()) {
       arguments << "--set" << QString::fromStdString(name + "=" + value);
     }
   }
@@ -441,7 +158,7 @@ QStringList CliEepromArguments(Phase phase, const QString& port) {
 bool PlausibleValue(Phase phase, const std::string& item, const std::string& value) {
   if (value == Clean().Eeprom.at(item)) return true;
   if (phase != Phase::EepromWrite) return false;
-  for (const auto& [name, written] : kEepromEdits) {
+  for (const auto& [name, written] : EepromEdits()) {
     if (name == item && value == written) return true;
   }
   return false;
@@ -449,7 +166,7 @@ bool PlausibleValue(Phase phase, const std::string& item, const std::string& val
 
 void CheckCliReadOut(Fault fault, Phase phase) {
   const std::string expected = EdsFileBytes(Clean().EdsText);
-  fakes::SimProcess sim(SimArguments(kBaud, FaultArguments(fault, phase)));
+  fakes::SimProcess sim(SimArguments(kMatrixBaud, FaultArguments(fault, phase)));
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
   QTemporaryDir dir;
   const QString out = dir.filePath("drive.eds");
@@ -481,7 +198,7 @@ void CheckCliReadOut(Fault fault, Phase phase) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"drive.eds"})
       << "no temporary file left behind";
 
-  fakes::SimProcess good(SimArguments(kBaud));
+  fakes::SimProcess good(SimArguments(kMatrixBaud));
   ASSERT_FALSE(good.Path().isEmpty()) << good.Error().toStdString();
   const Finished again = RunCorvaneCli(CliReadArguments(good.Path(), out));
   ASSERT_TRUE(again.Exited);
@@ -491,7 +208,7 @@ void CheckCliReadOut(Fault fault, Phase phase) {
 
 void CheckCliEeprom(Fault fault, Phase phase) {
   const std::string& item = Clean().Phases.at(phase).Step;
-  fakes::SimProcess sim(SimArguments(kBaud, FaultArguments(fault, phase)));
+  fakes::SimProcess sim(SimArguments(kMatrixBaud, FaultArguments(fault, phase)));
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
 
   const Finished run = RunCorvaneCli(CliEepromArguments(phase, sim.Path()));
@@ -513,7 +230,7 @@ void CheckCliEeprom(Fault fault, Phase phase) {
     }
   }
 
-  fakes::SimProcess good(SimArguments(kBaud));
+  fakes::SimProcess good(SimArguments(kMatrixBaud));
   ASSERT_FALSE(good.Path().isEmpty()) << good.Error().toStdString();
   const Finished again = RunCorvaneCli(CliEepromArguments(Phase::EepromRead, good.Path()));
   ASSERT_TRUE(again.Exited);
@@ -532,7 +249,7 @@ void CheckCliEeprom(Fault fault, Phase phase) {
 class WindowRig {
  public:
   WindowRig() {
-    windows.ReadOut().Today = [] { return kDate; };
+    windows.ReadOut().Today = [] { return kMatrixDate; };
     windows.ReadOut().ShowError = [this](const QString& text) {
       errors.push_back(text.toStdString());
     };
@@ -547,7 +264,7 @@ class WindowRig {
     errors.clear();
     TComSetupForm& comSetup = windows.ComSetupForm();
     comSetup.ComPortComboBox()->setCurrentText(port);
-    comSetup.BaudComboBox()->setCurrentText(kBaud);
+    comSetup.BaudComboBox()->setCurrentText(kMatrixBaud);
     comSetup.TestVrPowerButtonClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return comSetup.LinkTested(); }, kWaitMs))
         << "link test on " << port.toStdString();
@@ -573,7 +290,7 @@ class WindowRig {
     QTableWidget& grid = *form.EEPROMAdvStringGrid;
     for (const EepromItem& item : EepromItems()) grid.item(item.Row - 1, 3)->setText(QString());
     if (phase == Phase::EepromWrite) {
-      for (const auto& [name, value] : kEepromEdits) {
+      for (const auto& [name, value] : EepromEdits()) {
         grid.item(FindEepromItem(name)->Row - 1, 3)->setText(QString::fromStdString(value));
       }
       form.WriteTransparentButtonClick();
@@ -602,7 +319,7 @@ class WindowRig {
 void CheckWindowReadOut(Fault fault, Phase phase) {
   WindowRig rig;
   {
-    fakes::SimProcess sim(SimArguments(kBaud, FaultArguments(fault, phase)));
+    fakes::SimProcess sim(SimArguments(kMatrixBaud, FaultArguments(fault, phase)));
     ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
     rig.ReadOut(sim.Path());
     if (::testing::Test::HasFatalFailure()) return;
@@ -621,7 +338,7 @@ void CheckWindowReadOut(Fault fault, Phase phase) {
     EXPECT_EQ(rig.EdsText(), "");
   }
 
-  fakes::SimProcess good(SimArguments(kBaud));
+  fakes::SimProcess good(SimArguments(kMatrixBaud));
   ASSERT_FALSE(good.Path().isEmpty()) << good.Error().toStdString();
   rig.ReadOut(good.Path());
   if (::testing::Test::HasFatalFailure()) return;
