@@ -32,7 +32,18 @@ EepromSequencer::EepromSequencer(SerialPort& port, EepromView& view)
       view_(view),
       values_(kEepromGridRows),
       written_(kEepromGridRows),
-      current_(kEepromGridRows) {}
+      current_(kEepromGridRows) {
+  closed_ = port_.SubscribePortClose([this] {
+    // A port open again had its notice posted by an earlier, deliberate close.
+    if (!Running() || steps_.empty() || port_.IsOpen()) return;
+    End("Port " + port_.PortName() + " closed while " + Doing(steps_.front()) +
+        " (the cable was pulled or the device went away)");
+  });
+}
+
+std::string EepromSequencer::Doing(const Step& step) {
+  return (step.Function == kEepromRead ? "reading " : "writing ") + std::string(step.Item->Name);
+}
 
 std::uint8_t EepromSequencer::EepromRow() const {
   if (phase_ == Phase::Idle || steps_.empty()) return kEepromIdleRow;
@@ -115,6 +126,7 @@ bool EepromSequencer::Begin(std::uint8_t operation, std::deque<Step> steps,
   // what the module holds, and each write is checked against them.
   for (const EepromItem& item : EepromItems()) steps.push_back({&item, kEepromRead, 0});
   steps_ = std::move(steps);
+  sentAny_ = false;
   baud_ = port_.Baud() > 0 ? port_.Baud() : 19200;
   phase_ = Phase::SendDue;
   sendNotBefore_ = now;
@@ -135,9 +147,16 @@ void EepromSequencer::Send(microseconds now) {
     if (!port_.IsOpen()) port_.Open();
     port_.PutBlock(frame.bytes);
   } catch (const PortError& error) {
-    End(error.what());
+    // At the first request the port is all there is to say; later, the port
+    // went away under the sequence, and the user needs to know where it stopped.
+    if (sentAny_) {
+      End("The port failed while " + Doing(step) + ": " + error.what());
+    } else {
+      End(error.what());
+    }
     return;
   }
+  sentAny_ = true;
   sentAt_ = now;
   phase_ = Phase::AwaitReply;
 }
@@ -154,9 +173,15 @@ void EepromSequencer::OnReceived(std::span<const std::uint8_t> bytes, microsecon
   switch (reply.status) {
     case ReplyStatus::NeedMore:
       return;
-    case ReplyStatus::Invalid:
+    case ReplyStatus::Invalid: {
+      // What came is no answer to this item, and its answer (or the rest of
+      // what came) may still be on the way: the next item must not take it
+      // for its own, so the next request waits out this one's reply time.
+      const microseconds replyEnd = sentAt_ + ReplyTimeout(steps_.front().Function);
       Finish(std::nullopt, reply.problem, now);
+      PushSendBack(replyEnd);
       return;
+    }
     case ReplyStatus::Complete:
       if (reply.IsException()) {
         const std::uint8_t code = *reply.exceptionCode;

@@ -15,6 +15,7 @@
 
 #include "eeprom/eeprom_items.h"
 #include "link/rtu_reply.h"
+#include "link/subscription.h"
 
 namespace corvane {
 
@@ -54,7 +55,8 @@ struct EepromReport {
   std::vector<std::string> Problems;
   // Checked items with an Updated Value that Write does not reach.
   std::vector<std::string> Notes;
-  // Non-empty: the port could not be opened or written, and the sequence stopped.
+  // Non-empty: the port could not be opened or written, and the sequence stopped;
+  // once requests went out, it names the item the sequence stopped at.
   std::string PortProblem;
 
   bool Ok() const { return Problems.empty() && PortProblem.empty(); }
@@ -75,6 +77,8 @@ class EepromSequencer {
   // Time the module may take beyond the exchange's wire time.
   static constexpr std::chrono::milliseconds kReplyMargin{100};
 
+  // A port that closes under a running sequence (a pulled cable, a vanished
+  // adapter) ends it at once, naming the item under way.
   EepromSequencer(SerialPort& port, EepromView& view);
 
   // Each start returns false, doing nothing, while a sequence runs. The port
@@ -125,6 +129,8 @@ class EepromSequencer {
   void EndRead();
   void End(std::string portProblem);
   void PushSendBack(std::chrono::microseconds until);
+  // "reading data_in[3]", "writing dlen_in": for messages.
+  static std::string Doing(const Step& step);
 
   SerialPort& port_;
   EepromView& view_;
@@ -137,6 +143,7 @@ class EepromSequencer {
   ExpectedReply expected_;
   std::chrono::microseconds sentAt_{0};
   std::chrono::microseconds sendNotBefore_{0};
+  bool sentAny_ = false;  // this sequence has put a request on the line
 
   // By row: what this sequence read, the values it wrote, and the last
   // completed Read's values.
@@ -144,6 +151,7 @@ class EepromSequencer {
   std::vector<std::optional<std::uint16_t>> written_;
   std::vector<EepromReading> current_;
   EepromReport report_;
+  Subscription closed_;
 };
 
 }  // namespace corvane

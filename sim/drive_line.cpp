@@ -115,6 +115,7 @@ void DriveLine::ProcessNext() {
     }
     DriveReply reply = drive_->Handle(job.bytes);
     if (observer_) observer_(job.bytes, reply);
+    if (reply.vanish && onVanish_) onVanish_();
     if (!reply.bytes.empty()) {
       driveBusy_ = true;
       Post(turnaround + reply.extraDelay,

@@ -21,6 +21,8 @@ class DriveLine {
  public:
   using ReceiveHandler = std::function<void(const std::vector<std::uint8_t>& bytes)>;
   using DisconnectHandler = std::function<void()>;
+  // The drive vanished (see FaultKind::Vanish); called before the disconnect.
+  using VanishHandler = std::function<void()>;
   // Called for each frame the drive takes in, with what it answers.
   using ExchangeObserver =
       std::function<void(const std::vector<std::uint8_t>& request, const DriveReply& reply)>;
@@ -39,6 +41,7 @@ class DriveLine {
 
   void SetOnReceive(ReceiveHandler handler) { onReceive_ = std::move(handler); }
   void SetOnDisconnect(DisconnectHandler handler) { onDisconnect_ = std::move(handler); }
+  void SetOnVanish(VanishHandler handler) { onVanish_ = std::move(handler); }
   void SetObserver(ExchangeObserver observer) { observer_ = std::move(observer); }
 
   const std::shared_ptr<DriveModel>& Drive() const { return drive_; }
@@ -71,6 +74,7 @@ class DriveLine {
   int portBaud_;
   ReceiveHandler onReceive_;
   DisconnectHandler onDisconnect_;
+  VanishHandler onVanish_;
   ExchangeObserver observer_;
 
   // Tasks hold a weak reference; Reset() replaces it so their work is dropped.

@@ -35,6 +35,7 @@ DriveReply DriveModel::Handle(const std::vector<std::uint8_t>& frame) {
       ApplyFaults(settings_.faults, reply.requestNumber, frame[1], reply.bytes);
   reply.extraDelay = std::chrono::milliseconds(outcome.extraDelayMs);
   reply.disconnect = outcome.disconnect;
+  reply.vanish = outcome.vanish;
   disconnected_ = outcome.disconnect;
   return reply;
 }

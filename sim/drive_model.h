@@ -26,6 +26,7 @@ struct DriveReply {
   std::vector<std::uint8_t> bytes;  // empty: nothing is sent
   std::chrono::microseconds extraDelay{0};
   bool disconnect = false;     // the drive drops the line after this reply
+  bool vanish = false;         // the drive is gone before it could answer (see FaultKind)
   unsigned requestNumber = 0;  // 0: not a request to this drive (bad CRC, other station)
 };
 
@@ -39,7 +40,7 @@ class DriveModel {
   const DriveSettings& Settings() const { return settings_; }
   const DriveRegisters& Registers() const { return registers_; }
   unsigned RequestCount() const { return requestCount_; }
-  // Set once a disconnect-after fault has fired; the drive then hears nothing.
+  // Set once a disconnect-after or vanish fault has fired; the drive then hears nothing.
   bool Disconnected() const { return disconnected_; }
 
  private:

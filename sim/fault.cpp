@@ -18,7 +18,7 @@ struct KindInfo {
   unsigned maxValue;
 };
 
-constexpr std::array<KindInfo, 8> kKinds{{
+constexpr std::array<KindInfo, 9> kKinds{{
     {FaultKind::NoReply, "no-reply", false, false, 0},
     {FaultKind::BadCrc, "bad-crc", false, false, 0},
     {FaultKind::Truncated, "truncated", false, true, 255},
@@ -27,12 +27,13 @@ constexpr std::array<KindInfo, 8> kKinds{{
     {FaultKind::Late, "late", true, true, 60000},
     {FaultKind::DisconnectAfter, "disconnect-after", true, true, 1000000},
     {FaultKind::Noise, "noise", false, false, 0},
+    {FaultKind::Vanish, "vanish", false, false, 0},
 }};
 
 constexpr std::string_view kSyntax =
     "expected no-reply, bad-crc, truncated[=BYTES], exception[=CODE], wrong-station[=STATION], "
-    "late=MS, disconnect-after=N or noise, optionally followed by @N for request N only (not "
-    "for disconnect-after and noise)";
+    "late=MS, disconnect-after=N, noise or vanish@N; @N after the others hits request N only "
+    "(not for disconnect-after and noise)";
 
 [[noreturn]] void Reject(std::string_view text, std::string_view why) {
   throw std::invalid_argument("bad fault '" + std::string(text) + "': " + std::string(why) + " (" +
@@ -79,6 +80,8 @@ Fault ParseFault(std::string_view text) {
   }
   // What a drive hears at the wrong rate is no request: it has no number.
   if (fault.kind == FaultKind::Noise && fault.onlyRequest != 0) Reject(text, "noise takes no @N");
+  // Every request would mean the first: say which one.
+  if (fault.kind == FaultKind::Vanish && fault.onlyRequest == 0) Reject(text, "vanish needs @N");
   return fault;
 }
 
@@ -125,6 +128,11 @@ FaultOutcome ApplyFaults(const std::vector<Fault>& faults, unsigned requestNumbe
     reply.resize(std::min(keep, reply.size() - 1));
   }
   if (active(FaultKind::NoReply)) reply.clear();
+  if (active(FaultKind::Vanish)) {
+    reply.clear();
+    outcome.vanish = true;
+    outcome.disconnect = true;
+  }
   if (const Fault* f = active(FaultKind::Late)) outcome.extraDelayMs = f->value;
   for (const Fault& fault : faults) {
     if (fault.kind == FaultKind::DisconnectAfter && requestNumber >= fault.value) {

@@ -2,7 +2,7 @@
 // Faults the virtual drive can be told to commit, and their text form:
 //   KIND[=VALUE][@N]      KIND applies to every request, or only to request N (from 1)
 //   no-reply | bad-crc | truncated[=BYTES] | exception[=CODE] | wrong-station[=STATION]
-//   late=MS | disconnect-after=N | noise
+//   late=MS | disconnect-after=N | noise | vanish@N
 // Requests are counted per drive: frames with a good CRC addressed to its station.
 
 #include <cstdint>
@@ -23,6 +23,8 @@ enum class FaultKind {
   Late,             // the reply comes MS milliseconds later than usual
   DisconnectAfter,  // the line drops once N requests have been answered
   Noise,            // a port at another baud rate hears noise instead of silence
+  Vanish,           // on request N the drive is gone at once: no reply, and the program
+                    // serving it ends without closing anything (a pulled adapter)
 };
 
 struct Fault {
@@ -50,7 +52,8 @@ bool AnswersWithNoise(const std::vector<Fault>& faults);
 // become empty (no reply). function is the request's function code.
 struct FaultOutcome {
   unsigned extraDelayMs = 0;
-  bool disconnect = false;
+  bool disconnect = false;  // after the reply, if any
+  bool vanish = false;      // instead of the reply; implies disconnect
 };
 FaultOutcome ApplyFaults(const std::vector<Fault>& faults, unsigned requestNumber,
                          std::uint8_t function, std::vector<std::uint8_t>& reply);

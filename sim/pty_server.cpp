@@ -50,7 +50,11 @@ std::string ExchangeText(const std::vector<std::uint8_t>& request, const DriveRe
   } else {
     text += Hex(reply.bytes);
   }
-  if (reply.disconnect) text += ", then disconnect";
+  if (reply.vanish) {
+    text += ", then vanish";
+  } else if (reply.disconnect) {
+    text += ", then disconnect";
+  }
   return text;
 }
 
@@ -60,6 +64,15 @@ PtyServer::PtyServer(std::shared_ptr<DriveModel> drive, bool verbose, LogQueue& 
     : drive_(std::move(drive)), verbose_(verbose), log_(log), line_(scheduler_, drive_) {
   line_.SetOnReceive([this](const std::vector<std::uint8_t>& bytes) { WriteReply(bytes); });
   line_.SetOnDisconnect([this] { disconnected_ = true; });
+  // A pulled adapter: the program ends where it stands, and the terminal goes
+  // with it, whatever a client still has to read or send. The log line is
+  // written only if standard error takes it at once.
+  line_.SetOnVanish([this] {
+    log_.Add("corvane-drive-sim: vanishing on request " + std::to_string(drive_->RequestCount()) +
+             " (injected fault)");
+    log_.WriteReady();
+    _exit(0);
+  });
   if (verbose_) {
     line_.SetObserver([this](const std::vector<std::uint8_t>& request, const DriveReply& reply) {
       log_.Add(ExchangeText(request, reply));

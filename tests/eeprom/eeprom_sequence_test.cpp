@@ -165,6 +165,70 @@ TEST(EepromSequence, APortThatCannotOpenEndsTheSequenceAndSaysWhy) {
   EXPECT_TRUE(rig.view.reports.back().Ok());
 }
 
+TEST(EepromSequence, APortLostPartWayEndsTheSequenceNamingTheItemUnderWay) {
+  // The adapter is pulled while the fifth request waits for its reply; the
+  // port cannot be opened again.
+  FakeRig rig;
+  rig.port.SetPortName("/dev/ttyUSB7");
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  while (rig.port.writes.size() < 5) {
+    rig.AnswerNew();
+    rig.scheduler.AdvanceBy(1ms);
+    rig.sequencer.Tick(rig.scheduler.Now());
+  }
+  rig.answered = rig.port.writes.size();
+  rig.port.openError = "Cannot open port /dev/ttyUSB7: No such file or directory";
+  rig.port.Close();
+  rig.Run();
+
+  ASSERT_FALSE(rig.sequencer.Running());
+  EXPECT_EQ(rig.port.writes.size(), 5u) << "nothing sent after the port went";
+  ASSERT_EQ(rig.view.reports.size(), 1u);
+  EXPECT_EQ(rig.view.reports[0].PortProblem, "Port /dev/ttyUSB7 closed while reading " +
+                                                 std::string(EepromItems()[4].Name) +
+                                                 " (the cable was pulled or the device went away)");
+  EXPECT_EQ(rig.view.refreshes, 0) << "no half-read column";
+
+  // The notice of a deliberate close, delivered once the next sequence has
+  // opened the port again, is no news.
+  rig.port.openError.clear();
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  rig.Run();
+  rig.port.Close();
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  rig.Run();
+  ASSERT_EQ(rig.view.reports.size(), 3u);
+  EXPECT_TRUE(rig.view.reports[1].Ok());
+  EXPECT_TRUE(rig.view.reports[2].Ok()) << rig.view.reports[2].PortProblem;
+}
+
+TEST(EepromSequence, AnAnswerThatComesAfterGarbageIsNotTakenForTheNextItem) {
+  // The tail of some other frame, then, a few milliseconds later, the real
+  // answer to the first read: the second item must get its own value.
+  FakeRig rig;
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  const auto firstReply = rig.drive.Handle(rig.port.writes.at(0)).bytes;
+  rig.answered = 1;
+  rig.port.Inject({0x20, 0x05, 0xEB, 0x30});
+  for (int k = 0; k < 5; ++k) {
+    rig.scheduler.AdvanceBy(1ms);
+    rig.sequencer.Tick(rig.scheduler.Now());
+  }
+  rig.port.Inject(firstReply);
+  rig.Run();
+
+  ASSERT_EQ(rig.view.reports.size(), 1u);
+  const EepromItem& first = EepromItems()[0];
+  EXPECT_FALSE(rig.sequencer.CurrentValue(first.Row).Value.has_value());
+  for (const EepromItem& item : EepromItems()) {
+    if (item.Row == first.Row) continue;
+    EXPECT_EQ(rig.sequencer.CurrentValue(item.Row).Value,
+              rig.drive.Registers().Value(item.Register))
+        << item.Name;
+  }
+  EXPECT_EQ(rig.view.reports[0].Problems.size(), 1u);
+}
+
 TEST(EepromSequence, TheSequenceWaitsForTheWholeReplyAndTheLineToFallQuiet) {
   // The reply comes in two halves, the second well after three 1 ms ticks.
   FakeRig rig;

@@ -30,6 +30,7 @@ TEST(FaultText, ParsesEveryKindWithValueAndRequestNumber) {
       {"late=250", FaultKind::Late, 250, 0},
       {"disconnect-after=5", FaultKind::DisconnectAfter, 5, 0},
       {"noise", FaultKind::Noise, 0, 0},
+      {"vanish@4", FaultKind::Vanish, 0, 4},
   };
   for (const auto& c : cases) {
     const Fault fault = ParseFault(c.text);
@@ -41,9 +42,10 @@ TEST(FaultText, ParsesEveryKindWithValueAndRequestNumber) {
 }
 
 TEST(FaultText, RejectsMalformedFaultsNamingThem) {
-  for (const char* text : {"", "slow", "late", "late=", "late=x", "no-reply=1", "bad-crc@0",
-                           "bad-crc@", "exception=256", "disconnect-after=0",
-                           "disconnect-after=3@2", "truncated=-1", "noise=1", "noise@2"}) {
+  for (const char* text :
+       {"", "slow", "late", "late=", "late=x", "no-reply=1", "bad-crc@0", "bad-crc@",
+        "exception=256", "disconnect-after=0", "disconnect-after=3@2", "truncated=-1", "noise=1",
+        "noise@2", "vanish", "vanish=1@2", "vanish@0"}) {
     try {
       ParseFault(text);
       ADD_FAILURE() << "accepted '" << text << "'";
@@ -142,6 +144,35 @@ TEST(FaultsOnTheWire, DisconnectClosesThePortAfterTheNthReply) {
   }
   VirtualSerialPort other(rig.scheduler, rig.drive);
   EXPECT_THROW(other.Open(), PortError) << "the drive is gone for every port";
+}
+
+TEST(FaultsOnTheWire, VanishTakesTheDriveAwayOnTheNthRequestWithoutAReply) {
+  const std::vector<Fault> faults{ParseFault("vanish@2")};
+  std::vector<std::uint8_t> reply = NormalReply();
+  const FaultOutcome first = ApplyFaults(faults, 1, 0x03, reply);
+  EXPECT_EQ(reply, NormalReply());
+  EXPECT_FALSE(first.vanish || first.disconnect);
+  const FaultOutcome second = ApplyFaults(faults, 2, 0x03, reply);
+  EXPECT_TRUE(reply.empty()) << "gone before it could answer";
+  EXPECT_TRUE(second.vanish);
+  EXPECT_TRUE(second.disconnect);
+
+  // In process there is no program to end: the port closes as on a disconnect,
+  // but the request that made the drive vanish is not answered.
+  PortRig rig("qdr-w", {.faults = faults});
+  std::vector<std::uint8_t> heard;
+  const Subscription data = rig.port.SubscribeData([&](std::span<const std::uint8_t> bytes) {
+    heard.insert(heard.end(), bytes.begin(), bytes.end());
+  });
+  rig.port.PutBlock(Read(0x2110, 3));
+  rig.scheduler.RunUntilIdle();
+  EXPECT_EQ(heard, NormalReply());
+  heard.clear();
+  rig.port.PutBlock(Read(0x2110, 3));
+  rig.scheduler.RunUntilIdle();
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(rig.closeCount, 1);
+  EXPECT_TRUE(rig.drive->Disconnected());
 }
 
 }  // namespace

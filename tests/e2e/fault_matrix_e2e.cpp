@@ -1,0 +1,413 @@
+// Every line fault at every step of a read-out and of the module EEPROM's
+// sequences, through the real serial stack: corvane-drive-sim on a
+// pseudo-terminal, driven once by the real corvane-cli and once by the windows
+// in process. A bad line must never yield a wrong file or value, the user must
+// learn which step failed, and the program must stay usable.
+//
+// Each cell is a test of its own (own drive process, own temporary folder), so
+// ctest can run them side by side. Run the binary by hand to see the matrix.
+
+#include <QComboBox>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/application_windows.h"
+#include "app/progress_window.h"
+#include "dialog_watcher.h"
+#include "eds/eds_file_bytes.h"
+#include "eeprom/eeprom_items.h"
+#include "event_loop_wait.h"
+#include "fault_matrix_plan.h"
+#include "link/qt/qt_scheduler.h"
+#include "sim_process.h"
+
+namespace corvane {
+namespace {
+
+using namespace fakes;
+
+// Bounds for waits that only a hang would reach.
+constexpr int kWaitMs = 30000;
+
+// ---------------------------------------------------------------------------
+// The matrix as the run saw it, printed at the end.
+
+struct Cell {
+  FrontEnd frontEnd;
+  Fault fault;
+  Phase phase;
+};
+
+std::map<std::tuple<FrontEnd, Fault, Phase>, bool>& Outcomes() {
+  static std::map<std::tuple<FrontEnd, Fault, Phase>, bool> outcomes;
+  return outcomes;
+}
+std::optional<Cell>& Running() {
+  static std::optional<Cell> cell;
+  return cell;
+}
+
+class MatrixPrinter : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    if (!Running()) return;
+    const Cell cell = *Running();
+    Outcomes()[{cell.frontEnd, cell.fault, cell.phase}] = info.result()->Passed();
+    Running().reset();
+  }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override {
+    if (Outcomes().empty()) return;
+    std::ostringstream out;
+    for (FrontEnd frontEnd : kFrontEnds) {
+      out << "\nFault matrix, " << Name(frontEnd) << " (ok / FAIL; . not run)\n";
+      out << std::left << std::setw(14) << "";
+      for (Phase phase : kPhases) out << std::setw(17) << Name(phase);
+      out << '\n';
+      for (Fault fault : kFaults) {
+        out << std::setw(14) << Name(fault);
+        for (Phase phase : kPhases) {
+          const auto found = Outcomes().find({frontEnd, fault, phase});
+          out << std::setw(17) << (found == Outcomes().end() ? "." : found->second ? "ok" : "FAIL");
+        }
+        out << '\n';
+      }
+    }
+    std::cout << out.str() << std::flush;
+  }
+};
+
+const bool kPrinterInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new MatrixPrinter);
+  return true;
+}();
+
+// ---------------------------------------------------------------------------
+// The command line.
+
+struct Finished {
+  bool Exited = false;  // ended by itself, not by a crash or our kill
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+Finished RunCorvaneCli(const QStringList& arguments) {
+  QProcess cli;
+  cli.setProgram(QStringLiteral(CORVANE_BIN_DIR "/corvane-cli"));
+  cli.setArguments(arguments);
+  cli.start();
+  Finished finished;
+  if (!cli.waitForFinished(kWaitMs)) {
+    cli.kill();
+    cli.waitForFinished(5000);
+    return finished;
+  }
+  finished.Exited = cli.exitStatus() == QProcess::NormalExit;
+  finished.Status = cli.exitCode();
+  finished.Out = cli.readAllStandardOutput().toStdString();
+  finished.Err = cli.readAllStandardError().toStdString();
+  return finished;
+}
+
+std::string FileBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "(unreadable)";
+  return file.readAll().toStdString();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+QStringList CliReadArguments(const QString& port, const QString& out) {
+  return {"read", "--port", port, "--baud", kMatrixBaud, "--out", out, "--date", kMatrixDateText};
+}
+
+QStringList CliEepromArguments(Phase phase, const QString& port) {
+  QStringList arguments{"eeprom", phase == Phase::EepromWrite ? "write" : "read",
+                        "--port", port,
+                        "--baud", kMatrixBaud};
+  if (phase == Phase::EepromWrite) {
+    for (const auto& [name, value] : EepromEdits()) {
+      arguments << "--set" << QString::fromStdString(name + "=" + value);
+    }
+  }
+  return arguments;
+}
+
+// The value an item may show after the phase: what a fresh drive holds, or for
+// an item the write phase wrote, what was written (a spoiled answer to a write
+// says nothing about whether the drive took it).
+bool PlausibleValue(Phase phase, const std::string& item, const std::string& value) {
+  if (value == Clean().Eeprom.at(item)) return true;
+  if (phase != Phase::EepromWrite) return false;
+  for (const auto& [name, written] : EepromEdits()) {
+    if (name == item && value == written) return true;
+  }
+  return false;
+}
+
+void CheckCliReadOut(Fault fault, Phase phase) {
+  const std::string expected = EdsFileBytes(Clean().EdsText);
+  fakes::SimProcess sim(SimArguments(kMatrixBaud, FaultArguments(fault, phase)));
+  ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
+  QTemporaryDir dir;
+  const QString out = dir.filePath("drive.eds");
+  const std::string old = "[File]\r\n$ the EDS from last week\r\n";
+  {
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old.data(), static_cast<qint64>(old.size()));
+  }
+
+  const Finished read = RunCorvaneCli(CliReadArguments(sim.Path(), out));
+  ASSERT_TRUE(read.Exited) << "corvane-cli crashed or hung";
+  if (RetryCures(fault, phase)) {
+    ASSERT_EQ(read.Status, 0) << read.Err;
+    EXPECT_EQ(FileBytes(out), expected) << "a cured fault changes no byte";
+  } else {
+    EXPECT_EQ(read.Status, 1) << read.Err;
+    EXPECT_EQ(FileBytes(out), old) << "the old file stays as it was";
+    std::vector<std::string> failures;
+    for (const std::string& line : Lines(read.Err)) {
+      if (line.starts_with("corvane-cli read: ")) failures.push_back(line);
+    }
+    ASSERT_EQ(failures.size(), 1u) << read.Err;
+    EXPECT_TRUE(NamesStep(failures[0], fault, phase)) << failures[0];
+    if (fault == Fault::Exception) {
+      EXPECT_NE(failures[0].find("exception 04"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"drive.eds"})
+      << "no temporary file left behind";
+
+  fakes::SimProcess good(SimArguments(kMatrixBaud));
+  ASSERT_FALSE(good.Path().isEmpty()) << good.Error().toStdString();
+  const Finished again = RunCorvaneCli(CliReadArguments(good.Path(), out));
+  ASSERT_TRUE(again.Exited);
+  EXPECT_EQ(again.Status, 0) << again.Err;
+  EXPECT_EQ(FileBytes(out), expected);
+}
+
+void CheckCliEeprom(Fault fault, Phase phase) {
+  const std::string& item = Clean().Phases.at(phase).Step;
+  fakes::SimProcess sim(SimArguments(kMatrixBaud, FaultArguments(fault, phase)));
+  ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
+
+  const Finished run = RunCorvaneCli(CliEepromArguments(phase, sim.Path()));
+  ASSERT_TRUE(run.Exited) << "corvane-cli crashed or hung";
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  const std::vector<std::string> problems = Lines(run.Err);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems[0].find(item), std::string::npos) << run.Err;
+  const std::vector<std::string> lines = Lines(run.Out);
+  if (!lines.empty()) {
+    ASSERT_EQ(lines.size(), EepromItems().size()) << run.Out;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::string name(EepromItems()[k].Name);
+      const std::string value = lines[k].substr(lines[k].size() - 4);
+      EXPECT_TRUE(value == "----" || PlausibleValue(phase, name, value)) << lines[k];
+      if (name == item && phase == Phase::EepromRead) {
+        EXPECT_EQ(value, "----");
+      }
+    }
+  }
+
+  fakes::SimProcess good(SimArguments(kMatrixBaud));
+  ASSERT_FALSE(good.Path().isEmpty()) << good.Error().toStdString();
+  const Finished again = RunCorvaneCli(CliEepromArguments(Phase::EepromRead, good.Path()));
+  ASSERT_TRUE(again.Exited);
+  EXPECT_EQ(again.Status, 0) << again.Err;
+  const std::vector<std::string> values = Lines(again.Out);
+  ASSERT_EQ(values.size(), EepromItems().size()) << again.Out;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    EXPECT_TRUE(values[k].ends_with(Clean().Eeprom.at(std::string(EepromItems()[k].Name))))
+        << values[k];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The window.
+
+class WindowRig {
+ public:
+  WindowRig() {
+    windows.ReadOut().Today = [] { return kMatrixDate; };
+    windows.ReadOut().ShowError = [this](const QString& text) {
+      errors.push_back(text.toStdString());
+    };
+    windows.EEPROMForm().ShowMessage = [this](const QString& text) {
+      eepromMessages.push_back(text.toStdString());
+    };
+    windows.State().SetFamily(DriveFamily::VelkoQdr);
+  }
+
+  // Test on the port, then Start; returns once the read-out has ended.
+  void ReadOut(const QString& port) {
+    errors.clear();
+    TComSetupForm& comSetup = windows.ComSetupForm();
+    comSetup.ComPortComboBox()->setCurrentText(port);
+    comSetup.BaudComboBox()->setCurrentText(kMatrixBaud);
+    comSetup.TestVrPowerButtonClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return comSetup.LinkTested(); }, kWaitMs))
+        << "link test on " << port.toStdString();
+    comSetup.hide();
+    windows.MainForm().StartVrPowerButtonClick();
+    ASSERT_TRUE(fakes::WaitOnEventLoop(
+        [&] {
+          ProgressWindow* progress = windows.ReadOut().Progress();
+          return !errors.empty() || (progress && progress->IsSavePrompt());
+        },
+        kWaitMs))
+        << "the read-out neither ended nor failed";
+    ASSERT_FALSE(windows.ReadOut().Sequencer().Running());
+  }
+
+  // Opens the dialog on the port, runs Read or Write, and leaves by Exit, as
+  // the user must before the communication setup can name another port.
+  void Eeprom(Phase phase, const QString& port) {
+    eepromMessages.clear();
+    TEEPROMForm& form = windows.EEPROMForm();
+    windows.EepromPort().SetPortName(port.toStdString());
+    form.show();
+    QTableWidget& grid = *form.EEPROMAdvStringGrid;
+    for (const EepromItem& item : EepromItems()) grid.item(item.Row - 1, 3)->setText(QString());
+    if (phase == Phase::EepromWrite) {
+      for (const auto& [name, value] : EepromEdits()) {
+        grid.item(FindEepromItem(name)->Row - 1, 3)->setText(QString::fromStdString(value));
+      }
+      form.WriteTransparentButtonClick();
+    } else {
+      form.ReadTransparentButtonClick();
+    }
+    ASSERT_TRUE(fakes::WaitOnEventLoop([&] { return !form.Sequencer().Running(); }, kWaitMs))
+        << "the EEPROM sequence did not end";
+    form.TransparentButton1Click();
+    EXPECT_FALSE(windows.EepromPort().IsOpen()) << "Exit closes the dialog's port";
+  }
+
+  std::string EdsText() { return windows.MainForm().Document().EdsText.Text(); }
+  std::string CurrentValue(const EepromItem& item) {
+    return windows.EEPROMForm().EEPROMAdvStringGrid->item(item.Row - 1, 2)->text().toStdString();
+  }
+  std::string Memo() { return windows.EEPROMForm().Memo1->toPlainText().toStdString(); }
+
+  QtScheduler scheduler;
+  ApplicationWindows windows{scheduler};
+  fakes::DialogWatcher watcher;  // the correction dialog
+  std::vector<std::string> errors;
+  std::vector<std::string> eepromMessages;
+};
+
+void CheckWindowReadOut(Fault fault, Phase phase) {
+  WindowRig rig;
+  {
+    fakes::SimProcess sim(SimArguments(kMatrixBaud, FaultArguments(fault, phase)));
+    ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
+    rig.ReadOut(sim.Path());
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_TRUE(rig.windows.MainForm().isEnabled());
+  if (RetryCures(fault, phase)) {
+    ASSERT_TRUE(rig.errors.empty()) << rig.errors.front();
+    EXPECT_EQ(rig.EdsText(), Clean().EdsText) << "a cured fault changes no byte";
+  } else {
+    ASSERT_EQ(rig.errors.size(), 1u);
+    EXPECT_TRUE(NamesStep(rig.errors[0], fault, phase)) << rig.errors[0];
+    if (fault == Fault::Exception) {
+      EXPECT_NE(rig.errors[0].find("exception 04"), std::string::npos);
+    }
+    // Start empties the EDS page; nothing half-read is composed onto it.
+    EXPECT_EQ(rig.EdsText(), "");
+  }
+
+  fakes::SimProcess good(SimArguments(kMatrixBaud));
+  ASSERT_FALSE(good.Path().isEmpty()) << good.Error().toStdString();
+  rig.ReadOut(good.Path());
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(rig.errors.empty()) << rig.errors.front();
+  EXPECT_EQ(rig.EdsText(), Clean().EdsText);
+}
+
+void CheckWindowEeprom(Fault fault, Phase phase) {
+  const std::string& item = Clean().Phases.at(phase).Step;
+  WindowRig rig;
+  {
+    fakes::SimProcess sim(SimArguments(kEepromDialogBaud, FaultArguments(fault, phase)));
+    ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
+    rig.Eeprom(phase, sim.Path());
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_LE(rig.eepromMessages.size(), 1u);
+  EXPECT_NE(rig.Memo().find(item), std::string::npos) << rig.Memo();
+  EXPECT_EQ(rig.Memo().find("Done:"), std::string::npos) << rig.Memo();
+  for (const EepromItem& each : EepromItems()) {
+    const std::string value = rig.CurrentValue(each);
+    EXPECT_TRUE(value.empty() || value == "----" ||
+                PlausibleValue(phase, std::string(each.Name), value))
+        << each.Name << ": " << value;
+  }
+
+  fakes::SimProcess good(SimArguments(kEepromDialogBaud));
+  ASSERT_FALSE(good.Path().isEmpty()) << good.Error().toStdString();
+  rig.Eeprom(Phase::EepromRead, good.Path());
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_NE(rig.Memo().find("Done: all items read."), std::string::npos) << rig.Memo();
+  for (const EepromItem& each : EepromItems()) {
+    EXPECT_EQ(rig.CurrentValue(each), Clean().Eeprom.at(std::string(each.Name))) << each.Name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+class FaultMatrix : public ::testing::TestWithParam<std::tuple<FrontEnd, Fault, Phase>> {};
+
+TEST_P(FaultMatrix, EndsInTheExactResultOrOneFailureNamingTheStepAndStaysUsable) {
+  const auto [frontEnd, fault, phase] = GetParam();
+  Running() = Cell{frontEnd, fault, phase};
+  Clean();
+  ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "the clean run that plans the matrix failed";
+  SCOPED_TRACE(FaultArguments(fault, phase).join(' ').toStdString());
+  if (frontEnd == FrontEnd::CommandLine) {
+    if (IsEeprom(phase)) {
+      CheckCliEeprom(fault, phase);
+    } else {
+      CheckCliReadOut(fault, phase);
+    }
+  } else if (IsEeprom(phase)) {
+    CheckWindowEeprom(fault, phase);
+  } else {
+    CheckWindowReadOut(fault, phase);
+  }
+}
+
+std::string CellName(const ::testing::TestParamInfo<FaultMatrix::ParamType>& info) {
+  const auto [frontEnd, fault, phase] = info.param;
+  return std::string(Name(frontEnd)) + "_" + Name(fault) + "_" + Name(phase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, FaultMatrix,
+                         ::testing::Combine(::testing::ValuesIn(kFrontEnds),
+                                            ::testing::ValuesIn(kFaults),
+                                            ::testing::ValuesIn(kPhases)),
+                         CellName);
+
+}  // namespace
+}  // namespace corvane

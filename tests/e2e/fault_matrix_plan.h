@@ -1,0 +1,90 @@
+#pragma once
+// The fault matrix's cells and what a clean run looks like: the request number
+// of each step (found by running a clean read-out and EEPROM sequences, so the
+// matrix follows the profile), the EDS and EEPROM values to expect, and the
+// drive's --fault arguments for a cell.
+
+#include <QStringList>
+
+#include <array>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "acquire/read_out_sequencer.h"
+
+namespace corvane::fakes {
+
+inline constexpr const char* kMatrixProfile = "qdr-r";
+inline constexpr const char* kMatrixBaud = "38400";
+// The EEPROM dialog's port keeps the serial layer's 19200 baud whatever the
+// communication setup chose, so its drive listens there.
+inline constexpr const char* kEepromDialogBaud = "19200";
+inline constexpr CivilTime kMatrixDate{2026, 12, 12, 10, 30, 0};
+inline constexpr const char* kMatrixDateText = "2026-12-12T10:30:00";
+// A late reply that misses every attempt's wait (about 110 ms each at 38400).
+inline constexpr unsigned kLateMs = 1000;
+static_assert(kLateMs >
+              3 * ReadOutSequencer::kMaxAttempts * ReadOutSequencer::kReplyMargin.count());
+
+// Written by the EEPROM write phase; the fault hits the second write.
+const std::vector<std::pair<std::string, std::string>>& EepromEdits();
+
+enum class FrontEnd { CommandLine, Window };
+enum class Fault { NoReply, BadCrc, Truncated, Exception, WrongStation, Late, Disconnect, Vanish };
+enum class Phase {
+  Identification,
+  GroupSizes,
+  FirstParameter,
+  MiddleParameter,
+  LastParameter,
+  EepromRead,
+  EepromWrite
+};
+
+inline constexpr std::array kFrontEnds{FrontEnd::CommandLine, FrontEnd::Window};
+inline constexpr std::array kFaults{Fault::NoReply,    Fault::BadCrc,       Fault::Truncated,
+                                    Fault::Exception,  Fault::WrongStation, Fault::Late,
+                                    Fault::Disconnect, Fault::Vanish};
+inline constexpr std::array kPhases{
+    Phase::Identification, Phase::GroupSizes, Phase::FirstParameter, Phase::MiddleParameter,
+    Phase::LastParameter,  Phase::EepromRead, Phase::EepromWrite};
+
+const char* Name(FrontEnd frontEnd);
+const char* Name(Fault fault);
+const char* Name(Phase phase);
+// Readable parameters in test names and failure reports.
+void PrintTo(FrontEnd frontEnd, std::ostream* out);
+void PrintTo(Fault fault, std::ostream* out);
+void PrintTo(Phase phase, std::ostream* out);
+
+bool IsEeprom(Phase phase);
+// The read-out repeats a spoiled request; one bad CRC or one cut reply is cured
+// that way. The EEPROM sequences try each item once and show what they could
+// not read, so every fault there ends in a reported failure.
+bool RetryCures(Fault fault, Phase phase);
+
+struct PhasePlan {
+  unsigned Request = 0;  // the drive's count, from 1 (the link test's request included)
+  std::string Step;      // what a message about the phase names
+};
+
+struct CleanRun {
+  std::map<Phase, PhasePlan> Phases;
+  std::string EdsText;                        // the EDS page after a clean read
+  std::map<std::string, std::string> Eeprom;  // item name -> value of a fresh drive
+};
+
+// Planned once per process (GoogleTest failures go to the test that asks first).
+const CleanRun& Clean();
+
+// The drive's faults for a cell.
+QStringList FaultArguments(Fault fault, Phase phase);
+QStringList SimArguments(const char* baud, const QStringList& faults = {});
+
+// Whether a failure message names the phase's step.
+bool NamesStep(const std::string& message, Fault fault, Phase phase);
+
+}  // namespace corvane::fakes
