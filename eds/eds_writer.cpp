@@ -211,8 +211,16 @@ class Composer {
     Quoted(table.Cell(GroupColumn::Name, row), "[Groups] " + keyword + " name");
     out_ += ',';
     out_ += std::to_string(count);
+    // The list carries the entry's closing semicolon; a group the drive reports
+    // empty (the QRT410 family sends sizes as they are, 0 included) has none,
+    // so the entry is closed right after its count.
+    const std::string& list = table.Cell(GroupColumn::Params, row);
+    if (list.empty()) {
+      Line(";");
+      return;
+    }
     out_ += ", ";
-    Line(table.Cell(GroupColumn::Params, row));
+    Line(list);
   }
 
   void Groups() {

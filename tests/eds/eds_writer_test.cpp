@@ -157,6 +157,35 @@ TEST(EdsWriterTest, GroupsOneRowPerGroupFollowsTheWorkedExample) {
                 "\"Motor Parameters\",1, 3;\n\n");
 }
 
+TEST(EdsWriterTest, EmptyGroupIsClosedAfterItsCount) {
+  struct Case {
+    const char* Layout;
+    std::string ProdCode;
+    DriveFamily Family;
+    std::string Groups;  // the text from the [Groups] line on
+  };
+  const std::string g1 = Blanks(7) + "Group1=\n" + Blanks(15);
+  const std::string g2 = Blanks(7) + "Group2=\n" + Blanks(15);
+  const std::vector<Case> cases = {
+      {"one row per group", "0x10", DriveFamily::OrsolanQrt410,
+       "[Groups]\n" + g1 + "\"Empty\",0;\n\n" + g2 + "\"Full\",1, 1;\n\n"},
+      {"single group", "0x10", DriveFamily::VelkoQdr, "[Groups]\n" + g1 + "\"Empty\",0;\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Layout);
+    EdsDocument document;
+    FillIdentity(document, c.ProdCode);
+    FillParams(document, {kSpeedLimit});
+    FillGroups(document, {{"Empty", 1, 0}, {"Full", 1, 1}});
+    if (c.Family == DriveFamily::VelkoQdr) {
+      document.GroupTable.SetRowCount(2);
+      document.GroupCount = 1;
+    }
+    const std::string text = CreateEDS(document, c.Family).Text;
+    EXPECT_EQ(text.substr(text.find("[Groups]")), c.Groups);
+  }
+}
+
 TEST(EdsWriterTest, SingleGroupListRunsOverFurtherRows) {
   struct Case {
     std::uint32_t Count;
