@@ -228,10 +228,12 @@ class Composer {
     const EdsTable& table = document_.GroupTable;
     // The maker's drives with product code 0x10 keep all parameters in one group
     // whose list runs over several rows; the QRT410 family reports 0x10 as well
-    // but has several groups.
+    // but has several groups. Such a drive reporting another number of groups
+    // got one row per group from the read-out, and is written that way: read as
+    // one group's continuation, those rows would be lists of their own.
     const bool singleGroup =
         document_.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdCode) == "0x10" &&
-        family_ != DriveFamily::OrsolanQrt410;
+        family_ != DriveFamily::OrsolanQrt410 && document_.GroupCount == 1;
     if (singleGroup) {
       if (table.RowCount() < 2) {
         throw EdsCompositionError("Cannot compose the EDS: the group table has no group row");

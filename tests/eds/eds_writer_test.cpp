@@ -212,30 +212,43 @@ TEST(EdsWriterTest, SingleGroupListRunsOverFurtherRows) {
   }
 }
 
-TEST(EdsWriterTest, GroupsLayoutDependsOnExactProductCodeAndFamily) {
+TEST(EdsWriterTest, GroupsLayoutDependsOnExactProductCodeFamilyAndOneGroup) {
   struct Case {
     std::string ProdCode;
     DriveFamily Family;
+    int Groups;
     bool Single;
   };
   const std::vector<Case> cases = {
-      {"0x10", DriveFamily::VelkoQdr, true},  {"0x10", DriveFamily::OrsolanHlw620, true},
-      {"0x10", DriveFamily::LumetPx, true},   {"0x10", DriveFamily::OrsolanQrt410, false},
-      {"0X10", DriveFamily::VelkoQdr, false}, {"0x10 ", DriveFamily::VelkoQdr, false},
-      {"0x20", DriveFamily::VelkoQdr, false},
+      {"0x10", DriveFamily::VelkoQdr, 1, true},
+      {"0x10", DriveFamily::OrsolanHlw620, 1, true},
+      {"0x10", DriveFamily::LumetPx, 1, true},
+      {"0x10", DriveFamily::OrsolanQrt410, 1, false},
+      {"0X10", DriveFamily::VelkoQdr, 1, false},
+      {"0x10 ", DriveFamily::VelkoQdr, 1, false},
+      {"0x20", DriveFamily::VelkoQdr, 1, false},
+      // A drive of code 0x10 reporting two groups has one row per group.
+      {"0x10", DriveFamily::VelkoQdr, 2, false},
   };
   for (const Case& c : cases) {
     EdsDocument document;
     FillIdentity(document, c.ProdCode);
     FillParams(document, {kSpeedLimit, kSpeedLimit});
-    FillGroups(document, {{"First", 1, 1}, {"Second", 2, 1}});
-    const std::string text = CreateEDS(document, c.Family).Text;
-    // The single-group layout writes Group1 and the list of row 2 as a continuation.
-    const bool single = text.find(Blanks(7) + "Group2=") == std::string::npos;
-    EXPECT_EQ(single, c.Single) << c.ProdCode << " family " << static_cast<int>(c.Family);
-    if (single) {
-      EXPECT_NE(text.find("\n" + Blanks(31) + "2;\n"), std::string::npos);
+    if (c.Groups == 1) {
+      // One group whose list the read-out spread over two rows.
+      FillGroups(document, {{"All", 1, 2}});
+      document.GroupTable.SetRowCount(3);
+      document.GroupTable.SetCell(GroupColumn::Params, 1, "1, ");
+      document.GroupTable.SetCell(GroupColumn::Params, 2, "2;");
+    } else {
+      FillGroups(document, {{"First", 1, 1}, {"Second", 2, 1}});
     }
+    const std::string text = CreateEDS(document, c.Family).Text;
+    // The single-group layout writes the list of row 2 as a continuation.
+    const bool single = text.find("\n" + Blanks(31) + "2;\n") != std::string::npos;
+    EXPECT_EQ(single, c.Single) << c.ProdCode << " family " << static_cast<int>(c.Family)
+                                << " groups " << c.Groups;
+    if (c.Groups == 2) EXPECT_NE(text.find(Blanks(7) + "Group2=\n"), std::string::npos);
   }
 }
 
