@@ -177,7 +177,7 @@ class Composer {
     Line(",");
     out_ += kIndent;
     out_ += attribute;
-    Line(*minimumValue < 0 ? ", 0xC3, 2," : ", 0xC7, 2,");
+    Line(SignedEntry(*minimumValue, row) ? ", 0xC3, 2," : ", 0xC7, 2,");
     out_ += kIndent;
     Quoted(cell(ParamColumn::Name), keyword + " name");
     out_ += ',';
@@ -199,6 +199,18 @@ class Composer {
     out_ += scale;
     Line(";");
     Line("");
+  }
+
+  // INT for a negative minimum. A signed parameter the range pass rewrote may
+  // keep its minimum at 0 or above with a negative default or maximum (the user
+  // may keep an out-of-range default), which UINT cannot hold.
+  bool SignedEntry(std::int64_t minimum, int row) const {
+    if (minimum < 0) return true;
+    for (int column : {ParamColumn::Default, ParamColumn::Max}) {
+      const auto value = ParseDecimalInteger(document_.ParamTable.Cell(column, row));
+      if (value && *value < 0) return true;
+    }
+    return false;
   }
 
   void GroupHead(int row, std::uint32_t count) {

@@ -105,15 +105,20 @@ TEST(EdsWriterTest, ParameterEntryFollowsTheWorkedExample) {
                 "1, 1, 1, 0,\n" + i + "0, 0, 0, 0, 1;\n\n[Groups]\n");
 }
 
-TEST(EdsWriterTest, DataTypeFollowsTheSignOfTheMinimumOnly) {
+TEST(EdsWriterTest, DataTypeFollowsTheSignsOfTheValuesNotTheSignedMark) {
   struct Case {
     std::string Min;
     std::string Signed;
     std::string Type;
+    std::string Default = "60";
+    std::string Max = "600";
   };
   const std::vector<Case> cases = {
       {"-1", "", "0xC3"}, {"-100", "V", "0xC3"},  {"0", "", "0xC7"}, {"65535", "", "0xC7"},
       {"+5", "", "0xC7"}, {"65436", "V", "0xC7"},  // signed, but its minimum is still held unsigned
+      // A kept out-of-range default (or a maximum) below 0 needs INT as well.
+      {"0", "V", "0xC3", "-12097"},
+      {"0", "V", "0xC3", "60", "-1"},
   };
   for (const Case& c : cases) {
     EdsDocument document;
@@ -121,6 +126,8 @@ TEST(EdsWriterTest, DataTypeFollowsTheSignOfTheMinimumOnly) {
     SampleParam p = kSpeedLimit;
     p.Min = c.Min;
     p.Signed = c.Signed;
+    p.Default = c.Default;
+    p.Max = c.Max;
     FillParams(document, {p});
     const std::string text = CreateEDS(document, DriveFamily::OrsolanHlw620).Text;
     EXPECT_NE(text.find(Blanks(23) + "0x64, " + c.Type + ", 2,\n"), std::string::npos) << c.Min;
