@@ -7,6 +7,8 @@
 # (the read-out benchmark takes a few minutes: it reads every profile at every rate).
 # CI (CI=true) builds with warnings as errors. make test-fast skips the
 # sanitizer run.
+# make fuzz runs every libFuzzer target of fuzz/ for FUZZ_SECONDS each (default
+# 600); make fuzz-short gives each a few seconds, about a minute in all.
 
 PRESET ?= $(if $(CI),ci,release)
 # Lets ccache reuse objects across clones of the repository.
@@ -19,7 +21,7 @@ PORT   ?= virtual
 SOURCES = git ls-files '*.cpp' '*.h'
 
 .PHONY: all deps configure build run test test-fast test-sanitize format format-check \
-        screenshot sim bench clean
+        screenshot sim bench fuzz fuzz-short clean
 
 all: build
 
@@ -67,6 +69,14 @@ bench: configure
 
 sim: build
 	$(BUILD)/bin/corvane-drive-sim --profile $(or $(PROFILE),qdr-w) $(ARGS)
+
+FUZZ_SECONDS ?= 600
+
+fuzz: deps
+	scripts/fuzz $(FUZZ_SECONDS)
+
+fuzz-short: deps
+	scripts/fuzz 8
 
 clean:
 	rm -rf build
