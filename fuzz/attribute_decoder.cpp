@@ -81,8 +81,9 @@ void CheckAttributes(const corvane::ReplyBuffer& buffer, DriveFamily family,
   CORVANE_FUZZ_CHECK(decoded.Default == WordAt(raw, qrt ? 3 : 11), "default %u", decoded.Default);
   CORVANE_FUZZ_CHECK(decoded.Max == WordAt(raw, 5), "maximum %u", decoded.Max);
   CORVANE_FUZZ_CHECK(decoded.Min == WordAt(raw, 7), "minimum %u", decoded.Min);
-  CORVANE_FUZZ_CHECK(decoded.Illegal == (decoded.Default < decoded.Min || decoded.Default > decoded.Max),
-                     "Illegal mark");
+  CORVANE_FUZZ_CHECK(
+      decoded.Illegal == (decoded.Default < decoded.Min || decoded.Default > decoded.Max),
+      "Illegal mark");
 
   const unsigned char flags = ByteAt(raw, 10);
   const std::string byteScale = std::to_string(ByteAt(raw, 9) & 0x3);
@@ -106,11 +107,12 @@ void CheckAttributes(const corvane::ReplyBuffer& buffer, DriveFamily family,
       break;
   }
   CORVANE_FUZZ_CHECK(decoded.Scale == scale, "scale %s", decoded.Scale.value_or("-").c_str());
-  CORVANE_FUZZ_CHECK(decoded.Attribute == (scale ? std::optional(Descriptor(flags, *scale))
-                                                 : std::nullopt),
-                     "descriptor %s", decoded.Attribute.value_or("-").c_str());
-  CORVANE_FUZZ_CHECK(decoded.Signed == (markSigned ? std::optional<std::string>("V") : std::nullopt),
-                     "Signed mark");
+  CORVANE_FUZZ_CHECK(
+      decoded.Attribute == (scale ? std::optional(Descriptor(flags, *scale)) : std::nullopt),
+      "descriptor %s", decoded.Attribute.value_or("-").c_str());
+  CORVANE_FUZZ_CHECK(
+      decoded.Signed == (markSigned ? std::optional<std::string>("V") : std::nullopt),
+      "Signed mark");
 
   // Texts: only bytes of the reply, and in a reply of the layout's size
   // exactly the name and units fields.
@@ -158,8 +160,7 @@ void CheckGroupSize(const corvane::ReplyBuffer& buffer, DriveFamily family) {
   const std::string& raw = buffer.ReplyRaw();
   try {
     const std::uint32_t size = corvane::DecodeGroupSize(buffer.ReplyHex(), family);
-    CORVANE_FUZZ_CHECK(family == DriveFamily::LumetPx || raw.size() >= 5, "%zu bytes",
-                       raw.size());
+    CORVANE_FUZZ_CHECK(family == DriveFamily::LumetPx || raw.size() >= 5, "%zu bytes", raw.size());
     std::uint32_t expected = 0;
     if (family == DriveFamily::OrsolanQrt410) expected = ByteAt(raw, 4);
     if (family == DriveFamily::VelkoQdr || family == DriveFamily::OrsolanHlw620) {
@@ -178,8 +179,8 @@ void CheckIdentity(const corvane::ReplyBuffer& buffer, DriveFamily family) {
   try {
     identity = corvane::DecodeIdentity(buffer.ReplyHex(), family);
   } catch (const corvane::DecodeError&) {
-    const bool badSeries = family == DriveFamily::VelkoQdr && raw.size() >= 4 &&
-                           (ByteAt(raw, 3) & 0xF) > 9;
+    const bool badSeries =
+        family == DriveFamily::VelkoQdr && raw.size() >= 4 && (ByteAt(raw, 3) & 0xF) > 9;
     const std::size_t needed = family == DriveFamily::OrsolanQrt410 ? 9
                                : family == DriveFamily::LumetPx     ? 0
                                                                     : 7;
@@ -196,8 +197,9 @@ void CheckIdentity(const corvane::ReplyBuffer& buffer, DriveFamily family) {
       CORVANE_FUZZ_CHECK(identity.GroupCount == (ByteAt(raw, 6) & 0xF), "group count");
       break;
     case DriveFamily::OrsolanQrt410:
-      CORVANE_FUZZ_CHECK(identity.GroupCount == static_cast<std::uint8_t>((ByteAt(raw, 8) & 0xF) - 1),
-                         "group count");
+      CORVANE_FUZZ_CHECK(
+          identity.GroupCount == static_cast<std::uint8_t>((ByteAt(raw, 8) & 0xF) - 1),
+          "group count");
       CORVANE_FUZZ_CHECK(identity.Firmware == ByteAt(raw, 6), "firmware");
       break;
     case DriveFamily::LumetPx:

@@ -47,8 +47,9 @@ void CheckCompleted(const std::string& commandFrame, const corvane::CompletedFra
   CORVANE_FUZZ_CHECK(frame.bytes.size() == requestBytes + 2, "%zu bytes for %zu digits",
                      frame.bytes.size(), commandFrame.size());
   for (std::size_t k = 0; k < requestBytes; ++k) {
-    CORVANE_FUZZ_CHECK(frame.bytes[k] == ReferencePair(commandFrame[2 * k], commandFrame[2 * k + 1]),
-                       "byte %zu", k);
+    CORVANE_FUZZ_CHECK(
+        frame.bytes[k] == ReferencePair(commandFrame[2 * k], commandFrame[2 * k + 1]), "byte %zu",
+        k);
   }
   CORVANE_FUZZ_CHECK(corvane::sim::CrcMatches(frame.bytes), "the drive rejects the CRC");
   CORVANE_FUZZ_CHECK(frame.text.size() == commandFrame.size() + 4 &&
@@ -66,7 +67,8 @@ void CheckCompleted(const std::string& commandFrame, const corvane::CompletedFra
   std::vector<std::uint8_t> joined;
   for (const auto& piece : frames) joined.insert(joined.end(), piece.begin(), piece.end());
   CORVANE_FUZZ_CHECK(joined == frame.bytes, "the framer lost or added bytes");
-  const bool standard = frame.bytes.size() == 8 && (frame.bytes[1] == 0x03 || frame.bytes[1] == 0x06);
+  const bool standard =
+      frame.bytes.size() == 8 && (frame.bytes[1] == 0x03 || frame.bytes[1] == 0x06);
   if (standard) CORVANE_FUZZ_CHECK(frames.size() == 1, "a request cut into %zu", frames.size());
 }
 
@@ -89,8 +91,8 @@ void CheckText(const std::string& commandFrame) {
 // station, function and two words written the way the read-out writes them.
 void CheckFields(FuzzedDataProvider& input) {
   const auto station = input.ConsumeIntegral<std::uint8_t>();
-  const auto function = input.ConsumeBool() ? corvane::kReadHoldingRegisters
-                                            : input.ConsumeIntegral<std::uint8_t>();
+  const auto function =
+      input.ConsumeBool() ? corvane::kReadHoldingRegisters : input.ConsumeIntegral<std::uint8_t>();
   const auto first = input.ConsumeIntegral<std::uint16_t>();
   const auto second = input.ConsumeIntegral<std::uint16_t>();
   const std::string text =

@@ -27,15 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<corvane::LintFinding> findings = corvane::LintEds(bytes);
   int lastLine = 0, lastColumn = 0;
   for (const corvane::LintFinding& finding : findings) {
-    CORVANE_FUZZ_CHECK(finding.Line >= 1 && static_cast<std::size_t>(finding.Line) <= lengths.size(),
-                       "line %d of %zu: %s", finding.Line, lengths.size(), finding.Message.c_str());
+    CORVANE_FUZZ_CHECK(
+        finding.Line >= 1 && static_cast<std::size_t>(finding.Line) <= lengths.size(),
+        "line %d of %zu: %s", finding.Line, lengths.size(), finding.Message.c_str());
     const std::size_t length = lengths[static_cast<std::size_t>(finding.Line) - 1];
-    CORVANE_FUZZ_CHECK(finding.Column >= 1 && static_cast<std::size_t>(finding.Column) <= length + 1,
-                       "column %d on line %d of %zu bytes: %s", finding.Column, finding.Line,
-                       length, finding.Message.c_str());
+    CORVANE_FUZZ_CHECK(
+        finding.Column >= 1 && static_cast<std::size_t>(finding.Column) <= length + 1,
+        "column %d on line %d of %zu bytes: %s", finding.Column, finding.Line, length,
+        finding.Message.c_str());
     CORVANE_FUZZ_CHECK(!finding.Message.empty() && !finding.Hint.empty(), "an empty finding");
-    CORVANE_FUZZ_CHECK(finding.Line > lastLine || (finding.Line == lastLine && finding.Column >= lastColumn),
-                       "findings out of order at %d:%d", finding.Line, finding.Column);
+    CORVANE_FUZZ_CHECK(
+        finding.Line > lastLine || (finding.Line == lastLine && finding.Column >= lastColumn),
+        "findings out of order at %d:%d", finding.Line, finding.Column);
     lastLine = finding.Line;
     lastColumn = finding.Column;
     const std::string line = corvane::FormatFinding("x.eds", finding);

@@ -37,7 +37,8 @@ void FillIdentity(EdsDocument& document, DriveFamily family, FuzzedDataProvider&
   DriveIdentity identity;
   if (family == DriveFamily::VelkoQdr) identity.SeriesCode = input.ConsumeIntegralInRange(0, 9);
   identity.Firmware = input.ConsumeIntegral<std::uint8_t>();
-  identity.GroupCount = input.ConsumeIntegralInRange<std::uint8_t>(0, family == DriveFamily::LumetPx ? 0 : 15);
+  identity.GroupCount =
+      input.ConsumeIntegralInRange<std::uint8_t>(0, family == DriveFamily::LumetPx ? 0 : 15);
   WriteIdentity(document, family, identity);
   document.GroupCount = identity.GroupCount;
 
@@ -51,8 +52,8 @@ void FillIdentity(EdsDocument& document, DriveFamily family, FuzzedDataProvider&
   // Texts the user may have typed into the keyword tables before this read-out.
   if (input.ConsumeBool()) file.SetCell(KeywordColumn::Value, FileRow::DescText, Text(input, 40));
   EdsTable& device = document.DeviceSection;
-  for (int row : {DeviceRow::VendName, DeviceRow::ProdTypeStr, DeviceRow::ProdName,
-                  DeviceRow::Catalog}) {
+  for (int row :
+       {DeviceRow::VendName, DeviceRow::ProdTypeStr, DeviceRow::ProdName, DeviceRow::Catalog}) {
     if (input.ConsumeBool()) device.SetCell(KeywordColumn::Value, row, Text(input, 40));
   }
 }
@@ -67,8 +68,8 @@ std::uint32_t FillGroups(EdsDocument& document, DriveFamily family, FuzzedDataPr
   std::uint32_t count = 0;
   int row = 1;
   for (int g = 0; g < document.GroupCount; ++g) {
-    const auto size = input.ConsumeIntegralInRange<std::uint32_t>(sizeMinusOne ? 1 : 0,
-                                                                  split ? 80 : 12);
+    const auto size =
+        input.ConsumeIntegralInRange<std::uint32_t>(sizeMinusOne ? 1 : 0, split ? 80 : 12);
     document.GroupParamCounts[static_cast<std::size_t>(g)] = size;
     count += size;
     row = AppendGroupNumbers(document.GroupTable, row, count - size + 1, count, split) + 1;
@@ -100,7 +101,8 @@ void FillParameters(EdsDocument& document, DriveFamily family, std::uint32_t cou
     // Series N sets neither scale nor descriptor.
     if (input.ConsumeBool()) {
       decoded.Scale = std::to_string(input.ConsumeIntegralInRange(0, 3));
-      decoded.Attribute = AttributeDescriptor(input.ConsumeIntegral<std::uint8_t>(), *decoded.Scale);
+      decoded.Attribute =
+          AttributeDescriptor(input.ConsumeIntegral<std::uint8_t>(), *decoded.Scale);
     }
     const bool signs = family == DriveFamily::OrsolanHlw620 || family == DriveFamily::VelkoQdr;
     if (signs && input.ConsumeBool()) decoded.Signed = std::string(YesMark);
@@ -123,9 +125,9 @@ std::string Typed(FuzzedDataProvider& input, const std::string& shown) {
 }
 
 void CorrectRanges(EdsDocument& document, DriveFamily family, FuzzedDataProvider& input) {
-  std::vector<RangeRow> rows = RunRangePass(
-      document.ParamTable, document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName),
-      family);
+  std::vector<RangeRow> rows =
+      RunRangePass(document.ParamTable,
+                   document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), family);
   // The user may press Update several times, editing between presses.
   for (int press = input.ConsumeIntegralInRange(0, 2); press > 0 && !rows.empty(); --press) {
     for (RangeRow& row : rows) {

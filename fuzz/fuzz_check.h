@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define CORVANE_FUZZ_CHECK(condition, ...)                                        \
-  do {                                                                            \
-    if (!(condition)) {                                                           \
-      std::fprintf(stderr, "%s:%d: property violated: %s\n", __FILE__, __LINE__, \
-                   #condition);                                                   \
-      std::fprintf(stderr, "  " __VA_ARGS__);                                     \
-      std::fprintf(stderr, "\n");                                                 \
-      std::abort();                                                               \
-    }                                                                             \
+#define CORVANE_FUZZ_CHECK(condition, ...)                                                    \
+  do {                                                                                        \
+    if (!(condition)) {                                                                       \
+      std::fprintf(stderr, "%s:%d: property violated: %s\n", __FILE__, __LINE__, #condition); \
+      std::fprintf(stderr, "  " __VA_ARGS__);                                                 \
+      std::fprintf(stderr, "\n");                                                             \
+      std::abort();                                                                           \
+    }                                                                                         \
   } while (false)

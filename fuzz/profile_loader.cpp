@@ -28,8 +28,7 @@ namespace {
 using namespace corvane;
 
 // The drive's reply to one request, checked as the read-out checks it.
-ReplyBuffer Ask(sim::DriveModel& drive, const std::string& commandFrame,
-                std::uint16_t registers) {
+ReplyBuffer Ask(sim::DriveModel& drive, const std::string& commandFrame, std::uint16_t registers) {
   const CompletedFrame frame = CompleteFrame(commandFrame);
   const sim::DriveReply reply = drive.Handle(frame.bytes);
   const RtuReply decoded = DecodeReply(reply.bytes, ExpectedReply::ReadRegisters(registers));
@@ -60,8 +59,8 @@ void CheckDrive(const sim::DriveProfile& profile) {
 
   for (std::size_t g = 0; g < profile.groups.size(); ++g) {
     const auto& parameters = profile.groups[g].parameters;
-    const ReplyBuffer size = Ask(
-        drive, GroupSizeRequest(identity.GroupCount, static_cast<std::uint32_t>(g)), 1);
+    const ReplyBuffer size =
+        Ask(drive, GroupSizeRequest(identity.GroupCount, static_cast<std::uint32_t>(g)), 1);
     CORVANE_FUZZ_CHECK(DecodeGroupSize(size.ReplyHex(), family) == parameters.size(),
                        "group %zu size", g);
     // The first and the last parameter of each group are enough to catch a
@@ -69,12 +68,14 @@ void CheckDrive(const sim::DriveProfile& profile) {
     for (std::size_t i : {std::size_t{0}, parameters.size() - 1}) {
       if (i >= parameters.size()) continue;
       const sim::SimParameter& p = parameters[i];
-      const ReplyBuffer attributes =
-          Ask(drive, AttributeRequest(family, static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(i)),
-              rules.AttributeRegisters);
+      const ReplyBuffer attributes = Ask(
+          drive,
+          AttributeRequest(family, static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(i)),
+          rules.AttributeRegisters);
       const DecodedAttributes decoded =
           DecodeAttributes(attributes.ReplyHex(), attributes.ReplyRaw(), family, identity.Series());
-      CORVANE_FUZZ_CHECK(decoded.Min == sim::ToWord(p.minimum) && decoded.Max == sim::ToWord(p.maximum) &&
+      CORVANE_FUZZ_CHECK(decoded.Min == sim::ToWord(p.minimum) &&
+                             decoded.Max == sim::ToWord(p.maximum) &&
                              decoded.Default == sim::ToWord(p.defaultValue),
                          "range of parameter %zu of group %zu", i, g);
       std::string name = p.name.substr(0, layout.nameWidth);

@@ -192,8 +192,7 @@ void CheckRoundTrip(const ExpectedReply& expected, FuzzedDataProvider& input) {
   CORVANE_FUZZ_CHECK(reply.status == ReplyStatus::Complete, "a CRC-good frame is %s",
                      reply.problem.c_str());
   CheckComplete(reply, frame, expected);
-  CORVANE_FUZZ_CHECK(reply.length == frame.size(), "length %zu of %zu", reply.length,
-                     frame.size());
+  CORVANE_FUZZ_CHECK(reply.length == frame.size(), "length %zu of %zu", reply.length, frame.size());
 
   // CRC-16 finds every change of a single byte.
   const auto at = input.ConsumeIntegralInRange<std::size_t>(0, frame.size() - 1);
@@ -221,8 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     default: {
       // A request as sent: either an answerable one or a documented refusal.
-      const std::vector<std::uint8_t> request = input.ConsumeBytes<std::uint8_t>(
-          input.ConsumeBool() ? 6 : 8);
+      const std::vector<std::uint8_t> request =
+          input.ConsumeBytes<std::uint8_t>(input.ConsumeBool() ? 6 : 8);
       try {
         expected = ExpectedReply::ForRequest(request);
       } catch (const std::invalid_argument&) {

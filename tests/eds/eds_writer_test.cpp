@@ -114,8 +114,12 @@ TEST(EdsWriterTest, DataTypeFollowsTheSignsOfTheValuesNotTheSignedMark) {
     std::string Max = "600";
   };
   const std::vector<Case> cases = {
-      {"-1", "", "0xC3"}, {"-100", "V", "0xC3"},  {"0", "", "0xC7"}, {"65535", "", "0xC7"},
-      {"+5", "", "0xC7"}, {"65436", "V", "0xC7"},  // signed, but its minimum is still held unsigned
+      {"-1", "", "0xC3"},
+      {"-100", "V", "0xC3"},
+      {"0", "", "0xC7"},
+      {"65535", "", "0xC7"},
+      {"+5", "", "0xC7"},
+      {"65436", "V", "0xC7"},  // signed, but its minimum is still held unsigned
       // A kept out-of-range default (or a maximum) below 0 needs INT as well.
       {"0", "V", "0xC3", "-12097"},
       {"0", "V", "0xC3", "60", "-1"},
