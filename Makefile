@@ -3,11 +3,14 @@
 #   make test  installs what is missing, checks the formatting, builds, and runs
 #              every test twice: as built for use, and under the address and
 #              undefined-behaviour sanitizers; then builds the core and its unit
-#              tests with the Windows compiler (MinGW-w64) and runs them under Wine
+#              tests with the Windows compiler (MinGW-w64) and runs them under
+#              Wine, and gives every fuzz target of fuzz/ a few seconds
 # make bench builds every benchmark program of bench/ and runs each in turn
 # (the read-out benchmark takes a few minutes: it reads every profile at every rate).
 # CI (CI=true) builds with warnings as errors. make test-fast skips the
 # sanitizer run.
+# make fuzz runs every libFuzzer target of fuzz/ for FUZZ_SECONDS each (default
+# 600); make fuzz-short gives each a few seconds, about a minute in all.
 
 PRESET ?= $(if $(CI),ci,release)
 # Lets ccache reuse objects across clones of the repository.
@@ -19,8 +22,8 @@ PORT   ?= virtual
 
 SOURCES = git ls-files '*.cpp' '*.h'
 
-.PHONY: all deps configure build run test test-fast test-sanitize test-windows format format-check \
-        screenshot sim bench clean
+.PHONY: all deps configure build run test test-fast test-sanitize test-windows format \
+        format-check screenshot sim bench fuzz fuzz-short clean
 
 all: build
 
@@ -38,7 +41,7 @@ build: configure
 run: build
 	$(BUILD)/bin/corvane --port $(PORT) $(ARGS)
 
-test: format-check test-fast test-sanitize test-windows
+test: format-check test-fast test-sanitize test-windows fuzz-short
 
 test-fast: build
 	ctest --preset $(PRESET) -j2
@@ -75,6 +78,14 @@ bench: configure
 
 sim: build
 	$(BUILD)/bin/corvane-drive-sim --profile $(or $(PROFILE),qdr-w) $(ARGS)
+
+FUZZ_SECONDS ?= 600
+
+fuzz: deps
+	scripts/fuzz $(FUZZ_SECONDS)
+
+fuzz-short: deps
+	scripts/fuzz 8
 
 clean:
 	rm -rf build

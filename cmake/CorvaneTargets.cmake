@@ -9,6 +9,32 @@ function(corvane_warnings target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  corvane_fuzz_instrumentation(${target})
+endfunction()
+
+# Under CORVANE_FUZZ every core library carries libFuzzer's coverage hooks and
+# the sanitizers, so a fuzz target sees the branches of the code it drives and
+# stops at the first bad memory access or undefined operation.
+function(corvane_fuzz_instrumentation target)
+  if(NOT CORVANE_FUZZ)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
+  target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+endfunction()
+
+# One libFuzzer program (fuzz/NAME.cpp gives fuzz_NAME in build/fuzz/bin).
+function(corvane_fuzz_target name)
+  add_executable(fuzz_${name} ${name}.cpp ${ARGN})
+  set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  target_compile_options(fuzz_${name} PRIVATE -Wall -Wextra -Wpedantic
+    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  if(CORVANE_WERROR)
+    target_compile_options(fuzz_${name} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A core library: standard C++ only. It gets no Qt include path, so a Qt header

@@ -177,7 +177,7 @@ class Composer {
     Line(",");
     out_ += kIndent;
     out_ += attribute;
-    Line(*minimumValue < 0 ? ", 0xC3, 2," : ", 0xC7, 2,");
+    Line(SignedEntry(*minimumValue, row) ? ", 0xC3, 2," : ", 0xC7, 2,");
     out_ += kIndent;
     Quoted(cell(ParamColumn::Name), keyword + " name");
     out_ += ',';
@@ -201,6 +201,18 @@ class Composer {
     Line("");
   }
 
+  // INT for a negative minimum. A signed parameter the range pass rewrote may
+  // keep its minimum at 0 or above with a negative default or maximum (the user
+  // may keep an out-of-range default), which UINT cannot hold.
+  bool SignedEntry(std::int64_t minimum, int row) const {
+    if (minimum < 0) return true;
+    for (int column : {ParamColumn::Default, ParamColumn::Max}) {
+      const auto value = ParseDecimalInteger(document_.ParamTable.Cell(column, row));
+      if (value && *value < 0) return true;
+    }
+    return false;
+  }
+
   void GroupHead(int row, std::uint32_t count) {
     const EdsTable& table = document_.GroupTable;
     const std::string& keyword = table.Cell(GroupColumn::Keyword, row);
@@ -211,8 +223,16 @@ class Composer {
     Quoted(table.Cell(GroupColumn::Name, row), "[Groups] " + keyword + " name");
     out_ += ',';
     out_ += std::to_string(count);
+    // The list carries the entry's closing semicolon; a group the drive reports
+    // empty (the QRT410 family sends sizes as they are, 0 included) has none,
+    // so the entry is closed right after its count.
+    const std::string& list = table.Cell(GroupColumn::Params, row);
+    if (list.empty()) {
+      Line(";");
+      return;
+    }
     out_ += ", ";
-    Line(table.Cell(GroupColumn::Params, row));
+    Line(list);
   }
 
   void Groups() {
@@ -220,10 +240,12 @@ class Composer {
     const EdsTable& table = document_.GroupTable;
     // The maker's drives with product code 0x10 keep all parameters in one group
     // whose list runs over several rows; the QRT410 family reports 0x10 as well
-    // but has several groups.
+    // but has several groups. Such a drive reporting another number of groups
+    // got one row per group from the read-out, and is written that way: read as
+    // one group's continuation, those rows would be lists of their own.
     const bool singleGroup =
         document_.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdCode) == "0x10" &&
-        family_ != DriveFamily::OrsolanQrt410;
+        family_ != DriveFamily::OrsolanQrt410 && document_.GroupCount == 1;
     if (singleGroup) {
       if (table.RowCount() < 2) {
         throw EdsCompositionError("Cannot compose the EDS: the group table has no group row");

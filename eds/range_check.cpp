@@ -102,6 +102,14 @@ RangeUpdate ApplyRangeCorrections(const std::vector<RangeRow>& rows, EdsTable& p
     }
     const Range range{values[0], values[1], values[2]};
     if (!range.Holds()) return stop(RangeOutcome::WrongRange, std::string(kWrongRangeMessage));
+    // The EDS gives the three one type: INT (-32768 to 32767) once one is
+    // negative, else UINT.
+    if (range.Min < 0 && range.Max > 32767) {
+      return stop(RangeOutcome::Invalid,
+                  std::string(keyword) + ": the range " + std::to_string(range.Min) + " to " +
+                      std::to_string(range.Max) +
+                      " does not fit one 16-bit type (signed values go up to 32767)");
+    }
     const int target = static_cast<int>(*number);
     paramTable.SetCell(ParamColumn::Default, target, std::to_string(range.Default));
     paramTable.SetCell(ParamColumn::Min, target, std::to_string(range.Min));

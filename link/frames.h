@@ -36,9 +36,10 @@ std::uint16_t Crc16(const std::uint8_t* bytes, std::uint8_t count);
 
 // value in the given radix (2..36) with uppercase digits. Negative values down
 // to -65536 are written as their 16-bit two's-complement form. width 0 gives the
-// digits without leading zeros; width n gives exactly the n lowest digits,
-// zero-padded on the left. Throws std::invalid_argument for a radix outside
-// 2..36, a negative width or a value below -65536.
+// digits without leading zeros; width n up to 31 gives exactly the n lowest
+// digits, zero-padded on the left; width 32 or more gives all 32 positions of
+// the digit buffer (the text is never longer than 32). Throws std::invalid_argument for a radix
+// outside 2..36, a negative width or a value below -65536.
 std::string IntToRadixText(std::int32_t value, int radix, int width);
 
 // A CommandFrame with its CRC: the text as it is logged and the bytes as they

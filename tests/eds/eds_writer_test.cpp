@@ -105,15 +105,24 @@ TEST(EdsWriterTest, ParameterEntryFollowsTheWorkedExample) {
                 "1, 1, 1, 0,\n" + i + "0, 0, 0, 0, 1;\n\n[Groups]\n");
 }
 
-TEST(EdsWriterTest, DataTypeFollowsTheSignOfTheMinimumOnly) {
+TEST(EdsWriterTest, DataTypeFollowsTheSignsOfTheValuesNotTheSignedMark) {
   struct Case {
     std::string Min;
     std::string Signed;
     std::string Type;
+    std::string Default = "60";
+    std::string Max = "600";
   };
   const std::vector<Case> cases = {
-      {"-1", "", "0xC3"}, {"-100", "V", "0xC3"},  {"0", "", "0xC7"}, {"65535", "", "0xC7"},
-      {"+5", "", "0xC7"}, {"65436", "V", "0xC7"},  // signed, but its minimum is still held unsigned
+      {"-1", "", "0xC3"},
+      {"-100", "V", "0xC3"},
+      {"0", "", "0xC7"},
+      {"65535", "", "0xC7"},
+      {"+5", "", "0xC7"},
+      {"65436", "V", "0xC7"},  // signed, but its minimum is still held unsigned
+      // A kept out-of-range default (or a maximum) below 0 needs INT as well.
+      {"0", "V", "0xC3", "-12097"},
+      {"0", "V", "0xC3", "60", "-1"},
   };
   for (const Case& c : cases) {
     EdsDocument document;
@@ -121,6 +130,8 @@ TEST(EdsWriterTest, DataTypeFollowsTheSignOfTheMinimumOnly) {
     SampleParam p = kSpeedLimit;
     p.Min = c.Min;
     p.Signed = c.Signed;
+    p.Default = c.Default;
+    p.Max = c.Max;
     FillParams(document, {p});
     const std::string text = CreateEDS(document, DriveFamily::OrsolanHlw620).Text;
     EXPECT_NE(text.find(Blanks(23) + "0x64, " + c.Type + ", 2,\n"), std::string::npos) << c.Min;
@@ -157,6 +168,35 @@ TEST(EdsWriterTest, GroupsOneRowPerGroupFollowsTheWorkedExample) {
                 "\"Motor Parameters\",1, 3;\n\n");
 }
 
+TEST(EdsWriterTest, EmptyGroupIsClosedAfterItsCount) {
+  struct Case {
+    const char* Layout;
+    std::string ProdCode;
+    DriveFamily Family;
+    std::string Groups;  // the text from the [Groups] line on
+  };
+  const std::string g1 = Blanks(7) + "Group1=\n" + Blanks(15);
+  const std::string g2 = Blanks(7) + "Group2=\n" + Blanks(15);
+  const std::vector<Case> cases = {
+      {"one row per group", "0x10", DriveFamily::OrsolanQrt410,
+       "[Groups]\n" + g1 + "\"Empty\",0;\n\n" + g2 + "\"Full\",1, 1;\n\n"},
+      {"single group", "0x10", DriveFamily::VelkoQdr, "[Groups]\n" + g1 + "\"Empty\",0;\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Layout);
+    EdsDocument document;
+    FillIdentity(document, c.ProdCode);
+    FillParams(document, {kSpeedLimit});
+    FillGroups(document, {{"Empty", 1, 0}, {"Full", 1, 1}});
+    if (c.Family == DriveFamily::VelkoQdr) {
+      document.GroupTable.SetRowCount(2);
+      document.GroupCount = 1;
+    }
+    const std::string text = CreateEDS(document, c.Family).Text;
+    EXPECT_EQ(text.substr(text.find("[Groups]")), c.Groups);
+  }
+}
+
 TEST(EdsWriterTest, SingleGroupListRunsOverFurtherRows) {
   struct Case {
     std::uint32_t Count;
@@ -183,30 +223,43 @@ TEST(EdsWriterTest, SingleGroupListRunsOverFurtherRows) {
   }
 }
 
-TEST(EdsWriterTest, GroupsLayoutDependsOnExactProductCodeAndFamily) {
+TEST(EdsWriterTest, GroupsLayoutDependsOnExactProductCodeFamilyAndOneGroup) {
   struct Case {
     std::string ProdCode;
     DriveFamily Family;
+    int Groups;
     bool Single;
   };
   const std::vector<Case> cases = {
-      {"0x10", DriveFamily::VelkoQdr, true},  {"0x10", DriveFamily::OrsolanHlw620, true},
-      {"0x10", DriveFamily::LumetPx, true},   {"0x10", DriveFamily::OrsolanQrt410, false},
-      {"0X10", DriveFamily::VelkoQdr, false}, {"0x10 ", DriveFamily::VelkoQdr, false},
-      {"0x20", DriveFamily::VelkoQdr, false},
+      {"0x10", DriveFamily::VelkoQdr, 1, true},
+      {"0x10", DriveFamily::OrsolanHlw620, 1, true},
+      {"0x10", DriveFamily::LumetPx, 1, true},
+      {"0x10", DriveFamily::OrsolanQrt410, 1, false},
+      {"0X10", DriveFamily::VelkoQdr, 1, false},
+      {"0x10 ", DriveFamily::VelkoQdr, 1, false},
+      {"0x20", DriveFamily::VelkoQdr, 1, false},
+      // A drive of code 0x10 reporting two groups has one row per group.
+      {"0x10", DriveFamily::VelkoQdr, 2, false},
   };
   for (const Case& c : cases) {
     EdsDocument document;
     FillIdentity(document, c.ProdCode);
     FillParams(document, {kSpeedLimit, kSpeedLimit});
-    FillGroups(document, {{"First", 1, 1}, {"Second", 2, 1}});
-    const std::string text = CreateEDS(document, c.Family).Text;
-    // The single-group layout writes Group1 and the list of row 2 as a continuation.
-    const bool single = text.find(Blanks(7) + "Group2=") == std::string::npos;
-    EXPECT_EQ(single, c.Single) << c.ProdCode << " family " << static_cast<int>(c.Family);
-    if (single) {
-      EXPECT_NE(text.find("\n" + Blanks(31) + "2;\n"), std::string::npos);
+    if (c.Groups == 1) {
+      // One group whose list the read-out spread over two rows.
+      FillGroups(document, {{"All", 1, 2}});
+      document.GroupTable.SetRowCount(3);
+      document.GroupTable.SetCell(GroupColumn::Params, 1, "1, ");
+      document.GroupTable.SetCell(GroupColumn::Params, 2, "2;");
+    } else {
+      FillGroups(document, {{"First", 1, 1}, {"Second", 2, 1}});
     }
+    const std::string text = CreateEDS(document, c.Family).Text;
+    // The single-group layout writes the list of row 2 as a continuation.
+    const bool single = text.find("\n" + Blanks(31) + "2;\n") != std::string::npos;
+    EXPECT_EQ(single, c.Single) << c.ProdCode << " family " << static_cast<int>(c.Family)
+                                << " groups " << c.Groups;
+    if (c.Groups == 2) EXPECT_NE(text.find(Blanks(7) + "Group2=\n"), std::string::npos);
   }
 }
 

@@ -166,6 +166,8 @@ TEST(RangeUpdateTest, StopsWithAReasonAtCellsItCannotUse) {
       {{"Param1", "", "abc", "0", "10", ""}, "Param1: the default \"abc\" is not a whole number"},
       {{"Param1", "", "5", "0", "", ""}, "Param1: the maximum \"\" is not a whole number"},
       {{"Param1", "", "5", "0", "70000", ""}, "Param1: the maximum 70000 does not fit in 16 bits"},
+      {{"Param1", "", "5", "-5", "40000", ""},
+       "Param1: the range -5 to 40000 does not fit one 16-bit type (signed values go up to 32767)"},
       {{"Param9", "", "5", "0", "10", ""}, "\"Param9\" names no parameter of the parameter table"},
       {{"Parm1", "", "5", "0", "10", ""}, "\"Parm1\" names no parameter of the parameter table"},
   };
