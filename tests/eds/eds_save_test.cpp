@@ -141,8 +141,9 @@ TEST_F(EdsSaveTest, ReadOnlyTargetIsLeftAsItWas) {
   std::optional<ImmutableMark> mark;
   if (geteuid() == 0) {
     mark.emplace(Path("drive.eds"));
-    if (!mark->Set()) GTEST_SKIP() << "the superuser ignores permissions, and this file system "
-                                      "cannot mark a file immutable";
+    if (!mark->Set())
+      GTEST_SKIP() << "the superuser ignores permissions, and this file system "
+                      "cannot mark a file immutable";
   } else {
     ASSERT_TRUE(QFile::setPermissions(Path("drive.eds"), QFile::ReadOwner | QFile::ReadUser));
   }
