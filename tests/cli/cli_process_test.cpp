@@ -3,42 +3,19 @@
 // and a drive that stops answering half-way leaves the old file in place.
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "cli_process.h"
 #include "cli_run.h"
 #include "sim_process.h"
 
 namespace corvane {
 namespace {
 
-struct Finished {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-// Runs corvane-cli to its end; the wait is bounded so a hung command fails the
-// test instead of hanging it.
-Finished RunCorvaneCli(const QStringList& arguments) {
-  QProcess cli;
-  cli.setProgram(QStringLiteral(CORVANE_BIN_DIR "/corvane-cli"));
-  cli.setArguments(arguments);
-  cli.start();
-  Finished finished;
-  if (!cli.waitForFinished(60000)) {
-    cli.kill();
-    cli.waitForFinished(5000);
-    finished.Err = "corvane-cli did not finish";
-    return finished;
-  }
-  finished.Status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-  finished.Out = cli.readAllStandardOutput().toStdString();
-  finished.Err = cli.readAllStandardError().toStdString();
-  return finished;
-}
+using fakes::CliFinished;
+using fakes::RunCorvaneCli;
 
 TEST(CliProcess, ReadsADriveOnAPtyIntoAFileTheCheckerAccepts) {
   fakes::SimProcess sim({"--profile", CORVANE_CLI_FIXTURES "/in_range.profile"});
@@ -46,7 +23,7 @@ TEST(CliProcess, ReadsADriveOnAPtyIntoAFileTheCheckerAccepts) {
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("drive.eds"));
 
-  const Finished read =
+  const CliFinished read =
       RunCorvaneCli({"read", "--port", sim.Path(), "--out", out, "--date", "2007-03-05T09:04:07"});
   ASSERT_EQ(read.Status, 0) << read.Err;
   EXPECT_EQ(read.Out, "");
@@ -57,7 +34,7 @@ TEST(CliProcess, ReadsADriveOnAPtyIntoAFileTheCheckerAccepts) {
   EXPECT_EQ(fakes::FileBytes(out.toStdString()),
             fakes::FileBytes(CORVANE_CLI_FIXTURES "/in_range.eds"));
 
-  const Finished lint = RunCorvaneCli({"lint", out});
+  const CliFinished lint = RunCorvaneCli({"lint", out});
   EXPECT_EQ(lint.Status, 0) << lint.Out << lint.Err;
   EXPECT_EQ(lint.Out, "");
 }
@@ -71,7 +48,7 @@ TEST(CliProcess, ADriveThatStopsAnsweringLeavesTheOldFile) {
   const std::string old = "[File]\r\n$ the EDS from last week\r\n";
   fakes::WriteFileBytes(out, old);
 
-  const Finished read = RunCorvaneCli(
+  const CliFinished read = RunCorvaneCli(
       {"read", "--port", sim.Path(), "--out", QString::fromStdString(out), "--strict"});
   EXPECT_EQ(read.Status, 1) << read.Err;
   EXPECT_NE(read.Err.find("corvane-cli read: Read-out stopped: "), std::string::npos) << read.Err;

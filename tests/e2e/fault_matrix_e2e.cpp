@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +27,7 @@
 
 #include "app/application_windows.h"
 #include "app/progress_window.h"
+#include "cli_process.h"
 #include "dialog_watcher.h"
 #include "eds/eds_file_bytes.h"
 #include "eeprom/eeprom_items.h"
@@ -98,29 +98,8 @@ const bool kPrinterInstalled = [] {
 // ---------------------------------------------------------------------------
 // The command line.
 
-struct Finished {
-  bool Exited = false;  // ended by itself, not by a crash or our kill
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-Finished RunCorvaneCli(const QStringList& arguments) {
-  QProcess cli;
-  cli.setProgram(QStringLiteral(CORVANE_BIN_DIR "/corvane-cli"));
-  cli.setArguments(arguments);
-  cli.start();
-  Finished finished;
-  if (!cli.waitForFinished(kWaitMs)) {
-    cli.kill();
-    cli.waitForFinished(5000);
-    return finished;
-  }
-  finished.Exited = cli.exitStatus() == QProcess::NormalExit;
-  finished.Status = cli.exitCode();
-  finished.Out = cli.readAllStandardOutput().toStdString();
-  finished.Err = cli.readAllStandardError().toStdString();
-  return finished;
+CliFinished RunCli(const QStringList& arguments) {
+  return RunCorvaneCli(arguments, kWaitMs);
 }
 
 std::string FileBytes(const QString& path) {
@@ -177,7 +156,7 @@ void CheckCliReadOut(Fault fault, Phase phase) {
     file.write(old.data(), static_cast<qint64>(old.size()));
   }
 
-  const Finished read = RunCorvaneCli(CliReadArguments(sim.Path(), out));
+  const CliFinished read = RunCli(CliReadArguments(sim.Path(), out));
   ASSERT_TRUE(read.Exited) << "corvane-cli crashed or hung";
   if (RetryCures(fault, phase)) {
     ASSERT_EQ(read.Status, 0) << read.Err;
@@ -200,7 +179,7 @@ void CheckCliReadOut(Fault fault, Phase phase) {
 
   fakes::SimProcess good(SimArguments(kMatrixBaud));
   ASSERT_FALSE(good.Path().isEmpty()) << good.Error().toStdString();
-  const Finished again = RunCorvaneCli(CliReadArguments(good.Path(), out));
+  const CliFinished again = RunCli(CliReadArguments(good.Path(), out));
   ASSERT_TRUE(again.Exited);
   EXPECT_EQ(again.Status, 0) << again.Err;
   EXPECT_EQ(FileBytes(out), expected);
@@ -211,7 +190,7 @@ void CheckCliEeprom(Fault fault, Phase phase) {
   fakes::SimProcess sim(SimArguments(kMatrixBaud, FaultArguments(fault, phase)));
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
 
-  const Finished run = RunCorvaneCli(CliEepromArguments(phase, sim.Path()));
+  const CliFinished run = RunCli(CliEepromArguments(phase, sim.Path()));
   ASSERT_TRUE(run.Exited) << "corvane-cli crashed or hung";
   EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
   const std::vector<std::string> problems = Lines(run.Err);
@@ -232,7 +211,7 @@ void CheckCliEeprom(Fault fault, Phase phase) {
 
   fakes::SimProcess good(SimArguments(kMatrixBaud));
   ASSERT_FALSE(good.Path().isEmpty()) << good.Error().toStdString();
-  const Finished again = RunCorvaneCli(CliEepromArguments(Phase::EepromRead, good.Path()));
+  const CliFinished again = RunCli(CliEepromArguments(Phase::EepromRead, good.Path()));
   ASSERT_TRUE(again.Exited);
   EXPECT_EQ(again.Status, 0) << again.Err;
   const std::vector<std::string> values = Lines(again.Out);

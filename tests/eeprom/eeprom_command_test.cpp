@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "cli/eeprom_command.h"
+#include "cli_process.h"
 #include "eeprom/eeprom_items.h"
 #include "sim/register_encoding.h"
 #include "sim_process.h"
@@ -160,12 +160,10 @@ TEST(EepromCommandOnAPty, ReadsTheDriveSimAndMarksAnItemItCouldNotRead) {
   EXPECT_NE(faulty.Err.find("data_in[1]: could not be read: CRC"), std::string::npos) << faulty.Err;
 
   // The fault was for one request only: the real program reads all 21.
-  QProcess cli;
-  cli.start(QStringLiteral(CORVANE_BIN_DIR "/corvane-cli"),
-            {"eeprom", "read", "--port", sim.Path()});
-  ASSERT_TRUE(cli.waitForFinished(60000));
-  EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-  EXPECT_EQ(cli.readAllStandardOutput().toStdString(), Table());
+  const fakes::CliFinished cli = fakes::RunCorvaneCli({"eeprom", "read", "--port", sim.Path()});
+  ASSERT_TRUE(cli.Exited) << cli.Err;
+  EXPECT_EQ(cli.Status, 0) << cli.Err;
+  EXPECT_EQ(cli.Out, Table());
 }
 
 }  // namespace
