@@ -259,7 +259,9 @@ TEST(EdsWriterTest, GroupsLayoutDependsOnExactProductCodeFamilyAndOneGroup) {
     const bool single = text.find("\n" + Blanks(31) + "2;\n") != std::string::npos;
     EXPECT_EQ(single, c.Single) << c.ProdCode << " family " << static_cast<int>(c.Family)
                                 << " groups " << c.Groups;
-    if (c.Groups == 2) EXPECT_NE(text.find(Blanks(7) + "Group2=\n"), std::string::npos);
+    if (c.Groups == 2) {
+      EXPECT_NE(text.find(Blanks(7) + "Group2=\n"), std::string::npos);
+    }
   }
 }
 
