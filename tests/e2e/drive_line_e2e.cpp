@@ -2,6 +2,7 @@
 // while nobody listens is lost, a port at any rate but the drive's own gets no
 // answer, and a log nobody reads never holds up the line.
 
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTest>
 
@@ -39,10 +40,22 @@ std::vector<std::uint8_t> StatusReply(const QString& path) {
 }
 
 TEST(DriveLineOverPty, WhatNobodyReadsNeverReachesTheNextClient) {
-  SimProcess sim({"--profile", "qdr-w", "--verbose"});
+  // The long turnaround lets the first client be gone before the reply starts,
+  // even on a loaded machine.
+  SimProcess sim({"--profile", "qdr-w", "--verbose", "--turnaround-ms", "200"});
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
   const auto status = StatusReply(sim.Path());
   ASSERT_EQ(status.size(), 9u);
+  // A reply leaves the drive in pieces, as wire time passes; the drive logs
+  // each piece it loses.
+  const auto lostBytes = [&] {
+    static const QRegularExpression kLost(QStringLiteral("lost (\\d+) reply bytes"));
+    int total = 0;
+    for (auto match = kLost.globalMatch(sim.Log()); match.hasNext();) {
+      total += match.next().captured(1).toInt();
+    }
+    return total;
+  };
   // The drive logs the first open and the last close of the terminal, as it
   // sees them: equal counts mean it has seen every client leave.
   const auto opensLessCloses = [&] {
@@ -56,8 +69,9 @@ TEST(DriveLineOverPty, WhatNobodyReadsNeverReachesTheNextClient) {
     RawTerminal client(sim.Path().toStdString());
     ASSERT_TRUE(client.Write(kIdentity));
   }
-  ASSERT_TRUE(sim.WaitForLog("reply bytes: no program has the terminal open"))
-      << sim.Log().toStdString();
+  // All of it lost: a piece still on its way would reach the next client, as
+  // on a real line.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lostBytes() == 11; }, 5000)) << sim.Log().toStdString();
   EXPECT_EQ(StatusReply(sim.Path()), status) << "the lost reply came to the next client";
 
   // The reply arrived but was never read: the next client must not get it.
