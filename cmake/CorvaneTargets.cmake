@@ -61,9 +61,16 @@ function(corvane_executable name)
 endfunction()
 
 # A GoogleTest binary; every test case becomes a ctest test. Widget tests run
-# on the offscreen platform, so no display is needed.
+# on the offscreen platform, so no display is needed. SERIAL runs its cases
+# with no other test beside them: for tests whose peer keeps real time on a
+# line with no retries, where a starved process would change the outcome.
 function(corvane_test name)
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SERIAL" "" "")
+  set(serial FALSE)
+  if(arg_SERIAL)
+    set(serial TRUE)
+  endif()
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   if(NOT CORVANE_CORE_ONLY)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
@@ -75,5 +82,5 @@ function(corvane_test name)
   # Under Wine, the first program run also sets up the Wine prefix.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 RUN_SERIAL ${serial})
 endfunction()
