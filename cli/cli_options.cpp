@@ -33,6 +33,16 @@ std::optional<std::string> ParsedOptions::Value(const std::string& name) const {
   return found->second;
 }
 
+std::string ParsedOptions::Required(const std::string& name) const {
+  const auto value = Value(name);
+  if (!value) throw UsageError("--" + name + " is missing");
+  return *value;
+}
+
+void ParsedOptions::RefusePositional() const {
+  if (!Positional.empty()) throw UsageError("unexpected argument \"" + Positional.front() + "\"");
+}
+
 ParsedOptions ParseOptions(const std::vector<std::string>& args,
                            const std::vector<OptionRule>& rules) {
   ParsedOptions parsed;

@@ -32,6 +32,12 @@ struct ParsedOptions {
 
   bool Has(const std::string& name) const { return Values.contains(name); }
   std::optional<std::string> Value(const std::string& name) const;
+  // The value of an option the command cannot do without; UsageError
+  // "--NAME is missing" when it was not given.
+  std::string Required(const std::string& name) const;
+  // UsageError naming the first argument that is not an option, for commands
+  // that take none.
+  void RefusePositional() const;
 };
 
 // args without the command's name. A lone "--" ends the options. Throws

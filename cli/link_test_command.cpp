@@ -26,11 +26,8 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
       out << kLinkTestUsage;
       return 0;
     }
-    if (!options.Positional.empty()) {
-      throw UsageError("unexpected argument \"" + options.Positional.front() + "\"");
-    }
-    if (!options.Has("port")) throw UsageError("--port is missing");
-    portName = *options.Value("port");
+    options.RefusePositional();
+    portName = options.Required("port");
     if (const auto text = options.Value("baud")) baud = ParseBaud(*text);
   } catch (const UsageError& error) {
     err << "corvane-cli link-test: " << error.what() << "\n\n" << kLinkTestUsage;

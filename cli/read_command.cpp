@@ -93,11 +93,8 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
       out << kReadUsage;
       return 0;
     }
-    if (!options.Positional.empty()) {
-      throw UsageError("unexpected argument \"" + options.Positional.front() + "\"");
-    }
-    if (!options.Has("port")) throw UsageError("--port is missing");
-    settings.Port = *options.Value("port");
+    options.RefusePositional();
+    settings.Port = options.Required("port");
     if (const auto baud = options.Value("baud")) settings.Baud = ParseBaud(*baud);
     if (const auto family = options.Value("family")) settings.Family = ParseFamily(*family);
     if (const auto date = options.Value("date")) settings.Date = ParseCivilTime(*date);

@@ -121,18 +121,9 @@ TEST(FaultsOnTheWire, LateReplyComesAfterTheExtraDelay) {
 
 TEST(FaultsOnTheWire, DisconnectClosesThePortAfterTheNthReply) {
   PortRig rig("qdr-w", {.faults = {ParseFault("disconnect-after=2")}});
-  std::vector<std::uint8_t> heard;
-  const Subscription data = rig.port.SubscribeData([&](std::span<const std::uint8_t> bytes) {
-    heard.insert(heard.end(), bytes.begin(), bytes.end());
-  });
-  rig.port.PutBlock(Read(0x2110, 3));
-  rig.scheduler.RunUntilIdle();
-  EXPECT_EQ(heard, NormalReply());
+  EXPECT_EQ(rig.Exchange(Read(0x2110, 3)), NormalReply());
   EXPECT_EQ(rig.closeCount, 0);
-  heard.clear();
-  rig.port.PutBlock(Read(0x2110, 3));
-  rig.scheduler.RunUntilIdle();
-  EXPECT_EQ(heard, NormalReply()) << "the second reply still arrives";
+  EXPECT_EQ(rig.Exchange(Read(0x2110, 3)), NormalReply()) << "the second reply still arrives";
   EXPECT_EQ(rig.closeCount, 1);
   EXPECT_FALSE(rig.port.IsOpen());
   try {
@@ -160,17 +151,8 @@ TEST(FaultsOnTheWire, VanishTakesTheDriveAwayOnTheNthRequestWithoutAReply) {
   // In process there is no program to end: the port closes as on a disconnect,
   // but the request that made the drive vanish is not answered.
   PortRig rig("qdr-w", {.faults = faults});
-  std::vector<std::uint8_t> heard;
-  const Subscription data = rig.port.SubscribeData([&](std::span<const std::uint8_t> bytes) {
-    heard.insert(heard.end(), bytes.begin(), bytes.end());
-  });
-  rig.port.PutBlock(Read(0x2110, 3));
-  rig.scheduler.RunUntilIdle();
-  EXPECT_EQ(heard, NormalReply());
-  heard.clear();
-  rig.port.PutBlock(Read(0x2110, 3));
-  rig.scheduler.RunUntilIdle();
-  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(rig.Exchange(Read(0x2110, 3)), NormalReply());
+  EXPECT_TRUE(rig.Exchange(Read(0x2110, 3)).empty());
   EXPECT_EQ(rig.closeCount, 1);
   EXPECT_TRUE(rig.drive->Disconnected());
 }
