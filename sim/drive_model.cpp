@@ -30,9 +30,14 @@ DriveReply DriveModel::Handle(const std::vector<std::uint8_t>& frame) {
   }
   if (station != kDriveStation) return reply;
   reply.requestNumber = ++requestCount_;
+  HeardRequest heard{reply.requestNumber, frame[1], std::nullopt, 0};
+  // Station, function, register and the CRC: a frame long enough to name a register.
+  if (frame.size() >= 6) {
+    heard.address = WordAt(frame, 2);
+    heard.timesAsked = ++timesAsked_[static_cast<std::uint32_t>(frame[1]) << 16 | *heard.address];
+  }
   reply.bytes = Answer(frame);
-  const FaultOutcome outcome =
-      ApplyFaults(settings_.faults, reply.requestNumber, frame[1], reply.bytes);
+  const FaultOutcome outcome = ApplyFaults(settings_.faults, heard, reply.bytes);
   reply.extraDelay = std::chrono::milliseconds(outcome.extraDelayMs);
   reply.disconnect = outcome.disconnect;
   reply.vanish = outcome.vanish;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "sim/drive_registers.h"
@@ -50,6 +51,7 @@ class DriveModel {
   DriveSettings settings_;
   DriveRegisters registers_;
   unsigned requestCount_ = 0;
+  std::map<std::uint32_t, unsigned> timesAsked_;  // function << 16 | register -> requests
   bool disconnected_ = false;
 };
 

@@ -18,7 +18,7 @@ struct KindInfo {
   unsigned maxValue;
 };
 
-constexpr std::array<KindInfo, 9> kKinds{{
+constexpr std::array<KindInfo, 10> kKinds{{
     {FaultKind::NoReply, "no-reply", false, false, 0},
     {FaultKind::BadCrc, "bad-crc", false, false, 0},
     {FaultKind::Truncated, "truncated", false, true, 255},
@@ -26,23 +26,64 @@ constexpr std::array<KindInfo, 9> kKinds{{
     {FaultKind::WrongStation, "wrong-station", false, true, 255},
     {FaultKind::Late, "late", true, true, 60000},
     {FaultKind::DisconnectAfter, "disconnect-after", true, true, 1000000},
+    {FaultKind::Disconnect, "disconnect", false, false, 0},
     {FaultKind::Noise, "noise", false, false, 0},
     {FaultKind::Vanish, "vanish", false, false, 0},
 }};
 
 constexpr std::string_view kSyntax =
     "expected no-reply, bad-crc, truncated[=BYTES], exception[=CODE], wrong-station[=STATION], "
-    "late=MS, disconnect-after=N, noise or vanish@N; @N after the others hits request N only "
-    "(not for disconnect-after and noise)";
+    "late=MS, disconnect-after=N, disconnect@WHICH, noise or vanish@WHICH; @WHICH after the "
+    "others hits only request N (@N), every request with function FF at register RRRR "
+    "(@FF:RRRR, hexadecimal) or the K-th of those (@FF:RRRR#K); not for disconnect-after "
+    "and noise";
 
 [[noreturn]] void Reject(std::string_view text, std::string_view why) {
   throw std::invalid_argument("bad fault '" + std::string(text) + "': " + std::string(why) + " (" +
                               std::string(kSyntax) + ")");
 }
 
-bool ParseUnsigned(std::string_view text, unsigned& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+bool ParseUnsigned(std::string_view text, unsigned& value, int base = 10) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool IsHexDigits(std::string_view text, std::size_t most) {
+  return !text.empty() && text.size() <= most && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  });
+}
+
+// "03:2110" or "03:2110#2" after the @.
+void ParseAsking(std::string_view text, std::string_view which, Fault& fault) {
+  std::string_view ask = which;
+  if (const auto hash = which.find('#'); hash != std::string_view::npos) {
+    if (!ParseUnsigned(which.substr(hash + 1), fault.onlyTime) || fault.onlyTime == 0) {
+      Reject(text, "the count after # must be a whole number from 1");
+    }
+    ask = which.substr(0, hash);
+  }
+  const auto colon = ask.find(':');
+  const std::string_view function = ask.substr(0, colon);
+  const std::string_view address = ask.substr(colon + 1);
+  unsigned functionValue = 0, addressValue = 0;
+  if (!IsHexDigits(function, 2) || !IsHexDigits(address, 4) ||
+      !ParseUnsigned(function, functionValue, 16) || !ParseUnsigned(address, addressValue, 16)) {
+    Reject(text,
+           "a request is named by its function (1 or 2 hex digits) and register (1 to 4 hex "
+           "digits), as in 03:2110");
+  }
+  fault.onlyAsking = RequestAsk{static_cast<std::uint8_t>(functionValue),
+                                static_cast<std::uint16_t>(addressValue)};
+}
+
+std::string Hex(unsigned value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(static_cast<std::size_t>(digits), '0');
+  for (int k = digits - 1; k >= 0; --k, value >>= 4) {
+    text[static_cast<std::size_t>(k)] = kDigits[value & 0xF];
+  }
+  return text;
 }
 
 }  // namespace
@@ -51,7 +92,10 @@ Fault ParseFault(std::string_view text) {
   Fault fault;
   std::string_view body = text;
   if (const auto at = body.find('@'); at != std::string_view::npos) {
-    if (!ParseUnsigned(body.substr(at + 1), fault.onlyRequest) || fault.onlyRequest == 0) {
+    const std::string_view which = body.substr(at + 1);
+    if (which.find(':') != std::string_view::npos) {
+      ParseAsking(text, which, fault);
+    } else if (!ParseUnsigned(which, fault.onlyRequest) || fault.onlyRequest == 0) {
       Reject(text, "the request number after @ must be a whole number from 1");
     }
     body = body.substr(0, at);
@@ -75,13 +119,16 @@ Fault ParseFault(std::string_view text) {
              fault.value > info->maxValue) {
     Reject(text, "the value must be a whole number from 1 to " + std::to_string(info->maxValue));
   }
-  if (fault.kind == FaultKind::DisconnectAfter && fault.onlyRequest != 0) {
-    Reject(text, "disconnect-after takes no @N");
+  if (fault.kind == FaultKind::DisconnectAfter && !fault.AppliesToEvery()) {
+    Reject(text, "disconnect-after takes no @");
   }
   // What a drive hears at the wrong rate is no request: it has no number.
-  if (fault.kind == FaultKind::Noise && fault.onlyRequest != 0) Reject(text, "noise takes no @N");
+  if (fault.kind == FaultKind::Noise && !fault.AppliesToEvery()) Reject(text, "noise takes no @");
   // Every request would mean the first: say which one.
-  if (fault.kind == FaultKind::Vanish && fault.onlyRequest == 0) Reject(text, "vanish needs @N");
+  if ((fault.kind == FaultKind::Vanish || fault.kind == FaultKind::Disconnect) &&
+      fault.AppliesToEvery()) {
+    Reject(text, std::string(info->name) + " needs @ and the request it hits");
+  }
   return fault;
 }
 
@@ -91,7 +138,21 @@ std::string FaultText(const Fault& fault) {
   std::string text(info->name);
   if (fault.value != 0) text += "=" + std::to_string(fault.value);
   if (fault.onlyRequest != 0) text += "@" + std::to_string(fault.onlyRequest);
+  if (fault.onlyAsking) {
+    text += "@" + Hex(fault.onlyAsking->function, 2) + ":" + Hex(fault.onlyAsking->address, 4);
+    if (fault.onlyTime != 0) text += "#" + std::to_string(fault.onlyTime);
+  }
   return text;
+}
+
+bool Fault::AppliesTo(const HeardRequest& request) const {
+  if (onlyRequest != 0) return onlyRequest == request.number;
+  if (onlyAsking) {
+    return request.address && onlyAsking->function == request.function &&
+           onlyAsking->address == *request.address &&
+           (onlyTime == 0 || onlyTime == request.timesAsked);
+  }
+  return true;
 }
 
 std::string DisconnectText(unsigned requestCount) {
@@ -104,18 +165,18 @@ bool AnswersWithNoise(const std::vector<Fault>& faults) {
                      [](const Fault& fault) { return fault.kind == FaultKind::Noise; });
 }
 
-FaultOutcome ApplyFaults(const std::vector<Fault>& faults, unsigned requestNumber,
-                         std::uint8_t function, std::vector<std::uint8_t>& reply) {
+FaultOutcome ApplyFaults(const std::vector<Fault>& faults, const HeardRequest& request,
+                         std::vector<std::uint8_t>& reply) {
   FaultOutcome outcome;
   const auto active = [&](FaultKind kind) -> const Fault* {
     for (const Fault& fault : faults) {
-      if (fault.kind == kind && fault.AppliesTo(requestNumber)) return &fault;
+      if (fault.kind == kind && fault.AppliesTo(request)) return &fault;
     }
     return nullptr;
   };
   if (const Fault* f = active(FaultKind::Exception); f && !reply.empty()) {
     const auto code = static_cast<ExceptionCode>(f->value ? f->value : 0x04);
-    reply = ExceptionReply(reply.front(), function, code);
+    reply = ExceptionReply(reply.front(), request.function, code);
   }
   if (const Fault* f = active(FaultKind::WrongStation); f && !reply.empty()) {
     reply.resize(reply.size() - 2);
@@ -133,9 +194,13 @@ FaultOutcome ApplyFaults(const std::vector<Fault>& faults, unsigned requestNumbe
     outcome.vanish = true;
     outcome.disconnect = true;
   }
+  if (active(FaultKind::Disconnect)) {
+    reply.clear();
+    outcome.disconnect = true;
+  }
   if (const Fault* f = active(FaultKind::Late)) outcome.extraDelayMs = f->value;
   for (const Fault& fault : faults) {
-    if (fault.kind == FaultKind::DisconnectAfter && requestNumber >= fault.value) {
+    if (fault.kind == FaultKind::DisconnectAfter && request.number >= fault.value) {
       outcome.disconnect = true;
     }
   }

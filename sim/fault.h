@@ -1,11 +1,18 @@
 #pragma once
 // Faults the virtual drive can be told to commit, and their text form:
-//   KIND[=VALUE][@N]      KIND applies to every request, or only to request N (from 1)
+//   KIND[=VALUE][@WHICH]  KIND applies to every request, or only to those WHICH names:
+//     @N                  request N (from 1)
+//     @FF:RRRR            every request with function FF (hex) at register RRRR (hex)
+//     @FF:RRRR#K          the K-th such request (from 1)
 //   no-reply | bad-crc | truncated[=BYTES] | exception[=CODE] | wrong-station[=STATION]
-//   late=MS | disconnect-after=N | noise | vanish@N
+//   late=MS | disconnect-after=N | disconnect@WHICH | noise | vanish@WHICH
 // Requests are counted per drive: frames with a good CRC addressed to its station.
+// Picking a request by what it asks hits the same step of a sequence however
+// many requests went before it: a request repeated because a busy machine
+// missed a reply moves every number after it, but not what those requests ask.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,19 +29,36 @@ enum class FaultKind {
   WrongStation,     // the reply comes from STATION (default 01), CRC matching
   Late,             // the reply comes MS milliseconds later than usual
   DisconnectAfter,  // the line drops once N requests have been answered
+  Disconnect,       // the line drops on the request named, which goes unanswered
   Noise,            // a port at another baud rate hears noise instead of silence
   Vanish,           // on request N the drive is gone at once: no reply, and the program
                     // serving it ends without closing anything (a pulled adapter)
 };
 
+// What a request asks for: its function code and first register.
+struct RequestAsk {
+  std::uint8_t function = 0;
+  std::uint16_t address = 0;
+  friend bool operator==(const RequestAsk&, const RequestAsk&) = default;
+};
+
+// A request as the drive counts it.
+struct HeardRequest {
+  unsigned number = 0;  // from 1, every request to the drive
+  std::uint8_t function = 0;
+  std::optional<std::uint16_t> address;  // none for a frame too short to name a register
+  unsigned timesAsked = 0;               // requests so far that asked the same, this one included
+};
+
 struct Fault {
   FaultKind kind = FaultKind::NoReply;
-  unsigned value = 0;        // see FaultKind; 0 where the default applies
-  unsigned onlyRequest = 0;  // 0: every request; n: only request n
+  unsigned value = 0;                    // see FaultKind; 0 where the default applies
+  unsigned onlyRequest = 0;              // n: only request n
+  std::optional<RequestAsk> onlyAsking;  // only requests that ask this
+  unsigned onlyTime = 0;                 // with onlyAsking: 0 every such request, k the k-th
 
-  bool AppliesTo(unsigned requestNumber) const {
-    return onlyRequest == 0 || onlyRequest == requestNumber;
-  }
+  bool AppliesTo(const HeardRequest& request) const;
+  bool AppliesToEvery() const { return onlyRequest == 0 && !onlyAsking; }
 };
 
 // Throws std::invalid_argument with a message naming the text and the syntax.
@@ -48,14 +72,13 @@ std::string DisconnectText(unsigned requestCount);
 // rate with noise; without, it stays silent as a drive that hears garbage does.
 bool AnswersWithNoise(const std::vector<Fault>& faults);
 
-// What the faults make of the reply to request number requestNumber; reply may
-// become empty (no reply). function is the request's function code.
+// What the faults make of the reply to a request; reply may become empty (no reply).
 struct FaultOutcome {
   unsigned extraDelayMs = 0;
   bool disconnect = false;  // after the reply, if any
   bool vanish = false;      // instead of the reply; implies disconnect
 };
-FaultOutcome ApplyFaults(const std::vector<Fault>& faults, unsigned requestNumber,
-                         std::uint8_t function, std::vector<std::uint8_t>& reply);
+FaultOutcome ApplyFaults(const std::vector<Fault>& faults, const HeardRequest& request,
+                         std::vector<std::uint8_t>& reply);
 
 }  // namespace corvane::sim

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/application_windows.h"
@@ -35,6 +36,14 @@ std::string MessageWords(const std::string& trafficStep) {
   return trafficStep;
 }
 
+// "03:2110": what a request frame asks, as the drive's --fault takes it.
+QString AsksOf(const std::vector<std::uint8_t>& frame) {
+  return QString("%1:%2")
+      .arg(frame.at(1), 2, 16, QChar('0'))
+      .arg(frame.at(2) << 8 | frame.at(3), 4, 16, QChar('0'))
+      .toUpper();
+}
+
 // A clean read-out in the windows on the manual clock, against the in-process
 // drive of the same profile: the requests in order, as the traffic log labels them.
 void PlanReadOut(CleanRun& run) {
@@ -58,14 +67,22 @@ void PlanReadOut(CleanRun& run) {
   run.EdsText = windows.MainForm().Document().EdsText.Text();
 
   std::vector<std::string> steps;
+  std::vector<QString> asks;
   for (const TrafficEntry& entry : windows.ReadOut().Sequencer().Traffic().Entries()) {
     if (entry.Direction == TrafficDirection::Request && entry.Result == "sent") {
       steps.push_back(entry.Step);
+      asks.push_back(AsksOf(entry.Bytes));
     }
   }
   ASSERT_EQ(windows.Drives().Drive(kMatrixProfile)->RequestCount() - before, steps.size());
+  // Each phase's request asks for something no other request of the read-out
+  // does (the link test's included), so the fault hits that phase alone.
+  for (std::size_t k = 0; k < asks.size(); ++k) {
+    ASSERT_EQ(std::count(asks.begin(), asks.end(), asks[k]), 1) << asks[k].toStdString();
+    ASSERT_NE(asks[k], QString("03:%1").arg(0x2101, 4, 16, QChar('0')).toUpper());
+  }
   const auto numberOf = [&](std::size_t index) {
-    return PhasePlan{before + static_cast<unsigned>(index) + 1, MessageWords(steps[index])};
+    return PhasePlan{asks[index], MessageWords(steps[index])};
   };
   std::vector<std::size_t> parameters;
   for (std::size_t k = 0; k < steps.size(); ++k) {
@@ -137,7 +154,7 @@ void PlanEeprom(CleanRun& run) {
   ASSERT_FALSE(reads.empty());
   // A middle item: disconnect-after=N needs a request before the one it hits.
   const std::size_t middle = reads.size() / 2;
-  run.Phases[Phase::EepromRead] = {static_cast<unsigned>(middle) + 1, ItemNameOf(reads[middle])};
+  run.Phases[Phase::EepromRead] = {AsksOf(reads[middle]), ItemNameOf(reads[middle])};
 
   sim::DriveModel writeDrive(sim::LoadBuiltinProfile(kMatrixProfile));
   const auto frames = RunEeprom(writeDrive, true, nullptr);
@@ -147,8 +164,7 @@ void PlanEeprom(CleanRun& run) {
   }
   ASSERT_LT(lastWrite, frames.size());
   ASSERT_GT(lastWrite, 0u);
-  run.Phases[Phase::EepromWrite] = {static_cast<unsigned>(lastWrite) + 1,
-                                    ItemNameOf(frames[lastWrite])};
+  run.Phases[Phase::EepromWrite] = {AsksOf(frames[lastWrite]), ItemNameOf(frames[lastWrite])};
 }
 
 }  // namespace
@@ -206,60 +222,43 @@ const CleanRun& Clean() {
   return run;
 }
 
-// The drive's faults for a cell. The read-out tries a request up to
-// kMaxAttempts times, so a fault that is to stop it hits every attempt; the two
-// a retry cures hit the first only.
+// The drive's faults for a cell, on the phase's request by what it asks. The
+// read-out tries a request up to kMaxAttempts times, so a fault that is to stop
+// it hits every such request; the two a retry cures hit the first only.
 QStringList FaultArguments(Fault fault, Phase phase) {
-  const unsigned first = Clean().Phases.at(phase).Request;
-  const unsigned attempts =
-      IsEeprom(phase) || RetryCures(fault, phase) ? 1 : ReadOutSequencer::kMaxAttempts;
-  QStringList arguments;
-  const auto each = [&](const QString& kind) {
-    for (unsigned n = first; n < first + attempts; ++n) {
-      arguments << "--fault" << QString("%1@%2").arg(kind).arg(n);
-    }
+  const QString asks = Clean().Phases.at(phase).Asks;
+  const QString which = RetryCures(fault, phase) ? asks + "#1" : asks;
+  const auto on = [&](const QString& kind) {
+    return QStringList{"--fault", QString("%1@%2").arg(kind, which)};
   };
   switch (fault) {
     case Fault::NoReply:
-      each("no-reply");
-      break;
+      return on("no-reply");
     case Fault::BadCrc:
-      each("bad-crc");
-      break;
+      return on("bad-crc");
     case Fault::Truncated:
-      each("truncated");
-      break;
+      return on("truncated");
     case Fault::Exception:
-      each("exception");
-      break;
+      return on("exception");
     case Fault::WrongStation:
-      each("wrong-station");
-      break;
+      return on("wrong-station");
     case Fault::Late:
-      each(QString("late=%1").arg(kLateMs));
-      break;
+      return on(QString("late=%1").arg(kLateMs));
     case Fault::Disconnect:
-      arguments << "--fault" << QString("disconnect-after=%1").arg(first - 1);
-      break;
+      return on("disconnect");
     case Fault::Vanish:
-      arguments << "--fault" << QString("vanish@%1").arg(first);
-      break;
+      return on("vanish");
   }
-  return arguments;
+  return {};
 }
 
 QStringList SimArguments(const char* baud, const QStringList& faults) {
   return QStringList{"--profile", kMatrixProfile, "--baud", baud} + faults;
 }
 
-// Whether a failure message names the phase's step. A drive that drops the
-// line right after the link test may be gone before the read-out's port opens:
-// then the read-out did not start, which is the step that failed.
-bool NamesStep(const std::string& message, Fault fault, Phase phase) {
-  const std::string& step = Clean().Phases.at(phase).Step;
-  if (message.find(step) != std::string::npos) return true;
-  return phase == Phase::Identification && (fault == Fault::Disconnect) &&
-         message.find("not started") != std::string::npos;
+// Whether a failure message names the phase's step.
+bool NamesStep(const std::string& message, Fault, Phase phase) {
+  return message.find(Clean().Phases.at(phase).Step) != std::string::npos;
 }
 
 }  // namespace corvane::fakes

@@ -1,9 +1,12 @@
 #pragma once
-// The fault matrix's cells and what a clean run looks like: the request number
-// of each step (found by running a clean read-out and EEPROM sequences, so the
-// matrix follows the profile), the EDS and EEPROM values to expect, and the
-// drive's --fault arguments for a cell.
+// The fault matrix's cells and what a clean run looks like: the request of each
+// step, by what it asks (found by running a clean read-out and EEPROM
+// sequences, so the matrix follows the profile), the EDS and EEPROM values to
+// expect, and the drive's --fault arguments for a cell. The drive picks the
+// faulted request by what it asks, not by its number: a request repeated
+// because a busy machine missed a reply must not move the fault to another step.
 
+#include <QString>
 #include <QStringList>
 
 #include <array>
@@ -67,8 +70,8 @@ bool IsEeprom(Phase phase);
 bool RetryCures(Fault fault, Phase phase);
 
 struct PhasePlan {
-  unsigned Request = 0;  // the drive's count, from 1 (the link test's request included)
-  std::string Step;      // what a message about the phase names
+  QString Asks;      // function and register of the phase's request, "03:2110" (see sim/fault.h)
+  std::string Step;  // what a message about the phase names
 };
 
 struct CleanRun {

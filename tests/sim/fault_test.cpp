@@ -1,6 +1,8 @@
 // Injected faults: their text form, and how each one looks on the wire.
 
 #include <chrono>
+#include <iterator>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -15,37 +17,72 @@ using simtest::PortRig;
 using simtest::Read;
 using namespace std::chrono_literals;
 
-TEST(FaultText, ParsesEveryKindWithValueAndRequestNumber) {
+TEST(FaultText, ParsesEveryKindWithValueAndTheRequestsItHits) {
   struct Case {
     const char* text;
     FaultKind kind;
     unsigned value, only;
+    std::optional<RequestAsk> asking;
+    unsigned time;
   } cases[] = {
-      {"no-reply", FaultKind::NoReply, 0, 0},
-      {"bad-crc@3", FaultKind::BadCrc, 0, 3},
-      {"truncated", FaultKind::Truncated, 0, 0},
-      {"truncated=4@2", FaultKind::Truncated, 4, 2},
-      {"exception=2", FaultKind::Exception, 2, 0},
-      {"wrong-station=7@1", FaultKind::WrongStation, 7, 1},
-      {"late=250", FaultKind::Late, 250, 0},
-      {"disconnect-after=5", FaultKind::DisconnectAfter, 5, 0},
-      {"noise", FaultKind::Noise, 0, 0},
-      {"vanish@4", FaultKind::Vanish, 0, 4},
+      {"no-reply", FaultKind::NoReply, 0, 0, {}, 0},
+      {"bad-crc@3", FaultKind::BadCrc, 0, 3, {}, 0},
+      {"truncated", FaultKind::Truncated, 0, 0, {}, 0},
+      {"truncated=4@2", FaultKind::Truncated, 4, 2, {}, 0},
+      {"exception=2", FaultKind::Exception, 2, 0, {}, 0},
+      {"wrong-station=7@1", FaultKind::WrongStation, 7, 1, {}, 0},
+      {"late=250", FaultKind::Late, 250, 0, {}, 0},
+      {"disconnect-after=5", FaultKind::DisconnectAfter, 5, 0, {}, 0},
+      {"noise", FaultKind::Noise, 0, 0, {}, 0},
+      {"vanish@4", FaultKind::Vanish, 0, 4, {}, 0},
+      {"bad-crc@03:2110", FaultKind::BadCrc, 0, 0, RequestAsk{0x03, 0x2110}, 0},
+      {"late=900@06:7112#2", FaultKind::Late, 900, 0, RequestAsk{0x06, 0x7112}, 2},
+      {"disconnect@03:001D", FaultKind::Disconnect, 0, 0, RequestAsk{0x03, 0x001D}, 0},
+      {"vanish@03:2110#1", FaultKind::Vanish, 0, 0, RequestAsk{0x03, 0x2110}, 1},
   };
   for (const auto& c : cases) {
     const Fault fault = ParseFault(c.text);
     EXPECT_EQ(fault.kind, c.kind) << c.text;
     EXPECT_EQ(fault.value, c.value) << c.text;
     EXPECT_EQ(fault.onlyRequest, c.only) << c.text;
+    EXPECT_EQ(fault.onlyAsking, c.asking) << c.text;
+    EXPECT_EQ(fault.onlyTime, c.time) << c.text;
     EXPECT_EQ(FaultText(fault), c.text);
   }
+  // Short and lowercase hexadecimal are taken, and written back in full.
+  EXPECT_EQ(FaultText(ParseFault("no-reply@3:1d#2")), "no-reply@03:001D#2");
 }
 
 TEST(FaultText, RejectsMalformedFaultsNamingThem) {
-  for (const char* text :
-       {"", "slow", "late", "late=", "late=x", "no-reply=1", "bad-crc@0", "bad-crc@",
-        "exception=256", "disconnect-after=0", "disconnect-after=3@2", "truncated=-1", "noise=1",
-        "noise@2", "vanish", "vanish=1@2", "vanish@0"}) {
+  for (const char* text : {"",
+                           "slow",
+                           "late",
+                           "late=",
+                           "late=x",
+                           "no-reply=1",
+                           "bad-crc@0",
+                           "bad-crc@",
+                           "exception=256",
+                           "disconnect-after=0",
+                           "disconnect-after=3@2",
+                           "truncated=-1",
+                           "noise=1",
+                           "noise@2",
+                           "vanish",
+                           "vanish=1@2",
+                           "vanish@0",
+                           "disconnect",
+                           "disconnect=1@2",
+                           "bad-crc@03:",
+                           "bad-crc@:2110",
+                           "bad-crc@103:2110",
+                           "bad-crc@03:12110",
+                           "bad-crc@03:21G0",
+                           "bad-crc@03:2110#",
+                           "bad-crc@03:2110#0",
+                           "bad-crc@03:2110#x",
+                           "noise@03:2110",
+                           "disconnect-after=3@03:2110"}) {
     try {
       ParseFault(text);
       ADD_FAILURE() << "accepted '" << text << "'";
@@ -110,6 +147,39 @@ TEST(FaultsOnTheWire, AtNHitsOnlyThatRequest) {
   EXPECT_EQ(rig.drive->RequestCount(), 3u);
 }
 
+// A fault picked by what a request asks follows that request, however many
+// others (repeats included) the drive heard before it.
+TEST(FaultsOnTheWire, ByWhatItAsksHitsThatRequestWhateverItsNumber) {
+  struct Case {
+    const char* fault;
+    std::vector<bool> answered;  // for: 2110, 2101, 2110, 2110, 2101 (function 03)
+  } cases[] = {
+      {"no-reply@03:2110", {false, true, false, false, true}},
+      {"no-reply@03:2110#2", {true, true, false, true, true}},
+      {"no-reply@03:2101#2", {true, true, true, true, false}},
+      {"no-reply@06:2110", {true, true, true, true, true}},  // another function
+      {"no-reply@03:2111", {true, true, true, true, true}},  // another register
+  };
+  const std::uint16_t asked[] = {0x2110, 0x2101, 0x2110, 0x2110, 0x2101};
+  for (const auto& c : cases) {
+    PortRig rig("qdr-w", {.faults = {ParseFault(c.fault)}});
+    for (std::size_t k = 0; k < std::size(asked); ++k) {
+      EXPECT_EQ(!rig.Exchange(Read(asked[k], 2)).empty(), c.answered[k])
+          << c.fault << ", request " << k + 1;
+    }
+  }
+}
+
+TEST(FaultsOnTheWire, DisconnectDropsTheLineOnTheRequestItNamesWithoutAReply) {
+  PortRig rig("qdr-w", {.faults = {ParseFault("disconnect@03:2101")}});
+  EXPECT_EQ(rig.Exchange(Read(0x2110, 3)), NormalReply());
+  EXPECT_EQ(rig.closeCount, 0);
+  EXPECT_TRUE(rig.Exchange(Read(0x2101, 2)).empty());
+  EXPECT_EQ(rig.closeCount, 1);
+  EXPECT_FALSE(rig.port.IsOpen());
+  EXPECT_TRUE(rig.drive->Disconnected());
+}
+
 TEST(FaultsOnTheWire, LateReplyComesAfterTheExtraDelay) {
   PortRig rig("qdr-w", {.faults = {ParseFault("late=40")}});
   rig.port.PutBlock(Read(0x2110, 3));
@@ -140,10 +210,10 @@ TEST(FaultsOnTheWire, DisconnectClosesThePortAfterTheNthReply) {
 TEST(FaultsOnTheWire, VanishTakesTheDriveAwayOnTheNthRequestWithoutAReply) {
   const std::vector<Fault> faults{ParseFault("vanish@2")};
   std::vector<std::uint8_t> reply = NormalReply();
-  const FaultOutcome first = ApplyFaults(faults, 1, 0x03, reply);
+  const FaultOutcome first = ApplyFaults(faults, {1, 0x03, 0x2110, 1}, reply);
   EXPECT_EQ(reply, NormalReply());
   EXPECT_FALSE(first.vanish || first.disconnect);
-  const FaultOutcome second = ApplyFaults(faults, 2, 0x03, reply);
+  const FaultOutcome second = ApplyFaults(faults, {2, 0x03, 0x2110, 2}, reply);
   EXPECT_TRUE(reply.empty()) << "gone before it could answer";
   EXPECT_TRUE(second.vanish);
   EXPECT_TRUE(second.disconnect);
