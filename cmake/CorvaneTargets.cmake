@@ -79,8 +79,14 @@ function(corvane_test name)
   target_compile_definitions(${name} PRIVATE
     CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CORVANE_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
-  # Under Wine, the first program run also sets up the Wine prefix.
+  # Under Wine, the first program run (discovery) also sets up the Wine prefix;
+  # CORVANE_TEST_FIXTURE keeps its server up around the tests (tests/CMakeLists.txt).
+  set(fixture "")
+  if(CORVANE_TEST_FIXTURE)
+    set(fixture FIXTURES_REQUIRED ${CORVANE_TEST_FIXTURE})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 RUN_SERIAL ${serial})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 RUN_SERIAL ${serial}
+      ${fixture})
 endfunction()

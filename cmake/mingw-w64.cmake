@@ -17,8 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Self-contained programs: no MinGW runtime DLLs to put beside them under Wine.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Debian puts the 64-bit loader in Wine's own folder, not on the PATH.
+# Debian puts the 64-bit loader and server in Wine's own folder, not on the
+# PATH. Test programs run through cmake/wine-run (see tests/CMakeLists.txt),
+# which keeps one Wine server alive for the whole ctest run.
 find_program(CORVANE_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(CORVANE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CORVANE_WINE})
-endif()
+find_program(CORVANE_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine
+  NO_CMAKE_FIND_ROOT_PATH)
