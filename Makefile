@@ -1,6 +1,7 @@
 # The two commands of the README:
-#   make run   installs what is missing, builds, and opens Corvane
-#   make test  installs what is missing, checks the formatting, builds, and runs
+#   make run   installs what building and running need (scripts/install-deps run),
+#              builds the three programs, and opens Corvane
+#   make test  installs what the tests need too, checks the formatting, builds, and runs
 #              every test twice: as built for use, and under the address and
 #              undefined-behaviour sanitizers; then builds the core and its unit
 #              tests with the Windows compiler (MinGW-w64) and runs them under
@@ -22,13 +23,16 @@ PORT   ?= virtual
 
 SOURCES = git ls-files '*.cpp' '*.h'
 
-.PHONY: all deps configure build run test test-fast test-sanitize test-windows format \
-        format-check screenshot sim bench fuzz fuzz-short clean
+.PHONY: all deps deps-run configure build programs run test test-fast test-sanitize \
+        test-windows format format-check screenshot sim bench fuzz fuzz-short clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
+
+deps-run:
+	@scripts/install-deps run
 
 $(BUILD)/build.ninja:
 	cmake --preset $(PRESET)
@@ -38,7 +42,11 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build --preset $(PRESET)
 
-run: build
+# The window, the command line and the virtual drive, without the tests.
+programs: deps-run $(BUILD)/build.ninja
+	cmake --build --preset $(PRESET) --target corvane corvane-cli corvane-drive-sim
+
+run: programs
 	$(BUILD)/bin/corvane --port $(PORT) $(ARGS)
 
 test: format-check test-fast test-sanitize test-windows fuzz-short
@@ -52,7 +60,8 @@ test-sanitize: deps
 	ctest --preset sanitize -j2
 
 # The core folders and their unit tests, cross-built for 64-bit Windows and run
-# under Wine (the Wine prefix lives in the build folder).
+# under Wine. The Wine prefix lives in the build folder; ctest prepares it and
+# keeps one Wine server up for the whole run (cmake/wine-run).
 test-windows: deps
 	@[ -f build/windows/build.ninja ] || cmake --preset windows
 	cmake --build --preset windows
@@ -76,7 +85,7 @@ bench: configure
 	  echo "== $${program##*/}"; "$$program" || status=1; echo; \
 	done 3< $(BUILD)/bench/benchmarks.txt; exit $$status
 
-sim: build
+sim: programs
 	$(BUILD)/bin/corvane-drive-sim --profile $(or $(PROFILE),qdr-w) $(ARGS)
 
 FUZZ_SECONDS ?= 600
