@@ -13,6 +13,7 @@
 #include "app/progress_window.h"
 #include "eds/eds_writer.h"
 #include "eds/keyword_sections.h"
+#include "eds/lint/save_readiness.h"
 #include "eds/qt/eds_save.h"
 #include "eds/range_check.h"
 #include "eds/ui/edit_form.h"
@@ -42,7 +43,6 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("EDS Files(*.EDS)"));
     dialog.setDefaultSuffix(QStringLiteral("eds"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!lastSavePath_.isEmpty()) dialog.selectFile(lastSavePath_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     lastSavePath_ = dialog.selectedFiles().first();
@@ -50,6 +50,11 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
   };
   ShowError = [this](const QString& text) {
     QMessageBox::critical(&main_, QStringLiteral("Corvane"), text);
+  };
+  Confirm = [this](const QString& question) {
+    return QMessageBox::question(&main_, QStringLiteral("Corvane"), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
   };
 }
 
@@ -230,6 +235,16 @@ void ReadOutController::RecomposeEds() {
 }
 
 void ReadOutController::Save() {
+  const SaveReadiness readiness = JudgeSave(main_.Document().EdsText.Text());
+  if (readiness.Verdict == SaveVerdict::Refuse) {
+    if (ShowError) ShowError(Latin1(readiness.Message));
+    return;
+  }
+  if (readiness.Verdict == SaveVerdict::AskFirst &&
+      !(Confirm && Confirm(Latin1(readiness.Message)))) {
+    return;
+  }
+  // The dialog asks before it replaces an existing file.
   const QString path = AskSavePath ? AskSavePath() : QString();
   if (path.isEmpty()) return;
   const SaveResult result = SaveEdsText(main_.Document().EdsText.Text(), path);

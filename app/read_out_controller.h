@@ -37,6 +37,9 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   std::function<QString()> AskSavePath;
   // How a failure or a note reaches the user (a message box unless replaced).
   std::function<void(const QString& text)> ShowError;
+  // A yes-or-no question before something the user may not want (a message box
+  // unless replaced); true: go ahead.
+  std::function<bool(const QString& question)> Confirm;
 
   // After PrepareStart passed: steps of Start from the progress window on.
   void Start();
@@ -49,7 +52,8 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   void Complete();
   // Composes the EDS text again from the tables, replacing what the page holds.
   void RecomposeEds();
-  // The Save command: asks for a file name and writes the EDS text.
+  // The Save command: asks for a file name and writes the EDS text. An empty
+  // text is refused, and a text with errors is saved only once Confirm agrees.
   void Save();
   void SaveTrafficLog();
 

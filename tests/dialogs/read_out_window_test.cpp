@@ -238,5 +238,74 @@ TEST_F(ReadOutWindowTest, SaveThatFailsSaysWhyAndKeepsTheText) {
   EXPECT_FALSE(doc.EdsText.Text().empty());
 }
 
+// A good file on disk survives every Save that has nothing sound to write: an
+// empty text after a cancelled read-out is refused before any file is asked
+// for, and a text with errors is written only once the user agrees.
+TEST_F(ReadOutWindowTest, SaveNeverReplacesAGoodFileWithNothingAndAsksBeforeWritingErrors) {
+  const QByteArray good = "[File]\r\n        DescText = \"a good file\";\r\n";
+  const auto fileBytes = [&] {
+    QFile file(savePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  {
+    QFile file(savePath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(good);
+  }
+  int pathAsked = 0;
+  windows.ReadOut().AskSavePath = [&] {
+    ++pathAsked;
+    return savePath;
+  };
+  std::vector<QString> questions;
+  bool agree = false;
+  windows.ReadOut().Confirm = [&](const QString& question) {
+    questions.push_back(question);
+    return agree;
+  };
+
+  // A read-out cancelled part-way leaves no text: Save says so and asks nothing.
+  PassLinkTest("virtual:qdr-r");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  for (int ms = 0; ms < 300; ++ms) {
+    scheduler.AdvanceBy(1ms);
+    main.Timer1Timer();
+  }
+  ASSERT_NE(windows.ReadOut().Progress(), nullptr);
+  windows.ReadOut().Progress()->CancelButton()->click();
+  QApplication::processEvents();
+  scheduler.RunUntilIdle();
+  ASSERT_TRUE(doc.EdsText.Text().empty());
+  main.ToolButton2Click();  // the Save command
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].startsWith("There is no EDS text to save")) << errors[0].toStdString();
+  EXPECT_EQ(pathAsked, 0);
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(fileBytes(), good);
+
+  // A text with an error: declined, nothing is written; agreed, it is.
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  windows.ReadOut().Progress()->SavePromptCancelButton()->click();
+  std::string text = doc.EdsText.Text();
+  const auto maxInst = text.find("MaxInst");
+  ASSERT_NE(maxInst, std::string::npos);
+  text.insert(text.find(';', maxInst), "0");  // ten times the parameters it holds
+  doc.EdsText.SetText(text);
+  main.ToolButton2Click();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_TRUE(questions[0].contains("MaxInst")) << questions[0].toStdString();
+  EXPECT_TRUE(questions[0].endsWith("Save it anyway?")) << questions[0].toStdString();
+  EXPECT_EQ(pathAsked, 0);
+  EXPECT_EQ(fileBytes(), good);
+
+  agree = true;
+  main.ToolButton2Click();
+  EXPECT_EQ(pathAsked, 1);
+  EXPECT_EQ(fileBytes().toStdString(), EdsFileBytes(text));
+  EXPECT_EQ(errors.size(), 1u) << "no new error";
+}
+
 }  // namespace
 }  // namespace corvane

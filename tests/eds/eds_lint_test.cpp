@@ -1,4 +1,5 @@
 #include "eds/lint/eds_lint.h"
+#include "eds/lint/save_readiness.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,53 @@ TEST(EdsLintTest, FindingPointsAtTheFieldAndSaysWhatToDo) {
   const std::vector<LintFinding> typed = LintEds(wrongType);
   ASSERT_EQ(typed.size(), 1u) << Describe(typed);
   EXPECT_EQ(typed[0].Column, 35);  // the default's own column
+}
+
+// What Save may write: never an empty text over a file; a text with errors only
+// once the user has been told the first one; warnings alone do not hold it up.
+TEST(SaveReadinessTest, EmptyTextIsRefusedErrorsAskFirstWarningsPass) {
+  std::string good = ReadGolden("group_per_row.eds");
+  std::erase(good, '\r');  // the text as the window holds it
+  const auto replaced = [&](const std::string& from, const std::string& to, std::string text = {}) {
+    if (text.empty()) text = good;
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  struct Case {
+    std::string name;
+    std::string text;
+    SaveVerdict verdict;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"empty", "", SaveVerdict::Refuse, {"There is no EDS text to save", "Start"}},
+      {"blank lines", " \n\t\n\n", SaveVerdict::Refuse, {"There is no EDS text to save"}},
+      {"good", good, SaveVerdict::Ready, {}},
+      {"a warning only", replaced("500, 4000, 600,", "500, 4000, 400,"), SaveVerdict::Ready, {}},
+      {"one error",
+       replaced("MaxInst      = 3;", "MaxInst      = 4;"),
+       SaveVerdict::AskFirst,
+       {"has 1 error,", "MaxInst is 4 but [Params] holds 3", "Save it anyway?"}},
+      {"two errors",
+       replaced("ProdCode     = 0x10;", "ProdCode     = ;",
+                replaced("MaxInst      = 3;", "MaxInst      = 4;")),
+       SaveVerdict::AskFirst,
+       {"has 2 errors", "ProdCode is empty"}},
+  };
+  for (const Case& c : cases) {
+    const SaveReadiness readiness = JudgeSave(c.text);
+    EXPECT_EQ(readiness.Verdict, c.verdict) << c.name << ": " << readiness.Message;
+    for (const std::string& words : c.says) {
+      EXPECT_NE(readiness.Message.find(words), std::string::npos)
+          << c.name << ": " << readiness.Message;
+    }
+  }
+  // The first error is named where the file has it.
+  const std::string text = replaced("MaxInst      = 3;", "MaxInst      = 4;");
+  const std::size_t line = std::count(text.begin(), text.begin() + text.find("MaxInst"), '\n') + 1;
+  EXPECT_NE(JudgeSave(text).Message.find("line " + std::to_string(line) + ", column"),
+            std::string::npos)
+      << JudgeSave(text).Message;
 }
 
 }  // namespace
