@@ -1,8 +1,10 @@
 #include "app/application_windows.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QSerialPortInfo>
 #include <QStatusBar>
+#include <QtGlobal>
 
 namespace corvane {
 namespace {
@@ -15,6 +17,17 @@ void ExecCentred(QDialog& dialog, const QWidget& over) {
   frame.moveCenter(over.frameGeometry().center());
   dialog.move(frame.topLeft());
   dialog.exec();
+}
+
+void ShowAbout(QWidget& over) {
+  QMessageBox::about(
+      &over, QStringLiteral("About Corvane"),
+      QStringLiteral("<b>Corvane %1</b><p>Builds the Electronic Data Sheet (EDS) of an AC motor "
+                     "drive for a DeviceNet network from what the drive reports over a serial "
+                     "line, and configures the EEPROM of its DeviceNet module.</p>"
+                     "<p>Built with Qt %2, running on Qt %3.</p>")
+          .arg(QStringLiteral(CORVANE_VERSION), QStringLiteral(QT_VERSION_STR),
+               QString::fromLatin1(qVersion())));
 }
 
 }  // namespace
@@ -78,6 +91,9 @@ void ApplicationWindows::WireHooks() {
   hooks.Save = [&readOut] { readOut.Save(); };
   hooks.RecomposeEds = [&readOut] { readOut.RecomposeEds(); };
   hooks.SaveTrafficLog = [&readOut] { readOut.SaveTrafficLog(); };
+  hooks.MayDiscardEds = [&readOut] { return readOut.MayDiscardEds(); };
+  hooks.MayClose = [&readOut] { return readOut.MayClose(); };
+  hooks.About = [&main] { ShowAbout(main); };
 }
 
 void ApplicationWindows::ChoosePort(const QString& port) {

@@ -171,6 +171,7 @@ void TMainForm::ComSetupVrPowerButtonClick() {
 }
 
 void TMainForm::StartVrPowerButtonClick() {
+  if (hooks_.MayDiscardEds && !hooks_.MayDiscardEds()) return;
   LampButton& button = *toolBar_.StartVrPowerButton;
   button.SetActive(true);
   if (PrepareStart(document_, state_)) {
@@ -197,7 +198,15 @@ void TMainForm::FileExit1Execute() {
   close();
 }
 
+void TMainForm::HelpAbout1Execute() {
+  Call(hooks_.About);
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
+  if (hooks_.MayClose && !hooks_.MayClose()) {
+    event->ignore();
+    return;
+  }
   FormClose();
   event->accept();
 }

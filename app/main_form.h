@@ -42,6 +42,11 @@ struct MainFormHooks {
   std::function<void()> PortClosed;      // ApdComPort1 closed, by Close or a failure
   std::function<void()> RecomposeEds;    // Tools, "Recompose EDS"
   std::function<void()> SaveTrafficLog;  // Tools, "Save Traffic Log..."
+  // Before Start clears the EDS text: false keeps it (the user did not agree).
+  std::function<bool()> MayDiscardEds;
+  // Before the window closes: false keeps it open.
+  std::function<bool()> MayClose;
+  std::function<void()> About;  // Help, "About..."
 };
 
 class TMainForm : public QMainWindow {
@@ -87,7 +92,7 @@ class TMainForm : public QMainWindow {
   void ToolButton2Click();
   void FileNew1Execute() {}
   void FileOpen1Execute() {}
-  void HelpAbout1Execute() {}
+  void HelpAbout1Execute();
   void FileExit1Execute();
   void FormClose();
   void ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes);

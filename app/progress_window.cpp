@@ -125,4 +125,12 @@ void ProgressWindow::TurnIntoSavePrompt() {
   savePromptOk_->setFocus();
 }
 
+void ProgressWindow::closeEvent(QCloseEvent* event) {
+  // The handlers ignore a close the program makes itself: the read-out is no
+  // longer running then, and the prompt's Cancel only closes.
+  const auto& onCancel = IsSavePrompt() ? OnSavePromptCancel : OnCancelReadOut;
+  if (onCancel) onCancel();
+  QWidget::closeEvent(event);
+}
+
 }  // namespace corvane

@@ -41,6 +41,13 @@ class ProgressWindow : public QWidget {
   std::function<void()> OnSavePromptCancel;
 
   SearchAnimation* ProgressAnimation() const { return animation_; }
+
+ protected:
+  // A window manager may give the window a close box anyway: closing it is
+  // Cancel, while reading and on the save prompt alike.
+  void closeEvent(QCloseEvent* event) override;
+
+ public:
   QProgressBar* ProgressBar() const { return bar_; }
   QLabel* DriveCaptionLabel() const { return driveCaption_; }
   QLabel* ParameterCaptionLabel() const { return parameterCaption_; }

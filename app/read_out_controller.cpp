@@ -252,7 +252,27 @@ void ReadOutController::Save() {
     if (ShowError) ShowError(result.Error);
     return;
   }
+  main_.Document().MarkEdsTextSaved();
   main_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(path), 8000);
+}
+
+bool ReadOutController::MayDiscardEds() {
+  if (!main_.Document().EdsTextUnsaved()) return true;
+  return Confirm && Confirm(QStringLiteral("The EDS has not been saved. Discard it?"));
+}
+
+bool ReadOutController::MayClose() {
+  if (sequencer_.Running()) {
+    if (!(Confirm && Confirm(QStringLiteral("A read-out is running. Stop it and quit Corvane?")))) {
+      return false;
+    }
+    Cancel();
+  }
+  if (!MayDiscardEds()) return false;
+  // The window is a top-level one of its own: left open, the program would
+  // go on running without its main window.
+  delete progress_.data();
+  return true;
 }
 
 void ReadOutController::SaveTrafficLog() {

@@ -56,6 +56,12 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // text is refused, and a text with errors is saved only once Confirm agrees.
   void Save();
   void SaveTrafficLog();
+  // Before Start clears an EDS text that was not saved: asks whether to
+  // discard it; true when there is nothing to lose or the user agrees.
+  bool MayDiscardEds();
+  // Before the program closes: a running read-out is stopped once the user
+  // agrees, an unsaved EDS discarded likewise, and the read-out's window goes.
+  bool MayClose();
 
   const ReadOutSequencer& Sequencer() const { return sequencer_; }
   ProgressWindow* Progress() const { return progress_; }

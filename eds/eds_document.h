@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "eds/eds_table.h"
@@ -47,6 +48,14 @@ class EdsDocument {
   // appends to, and the Signed marks, which it only ever sets. Left alone by a
   // refused Start, so the user's edits survive it.
   void ClearReadOutLists();
+
+  // Whether clearing the EDS text would lose work: a text that differs from
+  // what was last saved (nothing, at first). MarkEdsTextSaved after a save.
+  bool EdsTextUnsaved() const { return !EdsText.Empty() && EdsText.Text() != savedEdsText_; }
+  void MarkEdsTextSaved() { savedEdsText_ = EdsText.Text(); }
+
+ private:
+  std::string savedEdsText_;
 };
 
 }  // namespace corvane

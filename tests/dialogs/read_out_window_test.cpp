@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -305,6 +306,127 @@ TEST_F(ReadOutWindowTest, SaveNeverReplacesAGoodFileWithNothingAndAsksBeforeWrit
   EXPECT_EQ(pathAsked, 1);
   EXPECT_EQ(fileBytes().toStdString(), EdsFileBytes(text));
   EXPECT_EQ(errors.size(), 1u) << "no new error";
+}
+
+// An EDS that was composed but not saved is not thrown away without asking:
+// not by Start, not by closing the program. Once saved, nothing is asked.
+TEST_F(ReadOutWindowTest, StartAndCloseAskBeforeAnUnsavedEdsIsDiscarded) {
+  std::vector<QString> questions;
+  bool agree = false;
+  windows.ReadOut().Confirm = [&](const QString& question) {
+    questions.push_back(question);
+    return agree;
+  };
+  PassLinkTest("virtual:qdr-r");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  EXPECT_TRUE(questions.empty()) << "nothing to lose yet";
+  fakes::RunWindowReadOut(windows, scheduler);
+  windows.ReadOut().Progress()->SavePromptCancelButton()->click();
+  const std::string composed = doc.EdsText.Text();
+  ASSERT_FALSE(composed.empty());
+
+  main.StartVrPowerButtonClick();  // declined: the text stays, no read-out
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "The EDS has not been saved. Discard it?");
+  EXPECT_EQ(doc.EdsText.Text(), composed);
+  EXPECT_FALSE(windows.ReadOut().Sequencer().Running());
+
+  main.show();
+  EXPECT_FALSE(main.close()) << "declined: the window stays";
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[1], "The EDS has not been saved. Discard it?");
+  EXPECT_TRUE(main.isVisible());
+
+  main.ToolButton2Click();  // saved: nothing is lost any more
+  ASSERT_TRUE(QFile::exists(savePath));
+  main.StartVrPowerButtonClick();
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_TRUE(windows.ReadOut().Sequencer().Running());
+  fakes::RunWindowReadOut(windows, scheduler);
+
+  // The same drive on the same clock gives the saved text again: nothing to
+  // lose. Edited, it is unsaved once more: Start asks, and agreed, reads again.
+  windows.ReadOut().Progress()->SavePromptCancelButton()->click();
+  main.StartVrPowerButtonClick();
+  EXPECT_EQ(questions.size(), 2u);
+  fakes::RunWindowReadOut(windows, scheduler);
+  windows.ReadOut().Progress()->SavePromptCancelButton()->click();
+  doc.EdsText.AppendLine("$ checked by hand");
+  agree = true;
+  main.StartVrPowerButtonClick();
+  EXPECT_EQ(questions.size(), 3u);
+  EXPECT_TRUE(windows.ReadOut().Sequencer().Running());
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+}
+
+// Closing the program during a read-out asks first; agreed, the read-out is
+// cancelled (nobody blames the cable) and no window of it stays behind.
+TEST_F(ReadOutWindowTest, ClosingDuringAReadOutAsksThenCancelsItAndLeavesNoWindow) {
+  std::vector<QString> questions;
+  bool agree = false;
+  windows.ReadOut().Confirm = [&](const QString& question) {
+    questions.push_back(question);
+    return agree;
+  };
+  PassLinkTest("virtual:qdr-t");
+  DialogWatcher watcher;
+  main.show();
+  main.StartVrPowerButtonClick();
+  for (int ms = 0; ms < 300; ++ms) {
+    scheduler.AdvanceBy(1ms);
+    main.Timer1Timer();
+  }
+  QPointer<ProgressWindow> progress = windows.ReadOut().Progress();
+  ASSERT_NE(progress, nullptr);
+
+  EXPECT_FALSE(main.close());
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "A read-out is running. Stop it and quit Corvane?");
+  EXPECT_TRUE(windows.ReadOut().Sequencer().Running()) << "declined: it reads on";
+
+  agree = true;
+  EXPECT_TRUE(main.close());
+  EXPECT_FALSE(windows.ReadOut().Sequencer().Running());
+  QApplication::processEvents();
+  scheduler.RunUntilIdle();
+  EXPECT_TRUE(progress.isNull() || !progress->isVisible());
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+  EXPECT_TRUE(LastMessage().contains("cancelled") || LastMessage() == "Port close")
+      << LastMessage().toStdString();
+  for (const QString& line : main.Messages().MessageMemo->toPlainText().split('\n')) {
+    EXPECT_FALSE(line.startsWith("The port closed")) << line.toStdString();
+  }
+}
+
+// The progress window's close box, where a window manager draws one, is Cancel:
+// while reading it stops the read-out, on the prompt it closes without saving.
+TEST_F(ReadOutWindowTest, ProgressWindowsCloseBoxIsCancel) {
+  PassLinkTest("virtual:qdr-r");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  for (int ms = 0; ms < 300; ++ms) {
+    scheduler.AdvanceBy(1ms);
+    main.Timer1Timer();
+  }
+  ASSERT_NE(windows.ReadOut().Progress(), nullptr);
+  windows.ReadOut().Progress()->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(windows.ReadOut().Sequencer().Running());
+  EXPECT_TRUE(main.isEnabled());
+  EXPECT_TRUE(LastMessage().startsWith("Read-out cancelled at ")) << LastMessage().toStdString();
+  scheduler.RunUntilIdle();
+
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  ProgressWindow* prompt = windows.ReadOut().Progress();
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_TRUE(prompt->IsSavePrompt());
+  prompt->close();
+  EXPECT_FALSE(prompt->isVisible());
+  EXPECT_TRUE(main.isEnabled());
+  EXPECT_FALSE(QFile::exists(savePath)) << "closing the prompt saves nothing";
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }
 
 }  // namespace
