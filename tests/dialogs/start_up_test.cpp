@@ -79,6 +79,11 @@ TEST_F(StartUpTest, StartWithoutAPassedTestResetsAndShowsTheSetupDialog) {
   doc.ParamTable.SetCell(ParamColumn::Illegal, 3, "V");
   doc.GroupTable.SetCell(GroupColumn::Params, 1, "1, 2, 3;");  // edited by the user
   windows.State().LinkTestFailed();
+  std::vector<QString> questions;  // the unsaved text is discarded once the user agrees
+  windows.ReadOut().Confirm = [&](const QString& question) {
+    questions.push_back(question);
+    return true;
+  };
 
   bool readOut = false;
   main.Hooks().Start = [&] { readOut = true; };
@@ -91,6 +96,7 @@ TEST_F(StartUpTest, StartWithoutAPassedTestResetsAndShowsTheSetupDialog) {
   main.StartVrPowerButtonClick();
 
   EXPECT_EQ(watcher.seen, (std::vector<QString>{"Communication Setup"}));
+  EXPECT_EQ(questions, (std::vector<QString>{"The EDS has not been saved. Discard it?"}));
   EXPECT_FALSE(failLampAtShow) << "the Fail lamp is put out first";
   EXPECT_FALSE(readOut);
   EXPECT_EQ(doc.EdsText.Text(), "");

@@ -92,7 +92,7 @@ TEST_F(MainFormTest, MenusHaveTheirCaptionsShortcutsAndEnabledStates) {
     bool enabled;
   };
   const std::vector<Case> cases = {
-      {a.FileNew1, "&New", "Ctrl+N", true},        {a.FileOpen1, "&Open", "Ctrl+O", true},
+      {a.FileNew1, "&New", "Ctrl+N", false},       {a.FileOpen1, "&Open", "Ctrl+O", false},
       {a.FileClose1, "&Close", "", false},         {a.FileSave1, "&Save", "Ctrl+S", true},
       {a.FileSaveAs1, "Save &As...", "", true},    {a.FileExit1, "E&xit", "", true},
       {a.EditCut, "Cu&t", "Ctrl+X", false},        {a.EditCopy, "&Copy", "Ctrl+C", false},
