@@ -122,6 +122,8 @@ bool EepromSequencer::Begin(std::uint8_t operation, std::deque<Step> steps,
   report_.Notes = std::move(notes);
   std::fill(values_.begin(), values_.end(), EepromReading{});
   std::fill(written_.begin(), written_.end(), std::nullopt);
+  std::fill(current_.begin(), current_.end(), EepromReading{std::nullopt, "not read yet"});
+  view_.CurrentValuesRefreshed();
   // A Read, and the end of every Write and Default: the values shown are then
   // what the module holds, and each write is checked against them.
   for (const EepromItem& item : EepromItems()) steps.push_back({&item, kEepromRead, 0});
@@ -260,6 +262,16 @@ void EepromSequencer::EndRead() {
 }
 
 void EepromSequencer::End(std::string portProblem) {
+  if (!portProblem.empty()) {
+    // What was read before the port failed is current; the rest says why not.
+    current_ = values_;
+    for (EepromReading& reading : current_) {
+      if (!reading.Value && reading.Problem.empty()) {
+        reading.Problem = "not read: the port failed first";
+      }
+    }
+    view_.CurrentValuesRefreshed();
+  }
   phase_ = Phase::Idle;
   steps_.clear();
   received_.clear();

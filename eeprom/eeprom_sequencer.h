@@ -66,7 +66,9 @@ struct EepromReport {
 class EepromView {
  public:
   virtual ~EepromView() = default;
-  // A Read came to its end: CurrentValue() holds what it found, for every item.
+  // CurrentValue() changed for every item: emptied as a sequence starts (what an
+  // earlier one read must not look current), filled when its read comes to an
+  // end, or as far as it got when the port failed part-way.
   virtual void CurrentValuesRefreshed() = 0;
   // Back to idle, with or without trouble.
   virtual void SequenceEnded(const EepromReport& report) = 0;

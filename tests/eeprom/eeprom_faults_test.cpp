@@ -125,7 +125,7 @@ TEST(EepromVirtualDrive, NoDriveLeavesEveryItemUnreadableAndEnds) {
   ASSERT_EQ(rig.view.reports.size(), 1u);
   // Eighteen unconfirmed writes and twenty-one items that could not be read.
   EXPECT_EQ(rig.view.reports[0].Problems.size(), 18u + 21u);
-  EXPECT_EQ(rig.view.refreshes, 1);
+  EXPECT_EQ(rig.view.refreshes, 2);  // emptied at the start, filled at the end
   for (const EepromItem& item : EepromItems()) {
     EXPECT_FALSE(rig.sequencer.CurrentValue(item.Row).Value.has_value()) << item.Name;
     EXPECT_EQ(rig.sequencer.CurrentValue(item.Row).Problem, "no reply") << item.Name;

@@ -24,7 +24,7 @@ TEST(EepromSequence, ReadAsksEveryItemOnceInRowOrderAndShowsValuesOnlyAtTheEnd) 
   ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
   EXPECT_EQ(rig.sequencer.EepromOperation(), kEepromRead);
   EXPECT_EQ(rig.sequencer.EepromLastRow(), 23);
-  // Part way through, the column still shows the previous Read (none yet).
+  // Part way through, the column is empty: it shows this Read's values only.
   while (rig.port.writes.size() < 10) {
     rig.AnswerNew();
     rig.scheduler.AdvanceBy(1ms);
@@ -32,11 +32,12 @@ TEST(EepromSequence, ReadAsksEveryItemOnceInRowOrderAndShowsValuesOnlyAtTheEnd) 
   }
   EXPECT_EQ(rig.sequencer.EepromRow(), 11);  // the tenth item
   EXPECT_FALSE(rig.sequencer.CurrentValue(1).Value.has_value());
-  EXPECT_EQ(rig.view.refreshes, 0);
+  EXPECT_EQ(rig.sequencer.CurrentValue(1).Problem, "not read yet");
+  EXPECT_EQ(rig.view.refreshes, 1);
 
   rig.Run();
   EXPECT_EQ(rig.Sent(), FullRead());
-  EXPECT_EQ(rig.view.refreshes, 1);
+  EXPECT_EQ(rig.view.refreshes, 2);
   ASSERT_EQ(rig.view.reports.size(), 1u);
   EXPECT_TRUE(rig.view.reports[0].Ok());
   EXPECT_EQ(rig.sequencer.EepromRow(), kEepromIdleRow);
@@ -96,7 +97,7 @@ TEST(EepromSequence, WriteSendsOnlyMarkedRowsWithAValueThenReadsAllBack) {
     EXPECT_EQ(rig.Sent(), Concat(c.writes, FullRead()));
     ASSERT_EQ(rig.view.reports.size(), 1u);
     EXPECT_TRUE(rig.view.reports[0].Ok()) << ::testing::PrintToString(rig.view.reports[0].Problems);
-    EXPECT_EQ(rig.view.refreshes, 1);
+    EXPECT_EQ(rig.view.refreshes, 2);
   }
 }
 
@@ -155,7 +156,8 @@ TEST(EepromSequence, APortThatCannotOpenEndsTheSequenceAndSaysWhy) {
   ASSERT_EQ(rig.view.reports.size(), 1u);
   EXPECT_EQ(rig.view.reports[0].PortProblem, rig.port.openError);
   EXPECT_FALSE(rig.view.reports[0].Ok());
-  EXPECT_EQ(rig.view.refreshes, 0);
+  EXPECT_EQ(rig.view.refreshes, 2);  // emptied, and nothing read
+  EXPECT_EQ(rig.sequencer.CurrentValue(1).Problem, "not read: the port failed first");
   EXPECT_TRUE(rig.port.writes.empty());
 
   // Once the port is there, the next start works.
@@ -163,6 +165,39 @@ TEST(EepromSequence, APortThatCannotOpenEndsTheSequenceAndSaysWhy) {
   ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
   rig.Run();
   EXPECT_TRUE(rig.view.reports.back().Ok());
+}
+
+// After a Read that a lost port stopped, the column shows what this Read got
+// and `----` for the rest, never what an earlier Read found there.
+TEST(EepromSequence, AReadStoppedByALostPortShowsNoValueOfAnEarlierRead) {
+  FakeRig rig;
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  rig.Run();
+  ASSERT_TRUE(rig.view.reports.back().Ok());
+  ASSERT_TRUE(rig.sequencer.CurrentValue(EepromItems().back().Row).Value.has_value());
+
+  const std::size_t before = rig.port.writes.size();
+  ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
+  while (rig.port.writes.size() < before + 5) {
+    rig.AnswerNew();
+    rig.scheduler.AdvanceBy(1ms);
+    rig.sequencer.Tick(rig.scheduler.Now());
+  }
+  rig.answered = rig.port.writes.size();  // the fifth goes unanswered: the adapter is pulled
+  rig.port.openError = "Cannot open port: No such file or directory";
+  rig.port.Close();
+  rig.Run();
+  ASSERT_FALSE(rig.sequencer.Running());
+  ASSERT_FALSE(rig.view.reports.back().PortProblem.empty());
+  for (const EepromItem& item : EepromItems()) {
+    const EepromReading& read = rig.sequencer.CurrentValue(item.Row);
+    if (&item - EepromItems().data() < 4) {
+      EXPECT_EQ(read.Value, rig.drive.Registers().Value(item.Register)) << item.Name;
+    } else {
+      EXPECT_FALSE(read.Value.has_value()) << item.Name;
+      EXPECT_EQ(read.Problem, "not read: the port failed first") << item.Name;
+    }
+  }
 }
 
 TEST(EepromSequence, APortLostPartWayEndsTheSequenceNamingTheItemUnderWay) {
@@ -187,7 +222,7 @@ TEST(EepromSequence, APortLostPartWayEndsTheSequenceNamingTheItemUnderWay) {
   EXPECT_EQ(rig.view.reports[0].PortProblem, "Port /dev/ttyUSB7 closed while reading " +
                                                  std::string(EepromItems()[4].Name) +
                                                  " (the cable was pulled or the device went away)");
-  EXPECT_EQ(rig.view.refreshes, 0) << "no half-read column";
+  EXPECT_EQ(rig.view.refreshes, 2) << "emptied at the start, then what was read";
 
   // The notice of a deliberate close, delivered once the next sequence has
   // opened the port again, is no news.
