@@ -43,10 +43,11 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("EDS Files(*.EDS)"));
     dialog.setDefaultSuffix(QStringLiteral("eds"));
-    if (!lastSavePath_.isEmpty()) dialog.selectFile(lastSavePath_);
+    // From the last file that was written: a folder where a save failed (one
+    // that cannot hold files, such as /proc) may hang the next dialog.
+    if (!lastSavedPath_.isEmpty()) dialog.selectFile(lastSavedPath_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    lastSavePath_ = dialog.selectedFiles().first();
-    return lastSavePath_;
+    return dialog.selectedFiles().first();
   };
   ShowError = [this](const QString& text) {
     QMessageBox::critical(&main_, QStringLiteral("Corvane"), text);
@@ -253,6 +254,7 @@ void ReadOutController::Save() {
     return;
   }
   main_.Document().MarkEdsTextSaved();
+  lastSavedPath_ = path;
   main_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(path), 8000);
 }
 

@@ -64,6 +64,8 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   bool MayClose();
 
   const ReadOutSequencer& Sequencer() const { return sequencer_; }
+  // Where the save dialog starts: the last file written (a failed save leaves it).
+  const QString& LastSavedPath() const { return lastSavedPath_; }
   ProgressWindow* Progress() const { return progress_; }
 
  private:
@@ -89,7 +91,7 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   Scheduler& scheduler_;
   ReadOutSequencer sequencer_;
   QPointer<ProgressWindow> progress_;
-  QString lastSavePath_;  // the save dialog offers the last name again
+  QString lastSavedPath_;  // the save dialog starts from the last file written
 };
 
 }  // namespace corvane

@@ -232,11 +232,17 @@ TEST_F(ReadOutWindowTest, SaveThatFailsSaysWhyAndKeepsTheText) {
   DialogWatcher watcher;
   main.StartVrPowerButtonClick();
   fakes::RunWindowReadOut(windows, scheduler);
-  savePath = dir.filePath("no-such-folder/drive.eds");
+  const QString good = savePath;
   main.ToolButton2Click();  // the Save command
+  ASSERT_TRUE(errors.empty());
+  EXPECT_EQ(windows.ReadOut().LastSavedPath(), good);
+  savePath = dir.filePath("no-such-folder/drive.eds");
+  main.ToolButton2Click();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].contains("no-such-folder")) << errors[0].toStdString();
   EXPECT_FALSE(doc.EdsText.Text().empty());
+  EXPECT_EQ(windows.ReadOut().LastSavedPath(), good)
+      << "the next dialog starts where a save worked";
 }
 
 // A good file on disk survives every Save that has nothing sound to write: an
