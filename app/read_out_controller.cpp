@@ -6,13 +6,16 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/eds_pages.h"
 #include "app/main_form.h"
 #include "app/progress_window.h"
+#include "eds/eds_file_bytes.h"
 #include "eds/eds_writer.h"
 #include "eds/keyword_sections.h"
+#include "eds/lint/eds_lint.h"
 #include "eds/lint/save_readiness.h"
 #include "eds/qt/eds_save.h"
 #include "eds/range_check.h"
@@ -174,6 +177,7 @@ void ReadOutController::Failed(const std::string& message) {
 
 void ReadOutController::Complete() {
   EdsDocument& document = main_.Document();
+  document.TablesComplete = true;
   main_.PageControl1().ShowPage(MainPage::Eds);
   if (progress_) {
     progress_->ProgressBar()->setEnabled(false);
@@ -225,6 +229,16 @@ bool ReadOutController::ComposeEds() {
 void ReadOutController::RecomposeEds() {
   if (sequencer_.Running()) return;
   EdsDocument& document = main_.Document();
+  if (!document.TablesComplete) {
+    // A failed or cancelled read-out leaves tables that are half-way, or
+    // another drive's: composed, they would describe no drive at all.
+    if (ShowError) {
+      ShowError(QStringLiteral(
+          "There is nothing to recompose: the tables do not hold a completed read-out. Read the "
+          "drive with Start first, then edit the tables and recompose."));
+    }
+    return;
+  }
   const std::string before = document.EdsText.Text();
   document.EdsText.SetText("");
   if (!ComposeEds()) {
@@ -233,6 +247,25 @@ void ReadOutController::RecomposeEds() {
   }
   main_.PageControl1().ShowPage(MainPage::Eds);
   main_.AddMessage(QStringLiteral("EDS text recomposed from the tables."));
+  // Cells edited by hand may break the format: say so now, not at the
+  // configuration tool.
+  const std::vector<LintFinding> findings = LintEds(EdsFileBytes(document.EdsText.Text()));
+  const auto errors = std::count_if(findings.begin(), findings.end(), [](const LintFinding& f) {
+    return f.Severity == LintSeverity::Error;
+  });
+  const auto count = [](qsizetype n, const char* what) {
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? "" : "s");
+  };
+  main_.AddMessage(QStringLiteral("Check of the recomposed EDS: %1, %2.")
+                       .arg(count(errors, "error"),
+                            count(static_cast<qsizetype>(findings.size()) - errors, "warning")));
+  constexpr std::size_t kShown = 10;
+  for (std::size_t k = 0; k < findings.size() && k < kShown; ++k) {
+    main_.AddMessage(Latin1(FormatFinding("EDS", findings[k])));
+  }
+  if (findings.size() > kShown) {
+    main_.AddMessage(QStringLiteral("... and %1 more.").arg(findings.size() - kShown));
+  }
 }
 
 void ReadOutController::Save() {

@@ -61,6 +61,7 @@ EdsDocument::EdsDocument()
 }
 
 void EdsDocument::ResetForReadOut() {
+  TablesComplete = false;
   EdsText.Clear();
   ParamTable.ClearColumn(ParamColumn::Illegal);
   ParamTable.SetRowCount(2);

@@ -33,6 +33,10 @@ class EdsDocument {
   EdsTable GroupTable;
   EdsTextBuffer EdsText;
 
+  // The tables hold one whole read-out, so composing them gives that drive's
+  // EDS. Start clears it (the tables are then half-way or another drive's).
+  bool TablesComplete = false;
+
   std::uint32_t ParamCount = 0;
   std::uint8_t GroupCount = 0;
   std::array<std::uint32_t, MaxGroups> GroupParamCounts{};

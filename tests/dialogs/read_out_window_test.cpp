@@ -435,5 +435,51 @@ TEST_F(ReadOutWindowTest, ProgressWindowsCloseBoxIsCancel) {
   EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }
 
+// Recompose composes the tables of a completed read-out, and nothing else: not
+// before the first, not after one that failed or was cancelled (the tables are
+// then half-way, or another drive's). What it composes is checked at once.
+TEST_F(ReadOutWindowTest, RecomposeTakesOnlyACompletedReadOutAndSaysWhatTheCheckFound) {
+  const auto recompose = [&] {
+    errors.clear();
+    windows.ReadOut().RecomposeEds();
+  };
+  recompose();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].startsWith("There is nothing to recompose")) << errors[0].toStdString();
+  EXPECT_TRUE(doc.EdsText.Text().empty());
+
+  PassLinkTest("virtual:qdr-r");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  windows.ReadOut().Progress()->SavePromptCancelButton()->click();
+  const std::string composed = doc.EdsText.Text();
+  recompose();
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+  EXPECT_EQ(doc.EdsText.Text(), composed) << "the same tables on the same clock";
+  EXPECT_TRUE(main.Messages().MessageMemo->toPlainText().contains(
+      "Check of the recomposed EDS: 0 errors, "));
+
+  doc.DeviceSection.SetCell(KeywordColumn::Value, DeviceRow::ProdCode, "");  // edited by hand
+  recompose();
+  const QString memo = main.Messages().MessageMemo->toPlainText();
+  const QString check = memo.mid(memo.lastIndexOf("Check of the recomposed EDS: "));
+  EXPECT_FALSE(check.startsWith("Check of the recomposed EDS: 0 errors")) << check.toStdString();
+  EXPECT_TRUE(check.contains("error: ProdCode is empty")) << check.toStdString();
+
+  windows.ReadOut().Confirm = [](const QString&) { return true; };  // discard the edited text
+  main.StartVrPowerButtonClick();
+  for (int ms = 0; ms < 300; ++ms) {
+    scheduler.AdvanceBy(1ms);
+    main.Timer1Timer();
+  }
+  windows.ReadOut().Progress()->CancelButton()->click();
+  QApplication::processEvents();
+  recompose();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].startsWith("There is nothing to recompose")) << errors[0].toStdString();
+  EXPECT_TRUE(doc.EdsText.Text().empty()) << "nothing half-read is composed";
+}
+
 }  // namespace
 }  // namespace corvane
