@@ -72,6 +72,8 @@ QPlainTextEdit* EdsPages::AddMemo(const QString& caption) {
   memo->setObjectName(caption + "Memo");
   memo->setFont(MemoFont());
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Tab moves on: a tab character typed into the EDS would be saved with it.
+  memo->setTabChangesFocus(true);
   addTab(memo, caption);
   return memo;
 }

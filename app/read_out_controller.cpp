@@ -195,7 +195,11 @@ void ReadOutController::Complete() {
     // input again for the dialog to get it.
     main_.setEnabled(true);
     editForm_.SetRows(rows);
+    // The progress window stays on top: it would cover the dialog's columns
+    // and offer a Cancel that can do nothing now.
+    if (progress_) progress_->hide();
     editForm_.exec();
+    if (progress_) progress_->show();
   }
   if (!ComposeEds()) {
     EndWithout(QStringLiteral("No EDS text was composed."), QString());

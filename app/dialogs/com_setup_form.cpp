@@ -96,6 +96,9 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   fail_->SetLampColor(QColor(230, 0, 0));
   fail_->SetMode(LampLed::Mode::Indicator);
   fail_->SetFlashRate(2.0);
+  // They only show the test's outcome: no stop for the keyboard.
+  success_->setFocusPolicy(Qt::NoFocus);
+  fail_->setFocusPolicy(Qt::NoFocus);
   fail_->SetFlashing(true);
   test_ = new LampButton(QStringLiteral("Test"), this);
   test_->setFixedSize(72, 28);

@@ -254,5 +254,12 @@ TEST_F(ComSetupFormTest, TestButtonIsLitWhileHeld) {
   EXPECT_FALSE(form.TestVrPowerButton()->IsActive());
 }
 
+// The Success and Fail lamps only show the outcome: Tab passes them by.
+TEST_F(ComSetupFormTest, TheLampsAreNoTabStops) {
+  for (const LampLed* lamp : {form.SuccessAbLED(), form.FailAbLED()}) {
+    EXPECT_FALSE(lamp->focusPolicy() & Qt::TabFocus) << lamp->Caption().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace corvane

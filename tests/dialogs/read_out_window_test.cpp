@@ -108,12 +108,14 @@ TEST_F(ReadOutWindowTest, ReadOutRunsInTheProgressWindowAndEndsInTheSavePrompt) 
 TEST_F(ReadOutWindowTest, CorrectionDialogComesBeforeTheTextAndItsUpdateIsInTheText) {
   PassLinkTest("virtual:qdr-r");
   bool textBeforeDialog = true;
+  bool progressVisibleWithDialog = true;
   std::vector<QString> messages;
   DialogWatcher watcher([&](QDialog& dialog) {
     auto* edit = qobject_cast<TEditForm*>(&dialog);
     if (!edit) return;
     edit->ShowMessage = [&](const QString&, const QString& text) { messages.push_back(text); };
     textBeforeDialog = !doc.EdsText.Text().empty();
+    progressVisibleWithDialog = windows.ReadOut().Progress()->isVisible();
     ASSERT_EQ(edit->ParameterAdvStringGrid->rowCount(), 2);
     edit->ParameterAdvStringGridClickCell(1, 2);
     edit->ParameterAdvStringGrid->item(0, 2)->setText("2500");  // Param3's Default
@@ -127,6 +129,7 @@ TEST_F(ReadOutWindowTest, CorrectionDialogComesBeforeTheTextAndItsUpdateIsInTheT
   EXPECT_EQ(watcher.seen, (std::vector<QString>{windows.EditForm().windowTitle()}));
   EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
   EXPECT_FALSE(textBeforeDialog);
+  EXPECT_FALSE(progressVisibleWithDialog) << "the progress window steps aside for the dialog";
   EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Default, 3), "2500");
   EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Default, 41), "20");
   const std::string& text = doc.EdsText.Text();

@@ -230,5 +230,16 @@ TEST_F(MainFormTest, ReceivedBytesReachTheReadOutInArrivalOrder) {
   EXPECT_TRUE(Log().isEmpty());
 }
 
+// Tab in the EDS text moves on instead of typing a tab character into what
+// gets saved.
+TEST_F(MainFormTest, TabInTheEdsTextIsNoCharacterOfIt) {
+  QPlainTextEdit* eds = form->PageControl1().Memo4;
+  eds->setPlainText("[File]");
+  eds->moveCursor(QTextCursor::End);
+  QTest::keyClick(eds, Qt::Key_Tab);
+  QTest::keyClick(eds, Qt::Key_A);
+  EXPECT_EQ(eds->toPlainText(), "[File]a");
+}
+
 }  // namespace
 }  // namespace corvane
