@@ -41,6 +41,18 @@ class ReadOutWindowTest : public ::testing::Test {
     windows.ReadOut().Today = [] { return kDate; };
     windows.ReadOut().ShowError = [this](const QString& text) { errors.push_back(text); };
     windows.ReadOut().AskSavePath = [this] { return savePath; };
+    windows.ReadOut().Confirm = [this](const QString& question) {
+      questions.push_back(question);
+      return agree;
+    };
+  }
+
+  // The read-out's timer for ms milliseconds of the manual clock.
+  void RunFor(int ms) {
+    for (int k = 0; k < ms; ++k) {
+      scheduler.AdvanceBy(1ms);
+      main.Timer1Timer();
+    }
   }
 
   void PassLinkTest(const QString& port) {
@@ -61,6 +73,8 @@ class ReadOutWindowTest : public ::testing::Test {
   TMainForm& main = windows.MainForm();
   EdsDocument& doc = main.Document();
   std::vector<QString> errors;
+  std::vector<QString> questions;  // what Confirm asked, answered by agree
+  bool agree = false;
   QTemporaryDir dir;
   QString savePath = dir.filePath("drive.eds");
 };
@@ -187,10 +201,7 @@ TEST_F(ReadOutWindowTest, PortThatCannotOpenAtStartIsNamedAndTheWindowComesBack)
 TEST_F(ReadOutWindowTest, PortLostMidReadStopsWithTheReason) {
   PassLinkTest("virtual:qdr-t");
   main.StartVrPowerButtonClick();
-  for (int ms = 0; ms < 300; ++ms) {
-    scheduler.AdvanceBy(1ms);
-    main.Timer1Timer();
-  }
+  RunFor(300);
   main.ApdComPort1().Close();  // as a pulled cable closes it
   scheduler.RunUntilIdle();
   QApplication::processEvents();
@@ -267,21 +278,12 @@ TEST_F(ReadOutWindowTest, SaveNeverReplacesAGoodFileWithNothingAndAsksBeforeWrit
     ++pathAsked;
     return savePath;
   };
-  std::vector<QString> questions;
-  bool agree = false;
-  windows.ReadOut().Confirm = [&](const QString& question) {
-    questions.push_back(question);
-    return agree;
-  };
 
   // A read-out cancelled part-way leaves no text: Save says so and asks nothing.
   PassLinkTest("virtual:qdr-r");
   DialogWatcher watcher;
   main.StartVrPowerButtonClick();
-  for (int ms = 0; ms < 300; ++ms) {
-    scheduler.AdvanceBy(1ms);
-    main.Timer1Timer();
-  }
+  RunFor(300);
   ASSERT_NE(windows.ReadOut().Progress(), nullptr);
   windows.ReadOut().Progress()->CancelButton()->click();
   QApplication::processEvents();
@@ -320,12 +322,6 @@ TEST_F(ReadOutWindowTest, SaveNeverReplacesAGoodFileWithNothingAndAsksBeforeWrit
 // An EDS that was composed but not saved is not thrown away without asking:
 // not by Start, not by closing the program. Once saved, nothing is asked.
 TEST_F(ReadOutWindowTest, StartAndCloseAskBeforeAnUnsavedEdsIsDiscarded) {
-  std::vector<QString> questions;
-  bool agree = false;
-  windows.ReadOut().Confirm = [&](const QString& question) {
-    questions.push_back(question);
-    return agree;
-  };
   PassLinkTest("virtual:qdr-r");
   DialogWatcher watcher;
   main.StartVrPowerButtonClick();
@@ -372,20 +368,11 @@ TEST_F(ReadOutWindowTest, StartAndCloseAskBeforeAnUnsavedEdsIsDiscarded) {
 // Closing the program during a read-out asks first; agreed, the read-out is
 // cancelled (nobody blames the cable) and no window of it stays behind.
 TEST_F(ReadOutWindowTest, ClosingDuringAReadOutAsksThenCancelsItAndLeavesNoWindow) {
-  std::vector<QString> questions;
-  bool agree = false;
-  windows.ReadOut().Confirm = [&](const QString& question) {
-    questions.push_back(question);
-    return agree;
-  };
   PassLinkTest("virtual:qdr-t");
   DialogWatcher watcher;
   main.show();
   main.StartVrPowerButtonClick();
-  for (int ms = 0; ms < 300; ++ms) {
-    scheduler.AdvanceBy(1ms);
-    main.Timer1Timer();
-  }
+  RunFor(300);
   QPointer<ProgressWindow> progress = windows.ReadOut().Progress();
   ASSERT_NE(progress, nullptr);
 
@@ -414,10 +401,7 @@ TEST_F(ReadOutWindowTest, ProgressWindowsCloseBoxIsCancel) {
   PassLinkTest("virtual:qdr-r");
   DialogWatcher watcher;
   main.StartVrPowerButtonClick();
-  for (int ms = 0; ms < 300; ++ms) {
-    scheduler.AdvanceBy(1ms);
-    main.Timer1Timer();
-  }
+  RunFor(300);
   ASSERT_NE(windows.ReadOut().Progress(), nullptr);
   windows.ReadOut().Progress()->close();
   QApplication::processEvents();
@@ -470,12 +454,9 @@ TEST_F(ReadOutWindowTest, RecomposeTakesOnlyACompletedReadOutAndSaysWhatTheCheck
   EXPECT_FALSE(check.startsWith("Check of the recomposed EDS: 0 errors")) << check.toStdString();
   EXPECT_TRUE(check.contains("error: ProdCode is empty")) << check.toStdString();
 
-  windows.ReadOut().Confirm = [](const QString&) { return true; };  // discard the edited text
+  agree = true;  // the edited text may go
   main.StartVrPowerButtonClick();
-  for (int ms = 0; ms < 300; ++ms) {
-    scheduler.AdvanceBy(1ms);
-    main.Timer1Timer();
-  }
+  RunFor(300);
   windows.ReadOut().Progress()->CancelButton()->click();
   QApplication::processEvents();
   recompose();
