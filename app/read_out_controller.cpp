@@ -254,9 +254,7 @@ void ReadOutController::RecomposeEds() {
   // Cells edited by hand may break the format: say so now, not at the
   // configuration tool.
   const std::vector<LintFinding> findings = LintEds(EdsFileBytes(document.EdsText.Text()));
-  const auto errors = std::count_if(findings.begin(), findings.end(), [](const LintFinding& f) {
-    return f.Severity == LintSeverity::Error;
-  });
+  const auto errors = static_cast<qsizetype>(CountErrors(findings));
   const auto count = [](qsizetype n, const char* what) {
     return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? "" : "s");
   };

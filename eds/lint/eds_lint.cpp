@@ -370,4 +370,10 @@ std::string FormatFinding(std::string_view fileName, const LintFinding& finding)
          " (hint: " + finding.Hint + ")";
 }
 
+std::size_t CountErrors(const std::vector<LintFinding>& findings) {
+  return static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(),
+                    [](const LintFinding& f) { return f.Severity == LintSeverity::Error; }));
+}
+
 }  // namespace corvane

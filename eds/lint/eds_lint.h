@@ -3,6 +3,7 @@
 // fields, data types, parameter and group rules), independent of the program's
 // writer, so it can judge what the writer produces.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ struct LintFinding {
 
 // Findings in the order of the file; none for a good file.
 std::vector<LintFinding> LintEds(std::string_view bytes);
+
+// How many of findings are errors (the rest are warnings).
+std::size_t CountErrors(const std::vector<LintFinding>& findings);
 
 // "drive.eds:12:5: error: ... (hint: ...)" lines for a terminal.
 std::string FormatFinding(std::string_view fileName, const LintFinding& finding);

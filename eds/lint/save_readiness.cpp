@@ -17,9 +17,7 @@ SaveReadiness JudgeSave(std::string_view text) {
             "failed or was cancelled leaves no EDS."};
   }
   const std::vector<LintFinding> findings = LintEds(EdsFileBytes(text));
-  const auto errors = std::count_if(findings.begin(), findings.end(), [](const LintFinding& f) {
-    return f.Severity == LintSeverity::Error;
-  });
+  const std::size_t errors = CountErrors(findings);
   if (errors == 0) return {};
   const LintFinding& first = *std::find_if(findings.begin(), findings.end(), [](const auto& f) {
     return f.Severity == LintSeverity::Error;
