@@ -1,5 +1,8 @@
 #include "acquire/app_state.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace corvane {
 
 void AppState::SetFamily(DriveFamily family) {
@@ -19,6 +22,24 @@ void AppState::SetBaud(int baud) {
   if (baud_ == baud && (!ticks || *ticks == replyWaitTicks_)) return;
   baud_ = baud;
   if (ticks) replyWaitTicks_ = *ticks;
+  Changed();
+}
+
+void AppState::SetExchange(const ExchangeSettings& settings) {
+  if (settings.ReplyTimeout.count() < 1 || settings.ReplyTimeout > modbus_timing::kMaxReplyTimeout) {
+    throw std::invalid_argument("The reply time-out must be 1 to " +
+                                std::to_string(modbus_timing::kMaxReplyTimeout.count()) +
+                                " ms, not " + std::to_string(settings.ReplyTimeout.count()));
+  }
+  if (settings.Retries < 0 || settings.Retries > modbus_timing::kMaxRetries) {
+    throw std::invalid_argument("The retries must be 0 to " +
+                                std::to_string(modbus_timing::kMaxRetries) + ", not " +
+                                std::to_string(settings.Retries));
+  }
+  if (settings.ReplyTimeout == exchange_.ReplyTimeout && settings.Retries == exchange_.Retries) {
+    return;
+  }
+  exchange_ = settings;
   Changed();
 }
 

@@ -2,13 +2,14 @@
 // What the user has chosen for this run and what the line has shown: drive
 // family, port, baud rate and the link test's lamps. The dialogs show and edit
 // it through values, the lamps display it, Start and the read-out read it.
-// Nothing of it is kept between runs.
+// The shell may keep the exchange settings between runs; nothing else is kept.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "acquire/drive_family.h"
+#include "link/exchange_engine.h"
 #include "link/modbus_timing.h"
 #include "link/subscription.h"
 
@@ -28,6 +29,12 @@ class AppState {
   int Baud() const { return baud_; }
   void SetBaud(int baud);
   std::uint8_t ReplyWaitTicks() const { return replyWaitTicks_; }
+
+  // The reply time-out and retries of every exchange: link test, read-out, EEPROM.
+  const ExchangeSettings& Exchange() const { return exchange_; }
+  // Throws std::invalid_argument, naming the value, for a time-out outside
+  // 1 ms .. kMaxReplyTimeout or retries outside 0 .. kMaxRetries.
+  void SetExchange(const ExchangeSettings& settings);
 
   // The link test's lamps: Success is the record of a passed test, the one
   // thing Start asks for. A late answer lights Success beside Fail.
@@ -54,6 +61,7 @@ class AppState {
   std::string portName_ = "1";
   int baud_ = 19200;
   std::uint8_t replyWaitTicks_ = modbus_timing::kInitialReplyWaitTicks;
+  ExchangeSettings exchange_;
   bool success_ = false;
   bool fail_ = false;
   HandlerList<> changed_;

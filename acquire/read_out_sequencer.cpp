@@ -23,30 +23,10 @@ std::string TwoDigits(int value) {
   return text;
 }
 
-std::uint16_t RegisterCount(const std::vector<std::uint8_t>& frame) {
-  return static_cast<std::uint16_t>(frame[4] << 8 | frame[5]);
-}
-
-// Why received bytes cannot answer expected, in a few words for the user.
-std::string InvalidReason(std::span<const std::uint8_t> bytes, const ExpectedReply& expected) {
-  if (bytes.empty()) return "no reply";
-  if (bytes[0] != expected.station) return "wrong station";
-  if (bytes.size() >= 2 && bytes[1] != expected.function &&
-      bytes[1] != (expected.function | kExceptionFlag)) {
-    return "wrong function";
-  }
-  if (bytes.size() >= 3 && bytes[1] == expected.function &&
-      bytes[2] != 2u * expected.registerCount) {
-    return "wrong byte count";
-  }
-  return "bad CRC";
-}
-
 }  // namespace
 
-ReadOutSequencer::ReadOutSequencer(EdsDocument& document, ReplyBuffer& reply, ReadOutLink& link,
-                                   ReadOutView& view)
-    : document_(document), reply_(reply), link_(link), view_(view) {}
+ReadOutSequencer::ReadOutSequencer(EdsDocument& document, ReadOutLink& link, ReadOutView& view)
+    : document_(document), view_(view), engine_(link) {}
 
 std::uint8_t ReadOutSequencer::GroupCount() const {
   return document_.GroupCount;
@@ -76,16 +56,13 @@ void ReadOutSequencer::Start(const ReadOutSettings& settings, const CivilTime& d
   document_.GroupParamCounts.fill(0);
   readGroupIndex_ = readParamIndex_ = paramRow_ = 0;
   lastMax_ = lastMin_ = lastDefault_ = 0;
-  waitTickCount_ = stepDue_ = 0;
   progressPosition_ = 0;
   series_ = nullptr;
   pending_.reset();
   next_.reset();
-  lastReceivedAt_.reset();
-  timedOut_ = false;
-  // Bytes of an interrupted read-out must not be taken for the identification.
-  reply_.Clear();
-  traffic_.Clear();
+  // Bytes of an interrupted read-out are waited out, never taken for the
+  // identification; the traffic log starts anew.
+  engine_.Restart(settings.Baud, settings.Exchange, now);
   startedAt_ = now;
 
   const std::string day =
@@ -100,165 +77,68 @@ void ReadOutSequencer::Start(const ReadOutSettings& settings, const CivilTime& d
   file.SetCell(KeywordColumn::Value, FileRow::Revision, "1.00");
 
   const FamilyProfile& profile = ProfileOf(settings.Family);
-  Request identify{CompleteFrame(profile.IdentificationFrame).bytes,
-                   ExpectedReply::ReadRegisters(profile.IdentificationRegisters), "identify",
-                   "while identifying the drive"};
-  pending_ = std::move(identify);
-  attempts_ = 0;
-  try {
-    SendPending(now);
-  } catch (...) {
+  pending_ = Request{{CompleteFrame(profile.IdentificationFrame).bytes,
+                      ExpectedReply::ReadRegisters(profile.IdentificationRegisters), "identify"},
+                     "while identifying the drive"};
+  phase_ = Phase::AwaitReply;
+  const auto outcome = engine_.Submit(pending_->Exchange, now);
+  if (outcome && outcome->Status == ExchangeStatus::PortFailed) {
     phase_ = Phase::Idle;
     pending_.reset();
-    throw;
+    throw PortError(outcome->Reason);
   }
-}
-
-microseconds ReadOutSequencer::ReplyTimeout(std::uint16_t registers) const {
-  const std::size_t exchange = 8 + 5 + 2u * registers;
-  const microseconds timeout = modbus_timing::WireTime(exchange, settings_.Baud) + kReplyMargin;
-  return std::max<microseconds>(timeout, milliseconds(settings_.ReplyWaitTicks) + kReplyMargin);
 }
 
 void ReadOutSequencer::Queue(Request request, microseconds now) {
-  sendNotBefore_ =
-      lastReceivedAt_ ? *lastReceivedAt_ + modbus_timing::FrameSilence(settings_.Baud) : now;
-  if (timedOut_ && pending_) {
-    // The request was repeated after a time-out, so the drive may still answer
-    // the other attempt; that reply would look like the answer to the next
-    // request. Let it come and go first.
-    sendNotBefore_ = std::max(sendNotBefore_, now + ReplyTimeout(RegisterCount(pending_->Bytes)));
-  }
-  timedOut_ = false;
   pending_ = std::move(request);
-  attempts_ = 0;
-  phase_ = Phase::SendDue;
-  TrySend(now);
-}
-
-void ReadOutSequencer::TrySend(microseconds now) {
-  if (phase_ != Phase::SendDue || now < sendNotBefore_) return;
-  try {
-    SendPending(now);
-  } catch (const PortError& error) {
-    Fail("Could not send the request " + pending_->Description + ": " + error.what());
-  }
-}
-
-void ReadOutSequencer::SendPending(microseconds now) {
-  // Whatever arrived since the last reply was judged is stale by now.
-  reply_.Clear();
-  judged_ = RtuReply{};
-  replyComplete_ = false;
-  ++attempts_;
-  try {
-    link_.Send(pending_->Bytes);
-  } catch (const PortError& error) {
-    traffic_.Add({now - startedAt_, TrafficDirection::Request, pending_->Bytes, pending_->Step,
-                  std::string("not sent: ") + error.what()});
-    throw;
-  }
-  traffic_.Add(
-      {now - startedAt_, TrafficDirection::Request, pending_->Bytes, pending_->Step,
-       attempts_ == 1 ? "sent" : "sent again (attempt " + std::to_string(attempts_) + ")"});
-  sentAt_ = now;
-  waitTickCount_ = 0;
-  stepDue_ = settings_.ReplyWaitTicks == 0 ? 1 : 0;
   phase_ = Phase::AwaitReply;
+  Use(engine_.Submit(pending_->Exchange, now), now);
 }
 
 void ReadOutSequencer::OnReceived(std::span<const std::uint8_t> bytes, microseconds now) {
-  if (!Running() || bytes.empty()) return;  // stale bytes after the end are ignored
-  lastReceivedAt_ = now;
-  if (phase_ == Phase::SendDue || replyComplete_) {
-    // The line must be quiet before the next request; these bytes answer nothing.
-    if (phase_ == Phase::SendDue) {
-      sendNotBefore_ = std::max(sendNotBefore_, now + modbus_timing::FrameSilence(settings_.Baud));
-    }
-    LogReply(bytes, "ignored", now);
-    return;
-  }
-  reply_.Append(bytes.data(), bytes.size());
-  RtuReply decoded = DecodeReply(reply_.Bytes(), pending_->Expected);
-  switch (decoded.status) {
-    case ReplyStatus::NeedMore:
-      return;
-    case ReplyStatus::Invalid: {
-      const std::string reason = InvalidReason(reply_.Bytes(), pending_->Expected);
-      LogReply(reply_.Bytes(), reason, now);
-      Retry(reason, now);
-      return;
-    }
-    case ReplyStatus::Complete:
-      judged_ = std::move(decoded);
-      replyComplete_ = true;
-      if (stepDue_) Judge(now);
-      return;
-  }
+  if (!Running()) return;  // stale bytes after the end are ignored
+  Use(engine_.OnReceived(bytes, now), now);
 }
 
 void ReadOutSequencer::Tick(microseconds now) {
-  if (phase_ == Phase::SendDue) {
-    TrySend(now);
-    return;
-  }
-  if (phase_ != Phase::AwaitReply) return;
-  if (waitTickCount_ < 0xFF) ++waitTickCount_;
-  if (waitTickCount_ >= settings_.ReplyWaitTicks) stepDue_ = 1;
-  if (replyComplete_ && stepDue_) {
-    Judge(now);
-  } else if (!replyComplete_ && now - sentAt_ >= ReplyTimeout(RegisterCount(pending_->Bytes))) {
-    const auto got = reply_.Size();
-    const std::string reason =
-        got == 0 ? "no reply" : "incomplete reply (" + std::to_string(got) + " bytes)";
-    LogReply(reply_.Bytes(), got == 0 ? "timeout" : reason, now);
-    timedOut_ = true;
-    Retry(reason, now);
-  }
+  if (!Running()) return;
+  Use(engine_.Tick(now), now);
 }
 
-void ReadOutSequencer::Retry(const std::string& reason, microseconds now) {
-  if (attempts_ >= kMaxAttempts) {
-    Fail("No valid reply " + pending_->Description + ": " + reason + " after " +
-         std::to_string(attempts_) + " attempts");
-    return;
-  }
-  phase_ = Phase::SendDue;
-  const microseconds quiet =
-      lastReceivedAt_ ? *lastReceivedAt_ + modbus_timing::FrameSilence(settings_.Baud) : now;
-  sendNotBefore_ = std::max(now, quiet);
-  replyComplete_ = false;
-  TrySend(now);
-}
-
-void ReadOutSequencer::LogReply(std::span<const std::uint8_t> bytes, std::string result,
-                                microseconds now) {
-  traffic_.Add({now - startedAt_,
-                TrafficDirection::Reply,
-                {bytes.begin(), bytes.end()},
-                pending_ ? pending_->Step : std::string(),
-                std::move(result)});
+std::optional<microseconds> ReadOutSequencer::NextDue() const {
+  if (!Running()) return std::nullopt;
+  return engine_.NextDue();
 }
 
 void ReadOutSequencer::Fail(const std::string& message) {
   phase_ = Phase::Failed;
+  engine_.Abort();
   view_.Failed(message);
 }
 
-void ReadOutSequencer::Judge(microseconds now) {
-  const auto frameBytes = reply_.Bytes().first(judged_.length);
-  if (judged_.IsException()) {
-    const std::uint8_t code = *judged_.exceptionCode;
-    LogReply(frameBytes, "exception " + IntToRadixText(code, 16, 2), now);
-    Fail("The drive answered with exception " + IntToRadixText(code, 16, 2) + " (" +
-         ExceptionCodeText(code) + ") " + pending_->Description);
-    return;
-  }
-  LogReply(frameBytes, "ok", now);
-  // Only the frame itself is decoded, never bytes that followed it.
-  ReplyBuffer frame;
-  frame.Append(frameBytes.data(), frameBytes.size());
+void ReadOutSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microseconds now) {
+  if (!outcome || !pending_) return;
   const std::string description = pending_->Description;
+  switch (outcome->Status) {
+    case ExchangeStatus::PortFailed:
+      Fail("Could not send the request " + description + ": " + outcome->Reason);
+      return;
+    case ExchangeStatus::Failed:
+      Fail("No valid reply " + description + ": " + outcome->Reason + " after " +
+           std::to_string(outcome->Attempts) + " attempts");
+      return;
+    case ExchangeStatus::Exception: {
+      const std::uint8_t code = *outcome->Reply.exceptionCode;
+      Fail("The drive answered with exception " + IntToRadixText(code, 16, 2) + " (" +
+           ExceptionCodeText(code) + ") " + description);
+      return;
+    }
+    case ExchangeStatus::Reply:
+      break;
+  }
+  // Only the validated frame is decoded, never bytes around it.
+  ReplyBuffer frame;
+  frame.Append(outcome->Frame);
   next_.reset();
   try {
     switch (acquisitionState_) {
@@ -287,7 +167,9 @@ void ReadOutSequencer::Judge(microseconds now) {
 }
 
 void ReadOutSequencer::Cancel() {
-  if (Running()) phase_ = Phase::Cancelled;
+  if (!Running()) return;
+  phase_ = Phase::Cancelled;
+  engine_.Abort();
 }
 
 void ReadOutSequencer::PortLost(const std::string& reason) {
@@ -304,7 +186,7 @@ std::string ReadOutSequencer::ProgressSummary() const {
       return "size of group " + std::to_string(sizedGroupCount_ ? sizedGroupCount_ - 1 : 0) +
              " of " + std::to_string(document_.GroupCount) + " groups";
     case 3:
-      return (pending_ ? pending_->Step : std::string("parameters")) + ", " +
+      return (pending_ ? pending_->Exchange.Step : std::string("parameters")) + ", " +
              std::to_string(progressPosition_) + " of " + std::to_string(document_.ParamCount);
     default:
       return "all " + std::to_string(document_.ParamCount) + " parameters read";

@@ -1,8 +1,9 @@
 #pragma once
 // The read-out of one drive as a state machine: identify it (state 1), size its
 // groups (2), read every parameter's attributes (3), hand over to the completion
-// (4). Advanced by timer ticks and received bytes from the shell; paced by the
-// replies themselves, validated, retried, and stoppable at any moment.
+// (4). It says what to ask next and what each answer means; the exchange engine
+// carries every request (pacing, checking, retrying). Advanced by received bytes
+// and by the shell's timer when NextDue comes; stoppable at any moment.
 
 #include <array>
 #include <chrono>
@@ -14,21 +15,17 @@
 
 #include "acquire/drive_family.h"
 #include "acquire/drive_profiles.h"
-#include "acquire/traffic_log.h"
+#include "link/traffic_log.h"
 #include "eds/group_table.h"
+#include "link/exchange_engine.h"
 #include "link/rtu_reply.h"
 
 namespace corvane {
 
 class EdsDocument;
-class ReplyBuffer;
 
 // Where the sequencer sends frames. Throws PortError (link/serial_port.h) on failure.
-class ReadOutLink {
- public:
-  virtual ~ReadOutLink() = default;
-  virtual void Send(const std::vector<std::uint8_t>& frame) = 0;
-};
+using ReadOutLink = RequestLine;
 
 // What the user sees of a running read-out (progress window / command line).
 class ReadOutView {
@@ -49,25 +46,25 @@ struct CivilTime {  // the shell reads the clock
 struct ReadOutSettings {
   DriveFamily Family = DriveFamily::VelkoQdr;
   int Baud = 19200;
-  std::uint8_t ReplyWaitTicks = 10;  // minimum wait per reply, in 1 ms ticks
+  ExchangeSettings Exchange;  // reply time-out and retries
 };
+
+class ReplyBuffer;
 
 class ReadOutSequencer {
  public:
-  // A request is tried this often before the read-out gives up.
-  static constexpr int kMaxAttempts = 3;
-  // Time a drive may take beyond the wire time before a reply counts as missing.
-  static constexpr std::chrono::milliseconds kReplyMargin{100};
+  ReadOutSequencer(EdsDocument& document, ReadOutLink& link, ReadOutView& view);
 
-  ReadOutSequencer(EdsDocument& document, ReplyBuffer& reply, ReadOutLink& link, ReadOutView& view);
-
-  // Resets the counters, empties the ReplyBuffer and the traffic log, dates the
-  // [File] section and sends the family's identification frame. A PortError from
-  // the link propagates and leaves the sequencer idle. now is monotonic time.
-  // Throws std::invalid_argument for a baud rate that is not positive.
+  // Resets the counters and the traffic log, dates the [File] section and sends
+  // the family's identification frame. A PortError from the link propagates and
+  // leaves the sequencer idle. now is monotonic time. Throws
+  // std::invalid_argument for a baud rate that is not positive.
   void Start(const ReadOutSettings& settings, const CivilTime& date, std::chrono::microseconds now);
   void OnReceived(std::span<const std::uint8_t> bytes, std::chrono::microseconds now);
-  void Tick(std::chrono::microseconds now);  // one Timer1 tick (nominally 1 ms)
+  // Sends what is due and times out what is overdue; call it when NextDue comes
+  // (calling it more often does no harm).
+  void Tick(std::chrono::microseconds now);
+  std::optional<std::chrono::microseconds> NextDue() const;
   void Cancel();                             // stops at once; the view hears nothing more
   void PortLost(const std::string& reason);  // the port closed under the read-out
 
@@ -89,13 +86,10 @@ class ReadOutSequencer {
   std::uint32_t LastMax() const { return lastMax_; }
   std::uint32_t LastMin() const { return lastMin_; }
   std::uint32_t LastDefault() const { return lastDefault_; }
-  std::uint8_t WaitTickCount() const { return waitTickCount_; }
-  std::uint8_t StepDue() const { return stepDue_; }
   std::uint32_t ProgressPosition() const { return progressPosition_; }
-  // How long a request waits for its reply at the read-out's baud rate.
-  std::chrono::microseconds ReplyTimeout(std::uint16_t registers) const;
 
-  const TrafficLog& Traffic() const { return traffic_; }
+  const TrafficLog& Traffic() const { return engine_.Traffic(); }
+  const ExchangeEngine& Engine() const { return engine_; }
   // How far it got: "parameter 3-12, 45 of 238", "identifying the drive".
   std::string ProgressSummary() const;
 
@@ -103,32 +97,23 @@ class ReadOutSequencer {
   enum class Phase { Idle, SendDue, AwaitReply, Finished, Failed, Cancelled };
 
   struct Request {
-    std::vector<std::uint8_t> Bytes;
-    ExpectedReply Expected;
-    std::string Step;         // for the traffic log: "parameter 3-12"
+    Transaction Exchange;
     std::string Description;  // for messages: "while reading parameter 3-12 (...)"
   };
 
   void Queue(Request request, std::chrono::microseconds now);
-  void TrySend(std::chrono::microseconds now);
-  void SendPending(std::chrono::microseconds now);
-  void Judge(std::chrono::microseconds now);
-  void Retry(const std::string& reason, std::chrono::microseconds now);
+  // What the engine made of the request in flight.
+  void Use(const std::optional<ExchangeOutcome>& outcome, std::chrono::microseconds now);
   void Fail(const std::string& message);
-  void LogReply(std::span<const std::uint8_t> bytes, std::string result,
-                std::chrono::microseconds now);
 
   void StepIdentity(const ReplyBuffer& frame);
   void StepGroupSizes(const ReplyBuffer* frame);
   void StepAttributes(const ReplyBuffer* frame);
   void ReportTimeLeft();
-  std::chrono::microseconds ExchangeTime(std::uint16_t registers) const;
 
   EdsDocument& document_;
-  ReplyBuffer& reply_;
-  ReadOutLink& link_;
   ReadOutView& view_;
-  TrafficLog traffic_;
+  ExchangeEngine engine_;
 
   ReadOutSettings settings_;
   Phase phase_ = Phase::Idle;
@@ -140,22 +125,13 @@ class ReadOutSequencer {
   std::uint32_t lastMax_ = 0;
   std::uint32_t lastMin_ = 0;
   std::uint32_t lastDefault_ = 0;
-  std::uint8_t waitTickCount_ = 0;
-  std::uint8_t stepDue_ = 0;
   std::uint32_t progressPosition_ = 0;
   const QdrSeriesProfile* series_ = nullptr;
 
-  // The request in flight (or waiting for the line to fall quiet) and its reply.
+  // The request in flight (or waiting for the line to fall quiet).
   std::optional<Request> pending_;
   std::optional<Request> next_;  // queued by a step, sent once the step is over
-  int attempts_ = 0;
-  bool timedOut_ = false;  // an attempt of the pending request went unanswered
-  RtuReply judged_;
-  bool replyComplete_ = false;
   std::chrono::microseconds startedAt_{0};
-  std::chrono::microseconds sentAt_{0};
-  std::chrono::microseconds sendNotBefore_{0};
-  std::optional<std::chrono::microseconds> lastReceivedAt_;
 };
 
 }  // namespace corvane

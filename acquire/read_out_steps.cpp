@@ -61,12 +61,11 @@ void ReadOutSequencer::StepGroupSizes(const ReplyBuffer* frame) {
   }
   if (sizedGroupCount_ < groupCount) {
     const std::uint32_t group = sizedGroupCount_;
-    next_ = Request{CompleteFrame(GroupSizeRequest(groupCount, group)).bytes,
-                    ExpectedReply::ReadRegisters(kGroupSizeRegisters),
-                    "group size " + std::to_string(group),
+    next_ = Request{{CompleteFrame(GroupSizeRequest(groupCount, group)).bytes,
+                     ExpectedReply::ReadRegisters(kGroupSizeRegisters),
+                     "group size " + std::to_string(group)},
                     "while reading the size of group " + std::to_string(group)};
     ++sizedGroupCount_;
-    ReportTimeLeft();
     return;
   }
   const std::uint32_t count = document_.ParamCount;
@@ -128,25 +127,13 @@ void ReadOutSequencer::StepAttributes(const ReplyBuffer* frame) {
   ReportTimeLeft();
 }
 
-microseconds ReadOutSequencer::ExchangeTime(std::uint16_t registers) const {
-  // Request and reply on the wire and the silence before the next request, or the
-  // minimum wait if that is longer; plus one tick for the send to come round.
-  const microseconds wire = modbus_timing::WireTime(8 + 5 + 2u * registers, settings_.Baud) +
-                            modbus_timing::FrameSilence(settings_.Baud);
-  return std::max<microseconds>(wire, milliseconds(settings_.ReplyWaitTicks)) +
-         modbus_timing::kTick;
-}
-
 void ReadOutSequencer::ReportTimeLeft() {
-  microseconds left{0};
-  if (acquisitionState_ == 2) {
-    // Parameters are not known yet: the size requests still due.
-    const std::uint32_t sizes = document_.GroupCount - sizedGroupCount_ + 1u;
-    left = sizes * ExchangeTime(kGroupSizeRegisters);
-  } else if (acquisitionState_ == 3) {
-    const std::uint32_t attributes = document_.ParamCount - progressPosition_ + 1u;
-    left = attributes * ExchangeTime(ProfileOf(settings_.Family).AttributeRegisters);
-  }
+  // Said only once the parameter count is known, from the requests still to
+  // send and the pace the engine measured on this line so far.
+  if (acquisitionState_ != 3) return;
+  const std::uint32_t attributes = document_.ParamCount - progressPosition_ + 1u;
+  const std::size_t replyBytes = 5u + 2u * ProfileOf(settings_.Family).AttributeRegisters;
+  const microseconds left = attributes * engine_.ExchangeTime(8, replyBytes);
   view_.TimeLeft(std::chrono::ceil<milliseconds>(left));
 }
 

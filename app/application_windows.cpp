@@ -85,9 +85,6 @@ void ApplicationWindows::WireHooks() {
   };
   ReadOutController& readOut = *readOut_;
   hooks.Start = [&readOut] { readOut.Start(); };
-  hooks.ReadOutTick = [&readOut] { readOut.Tick(); };
-  hooks.Received = [&readOut](std::span<const std::uint8_t> bytes) { readOut.Received(bytes); };
-  hooks.PortClosed = [&readOut] { readOut.PortClosed(); };
   hooks.Save = [&readOut] { readOut.Save(); };
   hooks.RecomposeEds = [&readOut] { readOut.RecomposeEds(); };
   hooks.SaveTrafficLog = [&readOut] { readOut.SaveTrafficLog(); };

@@ -50,7 +50,7 @@ TMainForm::TMainForm(AppState& state, std::unique_ptr<SerialPort> port, QWidget*
   BuildLayout();
 
   timer1_.setObjectName("Timer1");
-  timer1_.setInterval(1);
+  timer1_.setSingleShot(true);
   timer1_.setTimerType(Qt::PreciseTimer);
   timer2_.setObjectName("Timer2");
   timer2_.setInterval(1);
@@ -60,7 +60,6 @@ TMainForm::TMainForm(AppState& state, std::unique_ptr<SerialPort> port, QWidget*
 }
 
 TMainForm::~TMainForm() {
-  portData_.Cancel();
   portClose_.Cancel();
   // The pages are views of document_, which goes before the child widgets would.
   delete pages_;
@@ -102,7 +101,6 @@ void TMainForm::BuildLayout() {
 }
 
 void TMainForm::Connect() {
-  connect(&timer1_, &QTimer::timeout, this, &TMainForm::Timer1Timer);
   connect(&timer2_, &QTimer::timeout, this, &TMainForm::Timer2Timer);
   connect(tree_, &NavigationTree::MousePressed, this, &TMainForm::TreeView1MouseDown);
   connect(messagePanel_, &MessagePanel::Resized, this, &TMainForm::MessagePanelResize);
@@ -125,8 +123,6 @@ void TMainForm::Connect() {
   connect(toolBar_.StartVrPowerButton, &LampButton::clicked, this,
           &TMainForm::StartVrPowerButtonClick);
 
-  portData_ = port_->SubscribeData(
-      [this](std::span<const std::uint8_t> bytes) { ApdComPort1TriggerAvail(bytes); });
   portClose_ = port_->SubscribePortClose([this] { ApdComPort1PortClose(); });
 }
 
@@ -150,10 +146,6 @@ void TMainForm::FormCreate() {
 void TMainForm::Timer2Timer() {
   timer2_.stop();
   Call(hooks_.StartUpDialogs);
-}
-
-void TMainForm::Timer1Timer() {
-  Call(hooks_.ReadOutTick);
 }
 
 void TMainForm::TreeView1MouseDown() {
@@ -217,14 +209,8 @@ void TMainForm::FormClose() {
   port_->Close();  // an open port reports the closing: "Port close"
 }
 
-// The read-out collects the bytes into the reply buffer and judges them.
-void TMainForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
-  if (hooks_.Received) hooks_.Received(bytes);
-}
-
 void TMainForm::ApdComPort1PortClose() {
   AddMessage("Port close");
-  Call(hooks_.PortClosed);
 }
 
 }  // namespace corvane

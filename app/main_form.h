@@ -15,7 +15,6 @@
 #include "app/main_actions.h"
 #include "app/main_toolbar.h"
 #include "eds/eds_document.h"
-#include "link/reply_buffer.h"
 #include "link/serial_port.h"
 
 class QSplitter;
@@ -36,10 +35,6 @@ struct MainFormHooks {
   std::function<void()> ShowComSetupForStart;  // Start without a passed link test
   std::function<void()> Start;                 // "Start" after the link check: the read-out
   std::function<void()> Save;                  // File, Save and the Save button
-  std::function<void()> ReadOutTick;           // every Timer1 tick
-  // Bytes received on ApdComPort1, for the read-out.
-  std::function<void(std::span<const std::uint8_t>)> Received;
-  std::function<void()> PortClosed;      // ApdComPort1 closed, by Close or a failure
   std::function<void()> RecomposeEds;    // Tools, "Recompose EDS"
   std::function<void()> SaveTrafficLog;  // Tools, "Save Traffic Log..."
   // Before Start clears the EDS text: false keeps it (the user did not agree).
@@ -61,15 +56,14 @@ class TMainForm : public QMainWindow {
   MainFormHooks& Hooks() { return hooks_; }
   EdsDocument& Document() { return document_; }
   SerialPort& ApdComPort1() { return *port_; }
-  // Every byte received on ApdComPort1 since the read-out last emptied it.
-  ReplyBuffer& Reply() { return reply_; }
 
   AppState& State() { return state_; }
 
   // Adds one line to the message panel's log.
   void AddMessage(const QString& line);
 
-  // The read-out's pace: 1 ms, stopped until a read-out starts it.
+  // The read-out's pace: single-shot, armed by the read-out for the moment it
+  // is next due, stopped while no read-out runs.
   QTimer& Timer1() { return timer1_; }
   QTimer& Timer2() { return timer2_; }
 
@@ -82,7 +76,6 @@ class TMainForm : public QMainWindow {
   // Event handlers.
   void FormCreate();
   void Timer2Timer();
-  void Timer1Timer();
   void TreeView1MouseDown();
   void MessagePanelResize();
   void ComSetupVrPowerButtonClick();
@@ -95,7 +88,6 @@ class TMainForm : public QMainWindow {
   void HelpAbout1Execute();
   void FileExit1Execute();
   void FormClose();
-  void ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes);
   void ApdComPort1PortClose();
 
  protected:
@@ -109,9 +101,7 @@ class TMainForm : public QMainWindow {
   AppState& state_;
   EdsDocument document_;
   std::unique_ptr<SerialPort> port_;
-  Subscription portData_;
   Subscription portClose_;
-  ReplyBuffer reply_;
   MainFormHooks hooks_;
   bool created_ = false;
 

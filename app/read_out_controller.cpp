@@ -7,11 +7,14 @@
 #include <QTimer>
 
 #include <algorithm>
+
+#include <algorithm>
 #include <fstream>
 
 #include "app/eds_pages.h"
 #include "app/main_form.h"
 #include "app/progress_window.h"
+#include "eds/eds_completion.h"
 #include "eds/eds_file_bytes.h"
 #include "eds/eds_writer.h"
 #include "eds/keyword_sections.h"
@@ -39,7 +42,12 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
       state_(state),
       editForm_(editForm),
       scheduler_(scheduler),
-      sequencer_(main.Document(), main.Reply(), *this, *this) {
+      sequencer_(main.Document(), *this, *this) {
+  // The read-out's own line to the port: the window forwards nothing.
+  portData_ = main_.ApdComPort1().SubscribeData(
+      [this](std::span<const std::uint8_t> bytes) { Received(bytes); });
+  portClose_ = main_.ApdComPort1().SubscribePortClose([this] { PortClosed(); });
+  connect(&main_.Timer1(), &QTimer::timeout, this, &ReadOutController::Timer1Timer);
   Today = SystemCivilTime;
   AskSavePath = [this] {
     QFileDialog dialog(&main_, QStringLiteral("Save the EDS File"));
@@ -92,25 +100,35 @@ void ReadOutController::Start() {
   try {
     port.Open();
     main_.AddMessage(QStringLiteral("Reading parameters from AC Motor drive ...."));
-    sequencer_.Start({state_.Family(), port.Baud(), state_.ReplyWaitTicks()}, Today(), Now());
+    sequencer_.Start({state_.Family(), port.Baud(), state_.Exchange()}, Today(), Now());
   } catch (const PortError& error) {
     EndWithout(QStringLiteral("Read-out not started: %1").arg(QString::fromLocal8Bit(error.what())),
                QString::fromLocal8Bit(error.what()));
     return;
   }
-  main_.Timer1().start();
+  ArmTimer1();
 }
 
-void ReadOutController::Tick() {
-  if (!sequencer_.Running()) {
-    main_.Timer1().stop();
-    return;
-  }
+void ReadOutController::Timer1Timer() {
   sequencer_.Tick(Now());
+  ArmTimer1();
 }
 
 void ReadOutController::Received(std::span<const std::uint8_t> bytes) {
+  if (!sequencer_.Running()) return;
   sequencer_.OnReceived(bytes, Now());
+  ArmTimer1();
+}
+
+void ReadOutController::ArmTimer1() {
+  const auto due = sequencer_.NextDue();
+  if (!due) {
+    main_.Timer1().stop();
+    return;
+  }
+  const auto wait = std::max<std::chrono::microseconds>(*due - Now(), {});
+  // Whole milliseconds, rounded up, so it never fires before it is due.
+  main_.Timer1().start(std::chrono::ceil<std::chrono::milliseconds>(wait));
 }
 
 void ReadOutController::PortClosed() {
@@ -177,7 +195,6 @@ void ReadOutController::Failed(const std::string& message) {
 
 void ReadOutController::Complete() {
   EdsDocument& document = main_.Document();
-  document.TablesComplete = true;
   main_.PageControl1().ShowPage(MainPage::Eds);
   if (progress_) {
     progress_->ProgressBar()->setEnabled(false);
@@ -187,21 +204,19 @@ void ReadOutController::Complete() {
     main_.AddMessage(QStringLiteral(
         "The drive reported no parameters: the EDS lists its identity and no parameters."));
   }
-  const std::vector<RangeRow> rows = RunRangePass(
-      document.ParamTable, document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName),
-      state_.Family());
-  if (!rows.empty()) {
-    // The correction dialog is modal over the main window, which must accept
-    // input again for the dialog to get it.
-    main_.setEnabled(true);
-    editForm_.SetRows(rows);
-    // The progress window stays on top: it would cover the dialog's columns
-    // and offer a Cancel that can do nothing now.
-    if (progress_) progress_->hide();
-    editForm_.exec();
-    if (progress_) progress_->show();
-  }
-  if (!ComposeEds()) {
+  const EdsCompletion completion =
+      CompleteEds(document, state_.Family(), [this](std::vector<RangeRow>& rows) {
+        // The correction dialog is modal over the main window, which must
+        // accept input again for the dialog to get it.
+        main_.setEnabled(true);
+        editForm_.SetRows(rows);
+        // The progress window stays on top: it would cover the dialog's
+        // columns and offer a Cancel that can do nothing now.
+        if (progress_) progress_->hide();
+        editForm_.exec();
+        if (progress_) progress_->show();
+      });
+  if (!ShowComposition(completion)) {
     EndWithout(QStringLiteral("No EDS text was composed."), QString());
     return;
   }
@@ -214,20 +229,27 @@ void ReadOutController::Complete() {
   }
 }
 
+bool ReadOutController::ShowComposition(const EdsCompletion& completion) {
+  if (!completion.Composed()) {
+    main_.AddMessage(Latin1(completion.Failure));
+    if (ShowError) ShowError(Latin1(completion.Failure));
+    return false;
+  }
+  for (const std::string& line : SummariseNotes(completion.Notes)) main_.AddMessage(Latin1(line));
+  return true;
+}
+
 bool ReadOutController::ComposeEds() {
   EdsDocument& document = main_.Document();
+  EdsCompletion completion;
   try {
     const EdsComposition composition = CreateEDS(document, state_.Family());
     AppendComposition(document, composition);
-    for (const std::string& line : SummariseNotes(composition.Notes)) {
-      main_.AddMessage(Latin1(line));
-    }
-    return true;
+    completion.Notes = composition.Notes;
   } catch (const EdsCompositionError& error) {
-    main_.AddMessage(Latin1(error.what()));
-    if (ShowError) ShowError(Latin1(error.what()));
-    return false;
+    completion.Failure = error.what();
   }
+  return ShowComposition(completion);
 }
 
 void ReadOutController::RecomposeEds() {

@@ -1,8 +1,9 @@
 #pragma once
 // The window's side of a read-out: Start's progress window and port, the
-// sequencer fed with Timer1 ticks and received bytes, the completion (range
-// pass, correction dialog, EDS text, save prompt), Cancel, failures, Save and
-// the traffic log. The read-out logic itself is the core's ReadOutSequencer.
+// sequencer fed by its own subscription to the port and by Timer1 (armed for
+// when the sequencer is next due), the completion (range pass, correction
+// dialog, EDS text, save prompt), Cancel, failures, Save and the traffic log.
+// The read-out logic itself is the core's ReadOutSequencer.
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 
 #include "acquire/app_state.h"
 #include "acquire/read_out_sequencer.h"
+#include "eds/eds_completion.h"
 #include "app/progress_window.h"
 
 namespace corvane {
@@ -43,10 +45,9 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
 
   // After PrepareStart passed: steps of Start from the progress window on.
   void Start();
-  void Tick();
-  void Received(std::span<const std::uint8_t> bytes);
-  void PortClosed();
   void Cancel();
+  // Timer1's handler: the sequencer's turn when it is due, then Timer1 re-armed.
+  void Timer1Timer();
 
   // The completion: range pass, correction dialog, EDS text, save prompt.
   void Complete();
@@ -80,10 +81,17 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   void Failed(const std::string& message) override;
 
   std::chrono::microseconds Now() const;
+  void Received(std::span<const std::uint8_t> bytes);
+  void PortClosed();
+  // Arms Timer1 for the moment the sequencer next has something to do.
+  void ArmTimer1();
   // The read-out is over without an EDS: the window goes, the main window is
   // usable again, and the panel and a message say why.
   void EndWithout(const QString& panelLine, const QString& message);
+  // Recompose: the tables as they stand, without a range pass.
   bool ComposeEds();
+  // What a completion gave, on the panel; false when nothing was composed.
+  bool ShowComposition(const EdsCompletion& completion);
 
   TMainForm& main_;
   AppState& state_;
@@ -92,6 +100,8 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   ReadOutSequencer sequencer_;
   QPointer<ProgressWindow> progress_;
   QString lastSavedPath_;  // the save dialog starts from the last file written
+  Subscription portData_;
+  Subscription portClose_;
 };
 
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include "bench/drive_sim_process.h"
 #include "eds/eds_document.h"
 #include "link/modbus_timing.h"
+#include "link/qt/exchange_pacer.h"
 #include "link/qt/qt_scheduler.h"
 #include "link/qt/qt_serial_port.h"
 #include "link/reply_buffer.h"
@@ -73,8 +74,9 @@ ReadOutBenchRow RunReadOutBench(const ReadOutBenchSetup& setup, const std::strin
                                 int baud) {
   const std::string what = profileName + " at " + std::to_string(baud) + " baud";
   const sim::DriveProfile profile = sim::LoadBuiltinProfile(profileName);
-  const auto waitTicks = modbus_timing::ReplyWaitTicksForBaud(baud);
-  if (!waitTicks) throw std::runtime_error(what + ": the program does not use that rate");
+  if (!modbus_timing::IsSupportedBaud(baud)) {
+    throw std::runtime_error(what + ": the program does not use that rate");
+  }
 
   DriveSimProcess drive(setup.DriveProgram, profileName, baud, setup.Turnaround);
   QtScheduler clock;
@@ -82,8 +84,10 @@ ReadOutBenchRow RunReadOutBench(const ReadOutBenchSetup& setup, const std::strin
   QEventLoop loop;
   BenchLink link(port, loop);
   EdsDocument document;
-  ReplyBuffer reply;
-  ReadOutSequencer sequencer(document, reply, link, link);
+  ReadOutSequencer sequencer(document, link, link);
+  ExchangePacer pacer([&clock] { return clock.Now(); });
+  pacer.Due = [&](microseconds now) { sequencer.Tick(now); };
+  pacer.NextDue = [&] { return sequencer.NextDue(); };
 
   port.SetPortName(drive.Path());
   port.SetBaud(baud);
@@ -95,14 +99,10 @@ ReadOutBenchRow RunReadOutBench(const ReadOutBenchSetup& setup, const std::strin
   const Subscription data = port.SubscribeData([&](std::span<const std::uint8_t> bytes) {
     link.CountReply(bytes.size());
     sequencer.OnReceived(bytes, clock.Now());
+    pacer.Rearm();
   });
   const Subscription closed = port.SubscribePortClose(
       [&] { sequencer.PortLost(port.FailureReason().empty() ? "closed" : port.FailureReason()); });
-
-  QTimer timer1;
-  timer1.setTimerType(Qt::PreciseTimer);
-  timer1.setInterval(modbus_timing::kTick);
-  QObject::connect(&timer1, &QTimer::timeout, [&] { sequencer.Tick(clock.Now()); });
 
   // A drive that stops answering must not hold the benchmark for ever: the
   // sequencer gives up on a silent drive by itself, this is the last resort.
@@ -119,14 +119,14 @@ ReadOutBenchRow RunReadOutBench(const ReadOutBenchSetup& setup, const std::strin
   document.ClearReadOutLists();
   const microseconds startedAt = clock.Now();
   try {
-    sequencer.Start({profile.family, baud, *waitTicks}, {2026, 1, 1, 0, 0, 0}, startedAt);
+    sequencer.Start({profile.family, baud, {}}, {2026, 1, 1, 0, 0, 0}, startedAt);
   } catch (const PortError& error) {
     throw std::runtime_error(what + ": " + error.what());
   }
-  timer1.start();
+  pacer.Rearm();
   loop.exec();
   const microseconds endedAt = clock.Now();
-  timer1.stop();
+  pacer.Stop();
   sequencer.Cancel();
   port.Close();
 

@@ -10,6 +10,6 @@ namespace corvane {
 
 // Opens the port and leaves it open. A port that cannot be opened or written
 // fails the test with the port's own message. Needs a QCoreApplication.
-LinkCheckOutcome CheckLink(SerialPort& port);
+LinkCheckOutcome CheckLink(SerialPort& port, const ExchangeSettings& settings = {});
 
 }  // namespace corvane

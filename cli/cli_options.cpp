@@ -114,4 +114,30 @@ CivilTime ParseCivilTime(const std::string& text) {
           part(11, 2, 0, 23),  part(14, 2, 0, 59), part(17, 2, 0, 59)};
 }
 
+std::chrono::milliseconds ParseReplyTimeout(const std::string& text) {
+  const auto limit = static_cast<int>(modbus_timing::kMaxReplyTimeout.count());
+  const std::optional<int> ms = WholeNumber(text, 1, limit);
+  if (!ms) {
+    throw UsageError("bad --timeout \"" + text + "\": give milliseconds, 1 to " +
+                     std::to_string(limit));
+  }
+  return std::chrono::milliseconds(*ms);
+}
+
+int ParseRetries(const std::string& text) {
+  const std::optional<int> retries = WholeNumber(text, 0, modbus_timing::kMaxRetries);
+  if (!retries) {
+    throw UsageError("bad --retries \"" + text + "\": give 0 to " +
+                     std::to_string(modbus_timing::kMaxRetries));
+  }
+  return *retries;
+}
+
+ExchangeSettings ParseExchangeOptions(const ParsedOptions& options) {
+  ExchangeSettings settings;
+  if (const auto text = options.Value("timeout")) settings.ReplyTimeout = ParseReplyTimeout(*text);
+  if (const auto text = options.Value("retries")) settings.Retries = ParseRetries(*text);
+  return settings;
+}
+
 }  // namespace corvane

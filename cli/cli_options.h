@@ -3,6 +3,7 @@
 // plain flags, with the values the read-out takes (baud rate, drive family,
 // date) checked here so each command reports bad usage the same way.
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "acquire/drive_family.h"
 #include "acquire/read_out_sequencer.h"
+#include "link/exchange_engine.h"
 
 namespace corvane {
 
@@ -51,5 +53,11 @@ int ParseBaud(const std::string& text);
 DriveFamily ParseFamily(const std::string& text);
 // 2007-03-05T09:04:07 (a blank instead of the T works too).
 CivilTime ParseCivilTime(const std::string& text);
+// --timeout MS (1 to 60000) and --retries N (0 to 10), for every command that
+// talks to a drive.
+std::chrono::milliseconds ParseReplyTimeout(const std::string& text);
+int ParseRetries(const std::string& text);
+// The two above from parsed options, the defaults where not given.
+ExchangeSettings ParseExchangeOptions(const ParsedOptions& options);
 
 }  // namespace corvane

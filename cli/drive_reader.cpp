@@ -1,15 +1,15 @@
 #include "cli/drive_reader.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 #include "acquire/app_state.h"
 #include "acquire/read_out_start.h"
 #include "cli/check_link.h"
+#include "eds/eds_completion.h"
 #include "eds/eds_document.h"
 #include "eds/keyword_sections.h"
+#include "link/qt/exchange_pacer.h"
 #include "link/qt/qt_scheduler.h"
-#include "link/reply_buffer.h"
 #include "ports/device_port.h"
 #include "ports/system_clock.h"
 #include "ports/virtual_drives.h"
@@ -17,8 +17,8 @@
 namespace corvane {
 namespace {
 
-// The window's Timer1 and ApdComPort1 handlers, without the window: ticks and
-// received bytes go to the sequencer, its reports to the caller's view.
+// The read-out without the window: received bytes and the pacer's calls go to
+// the sequencer, its reports to the caller's view.
 class HeadlessReadOut : private ReadOutLink, private ReadOutView {
  public:
   HeadlessReadOut(EdsDocument& document, SerialPort& port, QtScheduler& scheduler,
@@ -26,16 +26,17 @@ class HeadlessReadOut : private ReadOutLink, private ReadOutView {
       : port_(port),
         scheduler_(scheduler),
         progress_(progress),
-        sequencer_(document, reply_, *this, *this) {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(modbus_timing::kTick);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        sequencer_(document, *this, *this),
+        pacer_([this] { return scheduler_.Now(); }) {
+    pacer_.Due = [this](std::chrono::microseconds now) { sequencer_.Tick(now); };
+    pacer_.NextDue = [this] { return sequencer_.NextDue(); };
   }
 
   // Returns the failure, empty when the walk reached its end.
   std::string Run(const ReadOutSettings& settings, const CivilTime& date) {
     data_ = port_.SubscribeData([this](std::span<const std::uint8_t> bytes) {
       sequencer_.OnReceived(bytes, scheduler_.Now());
+      if (!over_) pacer_.Rearm();
     });
     closed_ = port_.SubscribePortClose([this] {
       if (!sequencer_.Running()) return;
@@ -49,9 +50,11 @@ class HeadlessReadOut : private ReadOutLink, private ReadOutView {
       return std::string("Read-out not started: ") + error.what();
     }
     started_ = true;
-    timer_.start();
-    if (!over_) loop_.exec();
-    timer_.stop();
+    if (!over_) {
+      pacer_.Rearm();
+      loop_.exec();
+    }
+    pacer_.Stop();
     return failure_;
   }
 
@@ -59,16 +62,9 @@ class HeadlessReadOut : private ReadOutLink, private ReadOutView {
   const ReadOutSequencer& Sequencer() const { return sequencer_; }
 
  private:
-  void Tick() {
-    if (!sequencer_.Running()) {
-      timer_.stop();
-      return;
-    }
-    sequencer_.Tick(scheduler_.Now());
-  }
   void End() {
     over_ = true;
-    timer_.stop();
+    pacer_.Stop();
     loop_.quit();
   }
 
@@ -98,9 +94,8 @@ class HeadlessReadOut : private ReadOutLink, private ReadOutView {
   SerialPort& port_;
   QtScheduler& scheduler_;
   ReadOutView* progress_;
-  ReplyBuffer reply_;
   ReadOutSequencer sequencer_;
-  QTimer timer_;
+  ExchangePacer pacer_;
   QEventLoop loop_;
   Subscription data_;
   Subscription closed_;
@@ -132,7 +127,7 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   // The setup dialog's Test, then Go: the test's port is let go before Start
   // opens the read-out's.
   state.LinkTestStarted();
-  const LinkCheckOutcome link = CheckLink(testPort);
+  const LinkCheckOutcome link = CheckLink(testPort, settings.Exchange);
   testPort.Close();
   if (!link.passed) {
     state.LinkTestFailed();
@@ -147,7 +142,7 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
     return result;
   }
   HeadlessReadOut readOut(document, port, scheduler, progress);
-  const std::string failure = readOut.Run({state.Family(), port.Baud(), state.ReplyWaitTicks()},
+  const std::string failure = readOut.Run({state.Family(), port.Baud(), settings.Exchange},
                                           settings.Date ? *settings.Date : SystemCivilTime());
   port.Close();
   result.Started = readOut.Started();
@@ -157,18 +152,14 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
     return result;
   }
 
-  // The completion, in the window's order; the correction dialog's place is
+  // The completion, as the window runs it; the correction dialog's place is
   // the caller's, which gets the rows.
   result.NoParameters = readOut.Sequencer().NoParameters();
-  result.OutOfRange = RunRangePass(
-      document.ParamTable, document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName),
-      state.Family());
-  try {
-    const EdsComposition composition = CreateEDS(document, state.Family());
-    AppendComposition(document, composition);
-    result.Notes = composition.Notes;
-  } catch (const EdsCompositionError& error) {
-    result.Failure = std::string("Composing the EDS failed: ") + error.what();
+  const EdsCompletion completion = CompleteEds(document, state.Family());
+  result.OutOfRange = completion.OutOfRange;
+  result.Notes = completion.Notes;
+  if (!completion.Composed()) {
+    result.Failure = "Composing the EDS failed: " + completion.Failure;
     return result;
   }
   result.EdsText = document.EdsText.Text();

@@ -1,7 +1,7 @@
 #pragma once
 // A whole read-out without a window, in the order the window runs it: the link
-// test, Start's reset, the sequencer paced by a 1 ms timer and the port's data,
-// then the completion's part that needs no one at the screen (range pass, EDS
+// test, Start's reset, the sequencer paced by the port's data and a timer armed
+// for when it is next due, then the completion's part that needs no one at the screen (range pass, EDS
 // composition). What the window's Save would write is EdsFileBytes(EdsText).
 
 #include <optional>
@@ -10,7 +10,7 @@
 
 #include "acquire/drive_family.h"
 #include "acquire/read_out_sequencer.h"
-#include "acquire/traffic_log.h"
+#include "link/traffic_log.h"
 #include "eds/eds_writer.h"
 #include "eds/range_check.h"
 
@@ -21,6 +21,7 @@ struct DriveReadSettings {
   int Baud = 19200;
   DriveFamily Family = DriveFamily::VelkoQdr;
   std::optional<CivilTime> Date;  // written into [File]; empty: the system clock at Start
+  ExchangeSettings Exchange;      // reply time-out and retries, for the link test too
 };
 
 struct DriveReadResult {

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "acquire/drive_family.h"
+#include "cli/cli_options.h"
 #include "eeprom/eeprom_sequencer.h"
 #include "link/modbus_timing.h"
 #include "link/qt/qt_scheduler.h"
@@ -22,7 +24,7 @@ namespace {
 
 constexpr const char* kEepromUsage =
     "usage: corvane-cli eeprom read|write|default --port PORT [--baud B]\n"
-    "                          [--set NAME=HEX ...] [--json]\n"
+    "                          [--set NAME=HEX ...] [--json] [--timeout MS] [--retries N]\n"
     "\n"
     "Reads the DeviceNet module's 21 EEPROM items on PORT (a number, a device path,\n"
     "or virtual:PROFILE for the built-in virtual drive) and prints them.\n"
@@ -32,12 +34,9 @@ constexpr const char* kEepromUsage =
     "  --baud B      4800, 9600, 19200 (default) or 38400\n"
     "  --set N=HEX   write 1 to 4 hex digits to item N (write only; repeatable),\n"
     "                e.g. --set data_in[0]=2005 --set dlen_in=0004\n"
-    "  --json        prints a JSON array instead of lines\n";
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+    "  --json        prints a JSON array instead of lines\n"
+    "  --timeout MS  how long a request waits for its reply (default 1000)\n"
+    "  --retries N   how often a request without a valid reply is sent again (default 2)\n";
 
 struct EepromCommand {
   std::uint8_t Operation = kEepromRead;
@@ -46,6 +45,7 @@ struct EepromCommand {
   std::vector<EepromEdit> Edits;
   bool Json = false;
   bool Help = false;
+  ExchangeSettings Exchange;
 };
 
 EepromEdit ParseSet(const std::string& text, const std::map<int, std::string>& earlier) {
@@ -81,6 +81,7 @@ EepromCommand ParseEepromCommand(const std::vector<std::string>& args) {
   std::map<int, std::string> sets;
   bool hasPort = false;
   bool hasBaud = false;
+  std::set<std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!arg.starts_with("-")) {
@@ -99,7 +100,8 @@ EepromCommand ParseEepromCommand(const std::vector<std::string>& args) {
       command.Json = true;
       continue;
     }
-    if (name != "--port" && name != "--baud" && name != "--set") {
+    if (name != "--port" && name != "--baud" && name != "--set" && name != "--timeout" &&
+        name != "--retries") {
       throw UsageError("unknown option " + name);
     }
     std::string value;
@@ -115,6 +117,13 @@ EepromCommand ParseEepromCommand(const std::vector<std::string>& args) {
       if (value.empty()) throw UsageError("--port needs a port");
       command.Port = value;
       hasPort = true;
+    } else if (name == "--timeout" || name == "--retries") {
+      if (!given.insert(name).second) throw UsageError(name + " given twice");
+      if (name == "--timeout") {
+        command.Exchange.ReplyTimeout = ParseReplyTimeout(value);
+      } else {
+        command.Exchange.Retries = ParseRetries(value);
+      }
     } else if (name == "--baud") {
       if (hasBaud) throw UsageError("--baud given twice");
       command.Baud = ParseBaudText(value);
@@ -150,8 +159,9 @@ EepromCommand ParseEepromCommand(const std::vector<std::string>& args) {
 // the moment the sequencer next has something to do.
 class HeadlessEeprom : private EepromView {
  public:
-  HeadlessEeprom(SerialPort& port, QtScheduler& scheduler)
+  HeadlessEeprom(SerialPort& port, QtScheduler& scheduler, const ExchangeSettings& exchange)
       : scheduler_(scheduler), sequencer_(port, *this) {
+    sequencer_.SetExchangeSettings(exchange);
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -268,7 +278,7 @@ int RunEepromCommand(const std::vector<std::string>& args, std::ostream& out, st
   DevicePort port(scheduler, drives);
   port.SetPortName(command.Port);
   port.SetBaud(command.Baud);
-  HeadlessEeprom eeprom(port, scheduler);
+  HeadlessEeprom eeprom(port, scheduler, command.Exchange);
   const EepromReport report = eeprom.Run(command);
   port.Close();
 

@@ -10,18 +10,23 @@ namespace corvane {
 namespace {
 
 constexpr const char* kLinkTestUsage =
-    "usage: corvane-cli link-test --port PORT [--baud B]\n"
+    "usage: corvane-cli link-test --port PORT [--baud B] [--timeout MS] [--retries N]\n"
     "\n"
     "Asks the drive on PORT for its status at station FF and says whether a\n"
-    "well-formed reply came back. --baud: 4800, 9600, 19200 (default) or 38400.\n";
+    "well-formed reply came back.\n"
+    "  --baud B     4800, 9600, 19200 (default) or 38400\n"
+    "  --timeout MS how long a request waits for its reply (default 1000)\n"
+    "  --retries N  how often a request without a valid reply is sent again (default 2)\n";
 
 }  // namespace
 
 int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string portName;
   int baud = 19200;
+  ExchangeSettings exchange;
   try {
-    const ParsedOptions options = ParseOptions(args, {{"port"}, {"baud"}, {"help", false}});
+    const ParsedOptions options = ParseOptions(
+        args, {{"port"}, {"baud"}, {"timeout"}, {"retries"}, {"help", false}});
     if (options.Has("help")) {
       out << kLinkTestUsage;
       return 0;
@@ -29,6 +34,7 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
     options.RefusePositional();
     portName = options.Required("port");
     if (const auto text = options.Value("baud")) baud = ParseBaud(*text);
+    exchange = ParseExchangeOptions(options);
   } catch (const UsageError& error) {
     err << "corvane-cli link-test: " << error.what() << "\n\n" << kLinkTestUsage;
     return 2;
@@ -40,7 +46,7 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   port.SetPortName(portName);
   port.SetBaud(baud);
   err << "Testing port " << portName << " at " << baud << " baud ...\n" << std::flush;
-  const LinkCheckOutcome outcome = CheckLink(port);
+  const LinkCheckOutcome outcome = CheckLink(port, exchange);
   port.Close();
   if (!outcome.passed) {
     err << "Link test failed: " << outcome.message << '\n';

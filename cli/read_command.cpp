@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kReadUsage =
     "usage: corvane-cli read --port PORT [--baud B] [--family velko|qrt410|hlw620|lumet]\n"
     "                        [--out FILE] [--strict] [--trace FILE]\n"
+    "                        [--timeout MS] [--retries N]\n"
     "\n"
     "Reads the drive on PORT (a number, a device path, or virtual:PROFILE for the\n"
     "built-in virtual drive) and writes its EDS to FILE, or to standard output.\n"
@@ -26,7 +27,9 @@ constexpr const char* kReadUsage =
     "  --family F   the drive family (default velko)\n"
     "  --out FILE   where the EDS goes; an existing file is replaced only by a whole one\n"
     "  --strict     a default outside its range is an error (exit 1, nothing written)\n"
-    "  --trace FILE writes every request and reply of the read-out to FILE\n";
+    "  --trace FILE writes every request and reply of the read-out to FILE\n"
+    "  --timeout MS how long a request waits for its reply (default 1000)\n"
+    "  --retries N  how often a request without a valid reply is sent again (default 2)\n";
 
 // The bar redraws one line in place; only a terminal shows that as intended.
 ProgressPrinter::Style StyleFor(const std::ostream& err) {
@@ -88,6 +91,8 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                                       {"strict", false},
                                                       {"trace"},
                                                       {"date"},
+                                                      {"timeout"},
+                                                      {"retries"},
                                                       {"help", false}});
     if (options.Has("help")) {
       out << kReadUsage;
@@ -101,6 +106,7 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
     outPath = options.Value("out");
     tracePath = options.Value("trace");
     strict = options.Has("strict");
+    settings.Exchange = ParseExchangeOptions(options);
   } catch (const UsageError& error) {
     err << "corvane-cli read: " << error.what() << "\n\n" << kReadUsage;
     return 2;

@@ -13,10 +13,6 @@ namespace {
 
 using std::chrono::microseconds;
 
-constexpr std::size_t kRequestBytes = 8;
-constexpr std::size_t kReadReplyBytes = 7;
-constexpr std::size_t kWriteReplyBytes = 8;
-
 std::string Hex2(std::uint8_t value) {
   return EepromValueText(value).substr(2);
 }
@@ -30,6 +26,8 @@ std::string CommandFrameOf(std::uint8_t function, std::uint16_t address, std::ui
 EepromSequencer::EepromSequencer(SerialPort& port, EepromView& view)
     : port_(port),
       view_(view),
+      line_(port),
+      engine_(line_),
       values_(kEepromGridRows),
       written_(kEepromGridRows),
       current_(kEepromGridRows) {
@@ -56,21 +54,9 @@ const EepromReading& EepromSequencer::CurrentValue(int row) const {
   return current_[static_cast<std::size_t>(row)];
 }
 
-microseconds EepromSequencer::ReplyTimeout(std::uint8_t function) const {
-  const std::size_t reply = function == kEepromRead ? kReadReplyBytes : kWriteReplyBytes;
-  return modbus_timing::WireTime(kRequestBytes + reply, baud_) + kReplyMargin;
-}
-
 std::optional<microseconds> EepromSequencer::NextDue() const {
-  switch (phase_) {
-    case Phase::SendDue:
-      return sendNotBefore_;
-    case Phase::AwaitReply:
-      return sentAt_ + ReplyTimeout(steps_.front().Function);
-    case Phase::Idle:
-      break;
-  }
-  return std::nullopt;
+  if (phase_ == Phase::Idle) return std::nullopt;
+  return engine_.NextDue();
 }
 
 bool EepromSequencer::StartRead(microseconds now) {
@@ -129,93 +115,73 @@ bool EepromSequencer::Begin(std::uint8_t operation, std::deque<Step> steps,
   for (const EepromItem& item : EepromItems()) steps.push_back({&item, kEepromRead, 0});
   steps_ = std::move(steps);
   sentAny_ = false;
-  baud_ = port_.Baud() > 0 ? port_.Baud() : 19200;
-  phase_ = Phase::SendDue;
-  sendNotBefore_ = now;
-  Send(now);
+  phase_ = Phase::Running;
+  try {
+    engine_.Restart(port_.Baud() > 0 ? port_.Baud() : 19200, exchange_, now);
+  } catch (const std::invalid_argument& error) {
+    End(error.what());
+    return true;
+  }
+  Submit(now);
   return true;
 }
 
-void EepromSequencer::Send(microseconds now) {
+void EepromSequencer::Submit(microseconds now) {
   const Step& step = steps_.front();
   const std::uint16_t word = step.Function == kEepromRead ? 1 : step.Value;
   const CompletedFrame frame =
       CompleteFrame(CommandFrameOf(step.Function, step.Item->Register, word));
-  expected_ = step.Function == kEepromRead
-                  ? ExpectedReply::ReadRegisters(1)
-                  : ExpectedReply::WriteRegister(step.Item->Register, step.Value);
-  received_.clear();
-  try {
-    if (!port_.IsOpen()) port_.Open();
-    port_.PutBlock(frame.bytes);
-  } catch (const PortError& error) {
-    // At the first request the port is all there is to say; later, the port
-    // went away under the sequence, and the user needs to know where it stopped.
-    if (sentAny_) {
-      End("The port failed while " + Doing(step) + ": " + error.what());
-    } else {
-      End(error.what());
-    }
-    return;
-  }
-  sentAny_ = true;
-  sentAt_ = now;
-  phase_ = Phase::AwaitReply;
+  Use(engine_.Submit({frame.bytes,
+                      step.Function == kEepromRead
+                          ? ExpectedReply::ReadRegisters(1)
+                          : ExpectedReply::WriteRegister(step.Item->Register, step.Value),
+                      std::string(step.Item->Name)},
+                     now),
+      now);
 }
 
 void EepromSequencer::OnReceived(std::span<const std::uint8_t> bytes, microseconds now) {
-  if (bytes.empty() || phase_ == Phase::Idle) return;  // nothing asked: stale bytes
-  if (phase_ == Phase::SendDue) {
-    // The rest of a rejected or late reply: the line must fall quiet first.
-    PushSendBack(now + modbus_timing::FrameSilence(baud_));
-    return;
-  }
-  received_.insert(received_.end(), bytes.begin(), bytes.end());
-  const RtuReply reply = DecodeReply(received_, expected_);
-  switch (reply.status) {
-    case ReplyStatus::NeedMore:
-      return;
-    case ReplyStatus::Invalid: {
-      // What came is no answer to this item, and its answer (or the rest of
-      // what came) may still be on the way: the next item must not take it
-      // for its own, so the next request waits out this one's reply time.
-      const microseconds replyEnd = sentAt_ + ReplyTimeout(steps_.front().Function);
-      Finish(std::nullopt, reply.problem, now);
-      PushSendBack(replyEnd);
-      return;
-    }
-    case ReplyStatus::Complete:
-      if (reply.IsException()) {
-        const std::uint8_t code = *reply.exceptionCode;
-        Finish(std::nullopt, "exception " + Hex2(code) + " (" + ExceptionCodeText(code) + ")", now);
-      } else if (steps_.front().Function == kEepromRead) {
-        Finish(reply.registers.at(0), {}, now);
-      } else {
-        Finish(steps_.front().Value, {}, now);
-      }
-      return;
-  }
+  if (phase_ == Phase::Idle) return;  // nothing asked: stale bytes
+  Use(engine_.OnReceived(bytes, now), now);
 }
 
 void EepromSequencer::Tick(microseconds now) {
-  if (phase_ == Phase::SendDue) {
-    if (now >= sendNotBefore_) Send(now);
-    return;
-  }
-  if (phase_ != Phase::AwaitReply) return;
-  const microseconds timeout = ReplyTimeout(steps_.front().Function);
-  if (now - sentAt_ < timeout) return;
-  const std::string problem =
-      received_.empty() ? "no reply"
-                        : "incomplete reply (" + std::to_string(received_.size()) + " bytes)";
-  Finish(std::nullopt, problem, now);
-  // A reply that is merely late would be taken for the next item's: give it
-  // the time to come and go before the next request.
-  PushSendBack(now + timeout);
+  if (phase_ == Phase::Idle) return;
+  Use(engine_.Tick(now), now);
 }
 
-void EepromSequencer::PushSendBack(microseconds until) {
-  sendNotBefore_ = std::max(sendNotBefore_, until);
+void EepromSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microseconds now) {
+  if (!outcome || phase_ == Phase::Idle || steps_.empty()) return;
+  const Step& step = steps_.front();
+  switch (outcome->Status) {
+    case ExchangeStatus::PortFailed:
+      // At the first request the port is all there is to say; later, the port
+      // went away under the sequence, and the user needs to know where it stopped.
+      End(sentAny_ ? "The port failed while " + Doing(step) + ": " + outcome->Reason
+                   : outcome->Reason);
+      return;
+    case ExchangeStatus::Failed:
+      sentAny_ = true;
+      Finish(std::nullopt,
+             outcome->Reason + (outcome->Attempts > 1
+                                    ? " after " + std::to_string(outcome->Attempts) + " attempts"
+                                    : std::string()),
+             now);
+      return;
+    case ExchangeStatus::Exception: {
+      sentAny_ = true;
+      const std::uint8_t code = *outcome->Reply.exceptionCode;
+      Finish(std::nullopt, "exception " + Hex2(code) + " (" + ExceptionCodeText(code) + ")", now);
+      return;
+    }
+    case ExchangeStatus::Reply:
+      sentAny_ = true;
+      Finish(step.Function == kEepromRead ? std::optional<std::uint16_t>(
+                                                outcome->Reply.registers.at(0))
+                                          : std::optional<std::uint16_t>(step.Value),
+             {}, now);
+      return;
+  }
 }
 
 void EepromSequencer::Finish(std::optional<std::uint16_t> value, std::string problem,
@@ -237,8 +203,7 @@ void EepromSequencer::Finish(std::optional<std::uint16_t> value, std::string pro
     return;
   }
   if (steps_.front().Function == kEepromRead) operation_ = kEepromRead;
-  phase_ = Phase::SendDue;
-  sendNotBefore_ = now + modbus_timing::FrameSilence(baud_);
+  Submit(now);
 }
 
 void EepromSequencer::EndRead() {
@@ -273,8 +238,8 @@ void EepromSequencer::End(std::string portProblem) {
     view_.CurrentValuesRefreshed();
   }
   phase_ = Phase::Idle;
+  engine_.Abort();
   steps_.clear();
-  received_.clear();
   report_.PortProblem = std::move(portProblem);
   const EepromReport report = report_;
   view_.SequenceEnded(report);

@@ -1,8 +1,9 @@
 #pragma once
 // Reads, writes and restores the module's EEPROM items one register at a time,
-// as a state machine advanced by the shell's ticks and received bytes. Each
-// request waits for its whole reply or a time-out, every reply is validated,
-// and a Write or Default ends with a full read that checks what was written.
+// as a state machine advanced by received bytes and by the shell's timer when
+// NextDue comes. Every request goes through the exchange engine (whole reply,
+// validated, retried, late replies kept apart), and a Write or Default ends with
+// a full read that checks what was written.
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "eeprom/eeprom_items.h"
+#include "link/exchange_engine.h"
+#include "link/port_line.h"
 #include "link/rtu_reply.h"
 #include "link/subscription.h"
 
@@ -76,9 +79,6 @@ class EepromView {
 
 class EepromSequencer {
  public:
-  // Time the module may take beyond the exchange's wire time.
-  static constexpr std::chrono::milliseconds kReplyMargin{100};
-
   // A port that closes under a running sequence (a pulled cable, a vanished
   // adapter) ends it at once, naming the item under way.
   EepromSequencer(SerialPort& port, EepromView& view);
@@ -87,6 +87,9 @@ class EepromSequencer {
   // is opened if it is not open; when that fails the sequence ends at once and
   // the view hears why. now is monotonic time, as for Tick and OnReceived.
   bool StartRead(std::chrono::microseconds now);
+  // The reply time-out and retries of the next sequence.
+  void SetExchangeSettings(const ExchangeSettings& settings) { exchange_ = settings; }
+  const ExchangeSettings& ExchangeSettingsInUse() const { return exchange_; }
   // Writes the checked items from dlen_in on that hold an Updated Value, then
   // reads everything back. Throws EepromInputError, naming the item, for an
   // Updated Value that is not 1 to 4 hex digits.
@@ -111,11 +114,10 @@ class EepromSequencer {
   // The item's value from the last completed Read; empty before the first.
   const EepromReading& CurrentValue(int row) const;
 
-  // How long a request waits for its reply at the port's baud rate.
-  std::chrono::microseconds ReplyTimeout(std::uint8_t function) const;
+  const TrafficLog& Traffic() const { return engine_.Traffic(); }
 
  private:
-  enum class Phase { Idle, SendDue, AwaitReply };
+  enum class Phase { Idle, Running };
 
   struct Step {
     const EepromItem* Item;
@@ -125,26 +127,24 @@ class EepromSequencer {
 
   bool Begin(std::uint8_t operation, std::deque<Step> steps, std::vector<std::string> notes,
              std::chrono::microseconds now);
-  void Send(std::chrono::microseconds now);
+  void Submit(std::chrono::microseconds now);
+  void Use(const std::optional<ExchangeOutcome>& outcome, std::chrono::microseconds now);
   void Finish(std::optional<std::uint16_t> value, std::string problem,
               std::chrono::microseconds now);
   void EndRead();
   void End(std::string portProblem);
-  void PushSendBack(std::chrono::microseconds until);
   // "reading data_in[3]", "writing dlen_in": for messages.
   static std::string Doing(const Step& step);
 
   SerialPort& port_;
   EepromView& view_;
-  int baud_ = 19200;
+  PortLine line_;
+  ExchangeEngine engine_;
+  ExchangeSettings exchange_;
 
   Phase phase_ = Phase::Idle;
   std::uint8_t operation_ = kEepromRead;
   std::deque<Step> steps_;  // the front one is under way
-  std::vector<std::uint8_t> received_;
-  ExpectedReply expected_;
-  std::chrono::microseconds sentAt_{0};
-  std::chrono::microseconds sendNotBefore_{0};
   bool sentAny_ = false;  // this sequence has put a request on the line
 
   // By row: what this sequence read, the values it wrote, and the last

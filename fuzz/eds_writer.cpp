@@ -20,6 +20,7 @@
 #include "acquire/group_list.h"
 #include "eds/eds_document.h"
 #include "eds/eds_file_bytes.h"
+#include "eds/eds_completion.h"
 #include "eds/eds_writer.h"
 #include "eds/lint/eds_lint.h"
 #include "eds/range_check.h"
@@ -124,10 +125,8 @@ std::string Typed(FuzzedDataProvider& input, const std::string& shown) {
   }
 }
 
-void CorrectRanges(EdsDocument& document, DriveFamily family, FuzzedDataProvider& input) {
-  std::vector<RangeRow> rows =
-      RunRangePass(document.ParamTable,
-                   document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), family);
+// The correction dialog as a user may work it.
+void CorrectRanges(EdsDocument& document, std::vector<RangeRow>& rows, FuzzedDataProvider& input) {
   // The user may press Update several times, editing between presses.
   for (int press = input.ConsumeIntegralInRange(0, 2); press > 0 && !rows.empty(); --press) {
     for (RangeRow& row : rows) {
@@ -163,28 +162,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FillIdentity(document, family, input);
   const std::uint32_t count = FillGroups(document, family, input);
   FillParameters(document, family, count, input);
-  CorrectRanges(document, family, input);
   // An empty value the user left in an editable keyword cell.
   if (input.ConsumeBool()) {
     document.DeviceSection.SetCell(KeywordColumn::Value, input.ConsumeIntegralInRange(1, 9), "");
   }
 
-  EdsComposition composition;
-  try {
-    composition = CreateEDS(document, family);
-  } catch (const EdsCompositionError&) {
-    return 0;
-  }
-  AppendComposition(document, composition);
-  CORVANE_FUZZ_CHECK(document.EdsText.Text() == composition.Text, "the EDS page holds other text");
+  const EdsCompletion completion = CompleteEds(
+      document, family, [&](std::vector<RangeRow>& rows) { CorrectRanges(document, rows, input); });
+  if (!completion.Composed()) return 0;
+  const std::string& text = document.EdsText.Text();
 
-  const std::string bytes = EdsFileBytes(composition.Text);
+  const std::string bytes = EdsFileBytes(text);
   for (const LintFinding& finding : LintEds(bytes)) {
-    if (finding.Severity == LintSeverity::Warning || Explained(finding, composition.Notes)) {
+    if (finding.Severity == LintSeverity::Warning || Explained(finding, completion.Notes)) {
       continue;
     }
     std::fprintf(stderr, "%s\n----\n%s----\n", FormatFinding("composed.eds", finding).c_str(),
-                 composition.Text.c_str());
+                 text.c_str());
     CORVANE_FUZZ_CHECK(false, "the composed EDS fails the checker");
   }
   return 0;

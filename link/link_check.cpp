@@ -1,7 +1,5 @@
 #include "link/link_check.h"
 
-#include <algorithm>
-
 #include "link/frames.h"
 #include "link/modbus_timing.h"
 #include "link/rtu_reply.h"
@@ -13,9 +11,11 @@ std::string Hex2(std::uint8_t byte) {
   return IntToRadixText(byte, 16, 2);
 }
 
-std::string PassMessage(const RtuReply& reply, bool late) {
+std::string PassMessage(const RtuReply& reply, int attempts) {
   std::string message =
-      late ? "The drive answered, but only after the time-out" : "The drive answered at station FF";
+      attempts > 1 ? "The drive answered at station FF, but only to attempt " +
+                         std::to_string(attempts) + " (a reply was lost or late)"
+                   : "The drive answered at station FF";
   if (reply.IsException()) {
     message += " (exception " + Hex2(*reply.exceptionCode) + ": " +
                ExceptionCodeText(*reply.exceptionCode) + ")";
@@ -23,82 +23,86 @@ std::string PassMessage(const RtuReply& reply, bool late) {
   return message + ".";
 }
 
-std::string GarbledMessage(const RtuReply& reply) {
-  return "Reply garbled (" + reply.problem + "): check the baud rate.";
-}
-
-// The first bytes are all an echo of the request so far.
-bool StartsAsEcho(std::span<const std::uint8_t> received, std::span<const std::uint8_t> request) {
-  const std::size_t n = std::min(received.size(), request.size());
-  return n > 0 && std::equal(received.begin(), received.begin() + n, request.begin());
+std::string FailMessage(const ExchangeOutcome& outcome, std::chrono::milliseconds timeout) {
+  const std::vector<std::uint8_t>& got = outcome.LastReceived;
+  const std::string within = " within " + TimeoutText(timeout);
+  if (outcome.Reason == "no reply") {
+    return "No reply" + within +
+           (outcome.EchoOnly ? " (only the echo of the request came back)" : "") +
+           ": check the cable, the port, the baud rate and the drive's power.";
+  }
+  if (outcome.Reason.rfind("incomplete reply", 0) == 0) {
+    return "Incomplete reply" + within + " (" + std::to_string(got.size()) +
+           " bytes): check the baud rate.";
+  }
+  if (!got.empty() && got.front() != modbus_timing::kStation) {
+    // Another station, or noise? Only a whole frame with a good CRC says which.
+    const RtuReply foreign = DecodeReply(got, ExpectedReply::ReadRegisters(2, got.front()));
+    if (foreign.status == ReplyStatus::Complete) {
+      return "Reply from station " + Hex2(got.front()) +
+             ", not FF: check the drive's station address.";
+    }
+  }
+  const RtuReply decoded = DecodeReply(got, ExpectedReply::ReadRegisters(2));
+  const std::string problem = decoded.problem.empty() ? outcome.Reason : decoded.problem;
+  return "Reply garbled (" + problem + "): check the baud rate.";
 }
 
 }  // namespace
 
-void LinkCheck::Start() {
-  const CompletedFrame frame = CompleteFrame(kLinkCheckFrame);
-  port_.Open();
-  port_.PutBlock(frame.bytes);
-  request_ = frame.bytes;
-  received_.clear();
-  state_ = State::Running;
-}
-
-std::optional<LinkCheckOutcome> LinkCheck::OnReceived(std::span<const std::uint8_t> bytes) {
-  if (state_ != State::Running && state_ != State::TimedOut) return std::nullopt;
-  received_.insert(received_.end(), bytes.begin(), bytes.end());
-  const bool timedOut = state_ == State::TimedOut;
-  std::optional<LinkCheckOutcome> outcome = Judge();
-  if (!outcome) return std::nullopt;
-  state_ = State::Decided;
-  if (timedOut && !outcome->passed) return std::nullopt;  // already failed; nothing new
-  return outcome;
-}
-
-std::optional<LinkCheckOutcome> LinkCheck::Judge() {
-  std::span<const std::uint8_t> reply = received_;
-  if (StartsAsEcho(reply, request_)) {
-    if (reply.size() <= request_.size()) return std::nullopt;
-    reply = reply.subspan(request_.size());
+std::string TimeoutText(std::chrono::milliseconds timeout) {
+  const auto ms = timeout.count();
+  if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+  if (ms > 1000) {
+    std::string text = std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 + 1000).substr(1);
+    while (text.back() == '0') text.pop_back();
+    return text + " s";
   }
-  const RtuReply decoded = DecodeReply(reply, ExpectedReply::ReadRegisters(2));
-  switch (decoded.status) {
-    case ReplyStatus::NeedMore:
-      return std::nullopt;
-    case ReplyStatus::Complete: {
-      const bool late = state_ == State::TimedOut;
-      return LinkCheckOutcome{true, late, PassMessage(decoded, late)};
-    }
-    case ReplyStatus::Invalid:
+  return std::to_string(ms) + " ms";
+}
+
+void LinkCheck::Start(std::chrono::microseconds now) {
+  // Opened here, before the engine, so a port that cannot open says so at once.
+  port_.Open();
+  engine_.Abort();
+  engine_.Restart(port_.Baud() > 0 ? port_.Baud() : 19200, settings_, now);
+  const CompletedFrame frame = CompleteFrame(kLinkCheckFrame);
+  const auto outcome =
+      engine_.Submit({frame.bytes, ExpectedReply::ReadRegisters(2), "link test"}, now);
+  if (outcome && outcome->Status == ExchangeStatus::PortFailed) throw PortError(outcome->Reason);
+  running_ = true;
+}
+
+std::optional<LinkCheckOutcome> LinkCheck::OnReceived(std::span<const std::uint8_t> bytes,
+                                                      std::chrono::microseconds now) {
+  if (!running_) return std::nullopt;
+  return Judge(engine_.OnReceived(bytes, now));
+}
+
+std::optional<LinkCheckOutcome> LinkCheck::Tick(std::chrono::microseconds now) {
+  if (!running_) return std::nullopt;
+  return Judge(engine_.Tick(now));
+}
+
+std::optional<std::chrono::microseconds> LinkCheck::NextDue() const {
+  if (!running_) return std::nullopt;
+  return engine_.NextDue();
+}
+
+std::optional<LinkCheckOutcome> LinkCheck::Judge(const std::optional<ExchangeOutcome>& outcome) {
+  if (!outcome) return std::nullopt;
+  running_ = false;
+  switch (outcome->Status) {
+    case ExchangeStatus::Reply:
+    case ExchangeStatus::Exception:
+      return LinkCheckOutcome{true, outcome->Attempts > 1,
+                              PassMessage(outcome->Reply, outcome->Attempts)};
+    case ExchangeStatus::PortFailed:
+      return LinkCheckOutcome{false, false, outcome->Reason};
+    case ExchangeStatus::Failed:
       break;
   }
-  if (reply.front() != modbus_timing::kStation) {
-    // Another station, or noise? Only a whole frame with a good CRC says which.
-    const RtuReply foreign = DecodeReply(reply, ExpectedReply::ReadRegisters(2, reply.front()));
-    if (foreign.status == ReplyStatus::NeedMore) return std::nullopt;
-    if (foreign.status == ReplyStatus::Complete) {
-      return LinkCheckOutcome{false, false,
-                              "Reply from station " + Hex2(reply.front()) +
-                                  ", not FF: check the drive's station address."};
-    }
-  }
-  return LinkCheckOutcome{false, false, GarbledMessage(decoded)};
-}
-
-std::optional<LinkCheckOutcome> LinkCheck::TimeOut() {
-  if (state_ != State::Running) return std::nullopt;
-  state_ = State::TimedOut;
-  const bool echoOnly = received_ == request_;
-  if (received_.empty() || echoOnly) {
-    return LinkCheckOutcome{
-        false, false,
-        std::string("No reply within 1 s") +
-            (echoOnly ? " (only the echo of the request came back)" : "") +
-            ": check the cable, the port, the baud rate and the drive's power."};
-  }
-  return LinkCheckOutcome{false, false,
-                          "Incomplete reply within 1 s (" + std::to_string(received_.size()) +
-                              " bytes): check the baud rate."};
+  return LinkCheckOutcome{false, false, FailMessage(*outcome, settings_.ReplyTimeout)};
 }
 
 }  // namespace corvane

@@ -1,58 +1,65 @@
 #pragma once
 // The link test: one read of the drive's status registers at station FF, judged
 // by the reply. Only a well-formed Modbus answer counts as a drive on the line;
-// noise, a wrong baud rate or another station's answer do not.
+// noise, a wrong baud rate or another station's answer do not. The request goes
+// through the exchange engine like every other, with the same time-out, retries
+// and echo rules as the read-out that follows.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "link/exchange_engine.h"
+#include "link/port_line.h"
 #include "link/serial_port.h"
 
 namespace corvane {
 
-// Station FF, read 2 registers from 2101 (drive status). Two-wire RS-485
-// converters often echo what the PC sends; an echo of the request before the
-// reply is set aside.
+// Station FF, read 2 registers from 2101 (drive status).
 inline constexpr const char* kLinkCheckFrame = "FF0321010002";
 
 struct LinkCheckOutcome {
   bool passed = false;
-  // The answer came after the time-out had already failed the test.
+  // The answer came only after the first request had gone unanswered.
   bool late = false;
   std::string message;  // one line for the user
 };
 
 class LinkCheck {
  public:
-  explicit LinkCheck(SerialPort& port) : port_(port) {}
+  explicit LinkCheck(SerialPort& port) : port_(port), line_(port), engine_(line_) {}
+
+  void SetExchangeSettings(const ExchangeSettings& settings) { settings_ = settings; }
 
   // Opens the port (an open port stays open) and sends the request. Throws
   // PortError, in which case nothing was sent and the previous outcome stands.
-  void Start();
+  void Start(std::chrono::microseconds now);
 
-  // Bytes received on the port since the last call. Returns an outcome when they
-  // decide the test: a complete answer passes it (also after a time-out), a
-  // reply that can no longer become one fails it while it is running.
-  std::optional<LinkCheckOutcome> OnReceived(std::span<const std::uint8_t> bytes);
+  // Bytes received on the port. Returns the outcome when they decide the test.
+  std::optional<LinkCheckOutcome> OnReceived(std::span<const std::uint8_t> bytes,
+                                             std::chrono::microseconds now);
+  // Call when NextDue comes: sends a repeat, or fails the test once every
+  // attempt has gone unanswered.
+  std::optional<LinkCheckOutcome> Tick(std::chrono::microseconds now);
+  std::optional<std::chrono::microseconds> NextDue() const;
 
-  // The time-out has elapsed. Fails a running test; a late answer can still pass it.
-  std::optional<LinkCheckOutcome> TimeOut();
-
-  bool Running() const { return state_ == State::Running; }
+  bool Running() const { return running_; }
+  const TrafficLog& Traffic() const { return engine_.Traffic(); }
 
  private:
-  enum class State { Idle, Running, TimedOut, Decided };
-
-  // What the bytes so far say, once a local echo of the request is set aside.
-  std::optional<LinkCheckOutcome> Judge();
+  std::optional<LinkCheckOutcome> Judge(const std::optional<ExchangeOutcome>& outcome);
 
   SerialPort& port_;
-  State state_ = State::Idle;
-  std::vector<std::uint8_t> request_;
-  std::vector<std::uint8_t> received_;
+  PortLine line_;
+  ExchangeEngine engine_;
+  ExchangeSettings settings_;
+  bool running_ = false;
 };
+
+// "1 s", "250 ms", "1.5 s": a time-out as the user set it.
+std::string TimeoutText(std::chrono::milliseconds timeout);
 
 }  // namespace corvane

@@ -5,8 +5,9 @@
 // Deviations from the standard, on purpose:
 // - Every request goes to station FF (255). Standard RTU addresses are 1..247 and
 //   248..255 are reserved; the drives and their DeviceNet modules answer at FF.
-// - A reply is taken as finished after a fixed number of 1 ms ticks chosen by
-//   baud rate (ReplyWaitTicksForBaud), not after a 3.5-character silence.
+// - A reply is taken as finished as soon as it holds the length its request
+//   asks for (with a valid CRC), not after the silence that follows it; the
+//   silence is kept before the next request instead.
 // - Line format is fixed at 8 data bits, no parity, 2 stop bits: 11 bits a
 //   character (the standard's no-parity variant).
 
@@ -37,8 +38,15 @@ inline constexpr std::uint8_t kInitialReplyWaitTicks = 10;
 // whatever the baud rate.
 inline constexpr std::uint8_t kEepromWaitTicks = 3;
 
-// The link test waits this long for any byte.
-inline constexpr std::chrono::milliseconds kLinkTestTimeout{1000};
+// How long a request waits for the start of its reply, for every exchange of
+// the program (the link test, the read-out, the EEPROM) unless the user sets
+// another; and how often a request that got no valid reply is sent again.
+inline constexpr std::chrono::milliseconds kReplyTimeout{1000};
+inline constexpr std::chrono::milliseconds kMaxReplyTimeout{60000};
+inline constexpr int kRetries = 2;
+inline constexpr int kMaxRetries = 10;
+// The link test's wait is the same one.
+inline constexpr std::chrono::milliseconds kLinkTestTimeout = kReplyTimeout;
 
 // A sender's frame buffer: request bytes, two CRC bytes and a closing zero.
 inline constexpr std::size_t kFrameBufferSize = 20;
@@ -83,11 +91,25 @@ constexpr std::chrono::microseconds CharacterTime(int baud) {
   return WireTime(1, baud);
 }
 
-// The standard's end-of-frame silence: 3.5 character times (7 half characters),
-// rounded up to whole microseconds.
+// Above this rate the silences are fixed times, as the Modbus serial line rules
+// say, rather than character counts.
+inline constexpr int kFixedSilenceAbove = 19200;
+
+// The end-of-frame silence: 3.5 character times (7 half characters), rounded up
+// to whole microseconds, up to 19200 baud; 1750 us above.
 constexpr std::chrono::microseconds FrameSilence(int baud) {
   if (baud <= 0) throw std::invalid_argument("Baud rate must be positive");
+  if (baud > kFixedSilenceAbove) return std::chrono::microseconds(1750);
   const std::int64_t bits = std::int64_t{7} * kBitsPerCharacter * 1'000'000;
+  return std::chrono::microseconds((bits + 2 * std::int64_t{baud} - 1) / (2 * std::int64_t{baud}));
+}
+
+// The longest gap allowed inside a frame: 1.5 character times up to 19200 baud,
+// 750 us above.
+constexpr std::chrono::microseconds CharacterGap(int baud) {
+  if (baud <= 0) throw std::invalid_argument("Baud rate must be positive");
+  if (baud > kFixedSilenceAbove) return std::chrono::microseconds(750);
+  const std::int64_t bits = std::int64_t{3} * kBitsPerCharacter * 1'000'000;
   return std::chrono::microseconds((bits + 2 * std::int64_t{baud} - 1) / (2 * std::int64_t{baud}));
 }
 

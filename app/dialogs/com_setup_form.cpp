@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/widgets/connection_drawing.h"
 #include "app/widgets/glyphs.h"
 #include "app/widgets/lamp_button.h"
@@ -134,9 +136,10 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   // platform's fonts, the height the three steps take.
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
+  // Single-shot, armed for the moment the link test next has something to do:
+  // a repeat, or the end of the wait for a reply.
   timer1_.setSingleShot(true);
   timer1_.setTimerType(Qt::PreciseTimer);
-  timer1_.setInterval(static_cast<int>(modbus_timing::kLinkTestTimeout.count()));
   connect(&timer1_, &QTimer::timeout, this, &TComSetupForm::Timer1Timer);
   connect(portBox_, &QComboBox::currentTextChanged, this, &TComSetupForm::ComPortComboBoxChange);
   // The rate follows the box as it changes, so what Test and Go use is what the
@@ -225,7 +228,8 @@ void TComSetupForm::TestVrPowerButtonClick() {
     return;
   }
   try {
-    linkCheck_.Start();
+    linkCheck_.SetExchangeSettings(state_.Exchange());
+    linkCheck_.Start(Now());
   } catch (const PortError& error) {
     // A port that cannot be opened proves nothing any more, whatever the last
     // test showed; the Fail lamp keeps its state.
@@ -234,7 +238,7 @@ void TComSetupForm::TestVrPowerButtonClick() {
     return;
   }
   state_.LinkTestStarted();
-  timer1_.start();
+  ArmTimer1();
   ShowStatus(QStringLiteral("Testing port %1 at %2 baud ...").arg(port).arg(ports_.ownPort.Baud()),
              false);
 }
@@ -248,12 +252,34 @@ void TComSetupForm::TestVrPowerButtonMouseUp() {
 }
 
 void TComSetupForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
-  if (const auto outcome = linkCheck_.OnReceived(bytes)) ApplyOutcome(*outcome);
+  if (const auto outcome = linkCheck_.OnReceived(bytes, Now())) {
+    ApplyOutcome(*outcome);
+  } else {
+    ArmTimer1();
+  }
 }
 
 void TComSetupForm::Timer1Timer() {
-  timer1_.stop();
-  if (const auto outcome = linkCheck_.TimeOut()) ApplyOutcome(*outcome);
+  if (const auto outcome = linkCheck_.Tick(Now())) {
+    ApplyOutcome(*outcome);
+  } else {
+    ArmTimer1();
+  }
+}
+
+std::chrono::microseconds TComSetupForm::Now() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void TComSetupForm::ArmTimer1() {
+  const auto due = linkCheck_.NextDue();
+  if (!due) {
+    timer1_.stop();
+    return;
+  }
+  const auto wait = std::max<std::chrono::microseconds>(*due - Now(), {});
+  timer1_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
 }
 
 void TComSetupForm::ApplyOutcome(const LinkCheckOutcome& outcome) {

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 #include <QTimer>
+
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -82,6 +84,8 @@ class TComSetupForm : public QDialog {
   void ShowState();
   void ShowStatus(const QString& text, bool problem);
   void ApplyOutcome(const LinkCheckOutcome& outcome);
+  void ArmTimer1();
+  static std::chrono::microseconds Now();
 
   ComSetupPorts ports_;
   AppState& state_;

@@ -1,5 +1,8 @@
 #include "eeprom/ui/eeprom_form.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -137,12 +140,13 @@ TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent
   layout->addWidget(&grid, 1);
   layout->addWidget(bottom);
 
-  timer1_.setInterval(1);
+  // Single-shot, armed for the moment the sequence next has something to do.
+  timer1_.setSingleShot(true);
   timer1_.setTimerType(Qt::PreciseTimer);
   connect(&timer1_, &QTimer::timeout, this, &TEEPROMForm::Timer1Timer);
   data_ = port_.SubscribeData([this](std::span<const std::uint8_t> bytes) {
     sequencer_.OnReceived(bytes, scheduler_.Now());
-    if (!sequencer_.Running()) timer1_.stop();
+    ArmTimer1();
   });
 }
 
@@ -222,8 +226,19 @@ void TEEPROMForm::Started(bool started) {
   // A start that failed at once (the port) has ended already.
   if (started && sequencer_.Running()) {
     ShowRunning(true);
-    timer1_.start();
+    ArmTimer1();
   }
+}
+
+void TEEPROMForm::ArmTimer1() {
+  const auto due = sequencer_.NextDue();
+  if (!due) {
+    timer1_.stop();
+    return;
+  }
+  const auto wait = std::max<std::chrono::microseconds>(*due - scheduler_.Now(), {});
+  // Whole milliseconds, rounded up, so it never fires before it is due.
+  timer1_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
 }
 
 void TEEPROMForm::ShowRunning(bool running) {
@@ -238,11 +253,8 @@ void TEEPROMForm::ShowRunning(bool running) {
 }
 
 void TEEPROMForm::Timer1Timer() {
-  if (!sequencer_.Running()) {
-    timer1_.stop();
-    return;
-  }
   sequencer_.Tick(scheduler_.Now());
+  ArmTimer1();
 }
 
 void TEEPROMForm::CurrentValuesRefreshed() {

@@ -1,7 +1,8 @@
 #pragma once
 // TEEPROMForm: the module EEPROM dialog. Shows the 21 items in a grid with a
 // check box and an Updated Value each; Read, Write and Default run the core's
-// EepromSequencer over the dialog's own port, paced by a 1 ms timer.
+// EepromSequencer over the dialog's own port, paced by a timer armed for when
+// the sequence is next due.
 
 #include <QDialog>
 #include <QTimer>
@@ -42,6 +43,8 @@ class TEEPROMForm : public QDialog, private EepromView {
   void DefaultTransparentButtonClick();
   void TransparentButton1Click();  // Exit
   void Timer1Timer();
+  // The sequence's settings for its reply time-out and retries.
+  void SetExchangeSettings(const ExchangeSettings& settings) { sequencer_.SetExchangeSettings(settings); }
 
   const EepromSequencer& Sequencer() const { return sequencer_; }
   QTimer& Timer1() { return timer1_; }
@@ -68,6 +71,7 @@ class TEEPROMForm : public QDialog, private EepromView {
   void SequenceEnded(const EepromReport& report) override;
 
   void Started(bool started);
+  void ArmTimer1();
   void ShowRunning(bool running);
   void ResetMemo();
 

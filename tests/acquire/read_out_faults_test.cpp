@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "acquire/traffic_log.h"
+#include "link/traffic_log.h"
 #include "profile_text.h"
 #include "read_out_rig.h"
 #include "reply_bytes.h"
@@ -91,7 +91,7 @@ TEST(ReadOutRetry, ABadReplyNeverReachesTheDocument) {
 
 TEST(ReadOutRetry, RetryWaitsUntilTheLineIsQuietAndDropsStaleBytes) {
   ReadOutRig rig;
-  rig.Start(DriveFamily::OrsolanHlw620, 9600, 5);
+  rig.Start(DriveFamily::OrsolanHlw620, 9600);
   // A reply from another station, in two pieces: judged at the first byte, but
   // the request is repeated only once the rest has passed and the line is quiet.
   const auto foreign = ReadReply({0x0230, 0x0008}, 0x01);
@@ -102,23 +102,23 @@ TEST(ReadOutRetry, RetryWaitsUntilTheLineIsQuietAndDropsStaleBytes) {
   while (rig.link.sent.size() == 1) rig.Tick();
   EXPECT_GE(rig.now - lastByte, modbus_timing::FrameSilence(9600));
   EXPECT_EQ(rig.link.sent[1], rig.link.sent[0]);
-  EXPECT_TRUE(rig.buffer.Empty());
   rig.Receive(ReadReply({0x0230, 0x0002}));
   rig.Tick(5);
   EXPECT_EQ(rig.sequencer.AcquisitionState(), 2);
   EXPECT_EQ(rig.sequencer.GroupCount(), 2);
 }
 
-TEST(ReadOutRetry, TimeoutFollowsTheBaudRateWithAGenerousMargin) {
-  ReadOutRig rig;
-  rig.Start(DriveFamily::VelkoQdr, 4800, 20);
-  const auto timeout = rig.sequencer.ReplyTimeout(3);
-  EXPECT_GE(timeout, modbus_timing::WireTime(8 + 11, 4800) + 100ms);
-  const auto started = rig.now;
-  while (rig.link.sent.size() == 1) rig.Tick();
-  EXPECT_GE(rig.now - started, timeout);
-  EXPECT_LT(rig.now - started, timeout + 1ms);
-  EXPECT_GT(rig.sequencer.ReplyTimeout(19), rig.sequencer.ReplyTimeout(1));
+TEST(ReadOutRetry, TheRepeatGoesOutWhenTheUsersTimeOutHasPassedAfterTheWireTime) {
+  for (const auto timeout : {250ms, 1000ms}) {
+    SCOPED_TRACE(timeout.count());
+    ReadOutRig rig;
+    rig.Start(DriveFamily::VelkoQdr, 4800, {timeout, 2});
+    const auto started = rig.now;
+    while (rig.link.sent.size() == 1) rig.Tick();
+    const auto waited = rig.now - started;
+    EXPECT_GE(waited, modbus_timing::WireTime(8 + 11, 4800) + timeout);
+    EXPECT_LT(waited, modbus_timing::WireTime(8 + 11, 4800) + timeout + 1ms);
+  }
 }
 
 TEST(ReadOutRetry, BytesTrailingACompleteReplyAreNotDecoded) {

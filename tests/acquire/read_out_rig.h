@@ -17,7 +17,6 @@
 
 #include "acquire/read_out_sequencer.h"
 #include "eds/eds_document.h"
-#include "link/reply_buffer.h"
 #include "link/serial_port.h"
 #include "sim/drive_model.h"
 #include "sim/profile_loader.h"
@@ -85,8 +84,8 @@ struct ReadOutRig {
     };
   }
 
-  void Start(DriveFamily family, int baud = 19200, std::uint8_t waitTicks = 8) {
-    settings = {family, baud, waitTicks};
+  void Start(DriveFamily family, int baud = 19200, ExchangeSettings exchange = {}) {
+    settings = {family, baud, exchange};
     sequencer.Start(settings, {2007, 3, 5, 9, 4, 7}, now);
   }
   void Receive(const std::vector<std::uint8_t>& bytes) { sequencer.OnReceived(bytes, now); }
@@ -122,10 +121,9 @@ struct ReadOutRig {
   std::shared_ptr<sim::DriveModel> drive;
   Answer answer;
   EdsDocument document;
-  ReplyBuffer buffer;
   RecordingLink link;
   RecordingView view;
-  ReadOutSequencer sequencer{document, buffer, link, view};
+  ReadOutSequencer sequencer{document, link, view};
   ReadOutSettings settings;
   std::chrono::microseconds now{1'000'000};
   std::size_t answered = 0;

@@ -47,11 +47,9 @@ TEST(ReadOutStart, SendsTheFamilysIdentificationFrameAndDatesTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.family));
     ReadOutRig rig;
-    rig.buffer.Append(std::vector<std::uint8_t>{0x11, 0x22});  // left by an earlier read-out
     rig.Start(c.family);
     ASSERT_EQ(rig.link.sent.size(), 1u);
     EXPECT_EQ(rig.link.sent[0], c.frame);
-    EXPECT_TRUE(rig.buffer.Empty());
     EXPECT_TRUE(rig.sequencer.Running());
     EXPECT_EQ(rig.sequencer.AcquisitionState(), 1);
     const EdsTable& file = rig.document.FileSection;
@@ -73,30 +71,25 @@ TEST(ReadOutStart, PortErrorReachesTheCallerAndLeavesTheSequencerIdle) {
   EXPECT_EQ(rig.view.Calls(), 0u);
 }
 
-TEST(ReadOutPacing, NothingIsDecodedBeforeTheMinimumWait) {
+TEST(ReadOutPacing, AWholeReplyIsDecodedAtOnceAndTheNextRequestWaitsOnlyForTheSilence) {
   ReadOutRig rig(Profile(ProfileText("family qdr\nseries H", {2, 1})));
-  rig.Start(DriveFamily::VelkoQdr, 19200, 8);
+  rig.Start(DriveFamily::VelkoQdr, 19200);
   rig.AnswerNew();  // the whole reply is in at once
-  rig.Tick(7);
-  EXPECT_EQ(rig.sequencer.AcquisitionState(), 1);
-  EXPECT_EQ(rig.sequencer.WaitTickCount(), 7);
-  EXPECT_EQ(rig.sequencer.StepDue(), 0);
-  EXPECT_EQ(rig.document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::VendCode), "");
-  EXPECT_EQ(rig.link.sent.size(), 1u);
-  rig.Tick();
-  EXPECT_EQ(rig.sequencer.AcquisitionState(), 2);
+  EXPECT_EQ(rig.sequencer.AcquisitionState(), 2) << "no tick needed to use a whole reply";
   EXPECT_EQ(rig.document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::VendCode), "415");
-  // The line has long been quiet: the first group-size request goes out on this tick.
+  EXPECT_EQ(rig.link.sent.size(), 1u) << "the line is not quiet yet";
+  ASSERT_TRUE(rig.sequencer.NextDue());
+  EXPECT_EQ(*rig.sequencer.NextDue() - rig.now, modbus_timing::FrameSilence(19200));
+  rig.Tick(3);
   ASSERT_EQ(rig.link.sent.size(), 2u);
   EXPECT_EQ(rig.link.sent[1], Frame({0xFF, 0x03, 0x03, 0x00, 0x00, 0x01}));
-  EXPECT_TRUE(rig.buffer.Empty()) << "the identification reply is gone before the next request";
 }
 
 TEST(ReadOutPacing, LateReplyIsUsedAtOnceAndTheNextRequestWaitsForTheFrameSilence) {
   for (int baud : {4800, 9600, 19200, 38400}) {
     SCOPED_TRACE(baud);
     ReadOutRig rig(Profile(ProfileText("family qdr\nseries H", {2, 1})));
-    rig.Start(DriveFamily::VelkoQdr, baud, 5);
+    rig.Start(DriveFamily::VelkoQdr, baud);
     rig.Tick(30);
     const auto reply = rig.answer(rig.link.sent[0]);
     rig.answered = 1;
@@ -228,22 +221,33 @@ TEST(ReadOutWalk, AddressesCaptionsProgressAndTimeLeft) {
   EXPECT_EQ(rig.sequencer.ProgressSummary(), "all 300 parameters read");
 }
 
-TEST(ReadOutWalk, TimeLeftIsTheRemainingExchangesAtTheBaudRate) {
-  // 15-register exchanges: at 4800 baud wire time plus silence dominate, at 38400
-  // the minimum wait does.
-  for (const auto& [baud, ticks] : {std::pair{4800, 20}, std::pair{38400, 5}}) {
+TEST(ReadOutWalk, TimeLeftIsSaidOnceTheCountIsKnownFromTheRemainingExchangesAtTheMeasuredPace) {
+  for (const int baud : {4800, 38400}) {
     SCOPED_TRACE(baud);
     ReadOutRig rig(Profile(ProfileText("family qdr\nseries H", {100})));
-    rig.Start(DriveFamily::VelkoQdr, baud, static_cast<std::uint8_t>(ticks));
+    rig.Start(DriveFamily::VelkoQdr, baud);
+    rig.RunUntilSent(2);  // the group size: the count is not known yet
+    EXPECT_TRUE(rig.view.timeLeft.empty()) << "nothing to say before the count is known";
     rig.RunUntilSent(3);  // first attribute request: 100 exchanges to go
-    const auto exchange =
-        std::max<std::chrono::microseconds>(
-            modbus_timing::WireTime(8 + 35, baud) + modbus_timing::FrameSilence(baud),
-            std::chrono::milliseconds(ticks)) +
-        1ms;
-    EXPECT_EQ(rig.view.timeLeft.back(),
-              std::chrono::ceil<std::chrono::milliseconds>(100 * exchange));
+    // The rig answers at once, so the drive's own time measures nothing.
+    const auto exchange = modbus_timing::WireTime(8 + 35, baud) + modbus_timing::FrameSilence(baud);
+    ASSERT_FALSE(rig.view.timeLeft.empty());
+    EXPECT_EQ(rig.view.timeLeft.back(), std::chrono::ceil<std::chrono::milliseconds>(100 * exchange));
   }
+  // A drive that takes 40 ms for every answer: the estimate follows it.
+  ReadOutRig slow(Profile(ProfileText("family qdr\nseries H", {100})));
+  slow.Start(DriveFamily::VelkoQdr, 19200);
+  for (int k = 0; k < 20 && slow.sequencer.Running(); ++k) {
+    const std::size_t sent = slow.link.sent.size();
+    slow.Tick(40);
+    slow.AnswerNew();
+    while (slow.link.sent.size() == sent && slow.sequencer.Running()) slow.Tick();
+  }
+  ASSERT_FALSE(slow.view.timeLeft.empty());
+  const auto left = slow.view.timeLeft.back();
+  const auto remaining = 100 - (slow.sequencer.ProgressPosition() - 1);
+  EXPECT_GE(left, remaining * 35ms) << "the measured pace, not the wire time alone";
+  EXPECT_LE(left, remaining * 50ms);
 }
 
 TEST(ReadOutWalk, DrivesWithoutParametersEndWithTheIdentityFilled) {

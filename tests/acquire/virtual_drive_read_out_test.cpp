@@ -8,7 +8,6 @@
 #include "acquire/read_out_sequencer.h"
 #include "eds/eds_document.h"
 #include "link/modbus_timing.h"
-#include "link/reply_buffer.h"
 #include "manual_scheduler.h"
 #include "read_out_rig.h"
 #include "sim/builtin_profiles.h"
@@ -43,10 +42,9 @@ struct VirtualReadOut : ReadOutLink {
   void Send(const std::vector<std::uint8_t>& frame) override { port.PutBlock(frame); }
 
   void Run(int baud) {
-    const auto waitTicks = modbus_timing::ReplyWaitTicksForBaud(baud).value();
     document.ResetForReadOut();
     document.ClearReadOutLists();
-    sequencer.Start({profile.family, baud, waitTicks}, {2026, 12, 1, 8, 30, 0}, scheduler.Now());
+    sequencer.Start({profile.family, baud, {}}, {2026, 12, 1, 8, 30, 0}, scheduler.Now());
     PostTick();
     scheduler.RunUntilIdle(std::chrono::hours(1));
   }
@@ -62,9 +60,8 @@ struct VirtualReadOut : ReadOutLink {
   fakes::ManualScheduler scheduler;
   sim::VirtualSerialPort port;
   EdsDocument document;
-  ReplyBuffer buffer;
   RecordingView view;
-  ReadOutSequencer sequencer{document, buffer, *this, view};
+  ReadOutSequencer sequencer{document, *this, view};
   Subscription data;
   Subscription closed;
 };

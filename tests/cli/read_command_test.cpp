@@ -104,7 +104,7 @@ TEST_F(ReadCommand, TheFileAndStandardOutputHoldTheSameBytesAsTheGoldenFile) {
   EXPECT_NE(toFile.Err.find("EDS written to " + Path("drive.eds")), std::string::npos);
 
   const DriveReadResult direct =
-      ReadDriveToEds({InRangePort(), 19200, DriveFamily::VelkoQdr, kCivilDate});
+      ReadDriveToEds({InRangePort(), 19200, DriveFamily::VelkoQdr, kCivilDate, {}});
   ASSERT_TRUE(direct.Ok()) << direct.Failure;
   EXPECT_EQ(EdsFileBytes(direct.EdsText), golden);
   EXPECT_TRUE(direct.OutOfRange.empty());
@@ -189,7 +189,7 @@ TEST_F(ReadCommand, TraceWritesEveryExchange) {
 // still gives its identity, with the empty keywords named.
 TEST_F(ReadCommand, FamiliesReadTheirOwnDrives) {
   const DriveReadResult hlw =
-      ReadDriveToEds({"virtual:hlw620", 19200, DriveFamily::OrsolanHlw620, kCivilDate});
+      ReadDriveToEds({"virtual:hlw620", 19200, DriveFamily::OrsolanHlw620, kCivilDate, {}});
   ASSERT_TRUE(hlw.Ok()) << hlw.Failure;
   ASSERT_EQ(hlw.OutOfRange.size(), 2u);
   EXPECT_EQ(hlw.OutOfRange[0].Default, "-4000");

@@ -51,7 +51,7 @@ class ReadOutWindowTest : public ::testing::Test {
   void RunFor(int ms) {
     for (int k = 0; k < ms; ++k) {
       scheduler.AdvanceBy(1ms);
-      main.Timer1Timer();
+      windows.ReadOut().Timer1Timer();
     }
   }
 
@@ -96,7 +96,7 @@ TEST_F(ReadOutWindowTest, ReadOutRunsInTheProgressWindowAndEndsInTheSavePrompt) 
   // Half-way: what is being read, and how long it will take.
   for (int ms = 0; ms < 2000; ++ms) {
     scheduler.AdvanceBy(1ms);
-    main.Timer1Timer();
+    windows.ReadOut().Timer1Timer();
   }
   EXPECT_EQ(progress->DriveCaptionLabel()->text(),
             "Reading the parameters from the QDR-T drive ...");
@@ -164,7 +164,7 @@ TEST_F(ReadOutWindowTest, CancelStopsCleanlyAndTheNextReadOutWorks) {
   main.StartVrPowerButtonClick();
   for (int ms = 0; ms < 500; ++ms) {
     scheduler.AdvanceBy(1ms);
-    main.Timer1Timer();
+    windows.ReadOut().Timer1Timer();
   }
   ProgressWindow* progress = windows.ReadOut().Progress();
   ASSERT_NE(progress, nullptr);

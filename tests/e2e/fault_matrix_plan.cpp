@@ -204,8 +204,8 @@ bool IsEeprom(Phase phase) {
   return phase == Phase::EepromRead || phase == Phase::EepromWrite;
 }
 
-bool RetryCures(Fault fault, Phase phase) {
-  return !IsEeprom(phase) && (fault == Fault::BadCrc || fault == Fault::Truncated);
+bool RetryCures(Fault fault, Phase) {
+  return fault == Fault::BadCrc || fault == Fault::Truncated;
 }
 
 // ---------------------------------------------------------------------------
@@ -223,7 +223,7 @@ const CleanRun& Clean() {
 }
 
 // The drive's faults for a cell, on the phase's request by what it asks. The
-// read-out tries a request up to kMaxAttempts times, so a fault that is to stop
+// exchange tries a request up to 1 + kRetries times, so a fault that is to stop
 // it hits every such request; the two a retry cures hit the first only.
 QStringList FaultArguments(Fault fault, Phase phase) {
   const QString asks = Clean().Phases.at(phase).Asks;

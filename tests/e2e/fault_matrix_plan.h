@@ -27,10 +27,11 @@ inline constexpr const char* kMatrixBaud = "38400";
 inline constexpr const char* kEepromDialogBaud = "19200";
 inline constexpr CivilTime kMatrixDate{2026, 12, 12, 10, 30, 0};
 inline constexpr const char* kMatrixDateText = "2026-12-12T10:30:00";
-// A late reply that misses every attempt's wait (about 110 ms each at 38400).
-inline constexpr unsigned kLateMs = 1000;
-static_assert(kLateMs >
-              3 * ReadOutSequencer::kMaxAttempts * ReadOutSequencer::kReplyMargin.count());
+// A late reply that misses every attempt's wait (the reply time-out after each
+// request's wire time), with half a time-out to spare.
+inline constexpr unsigned kLateMs = 3500;
+static_assert(kLateMs > (modbus_timing::kRetries + 1) * modbus_timing::kReplyTimeout.count() +
+                            modbus_timing::kReplyTimeout.count() / 2 - 1);
 
 // Written by the EEPROM write phase; the fault hits the second write.
 const std::vector<std::pair<std::string, std::string>>& EepromEdits();
@@ -64,9 +65,8 @@ void PrintTo(Fault fault, std::ostream* out);
 void PrintTo(Phase phase, std::ostream* out);
 
 bool IsEeprom(Phase phase);
-// The read-out repeats a spoiled request; one bad CRC or one cut reply is cured
-// that way. The EEPROM sequences try each item once and show what they could
-// not read, so every fault there ends in a reported failure.
+// Every exchange repeats a spoiled request; one bad CRC or one cut reply is
+// cured that way, in the read-out and in the EEPROM sequences alike.
 bool RetryCures(Fault fault, Phase phase);
 
 struct PhasePlan {

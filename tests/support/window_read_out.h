@@ -18,7 +18,7 @@ inline void RunWindowReadOut(ApplicationWindows& windows, ManualScheduler& sched
   for (auto waited = 0ms; waited < limit && windows.ReadOut().Sequencer().Running();
        waited += 1ms) {
     scheduler.AdvanceBy(1ms);
-    windows.MainForm().Timer1Timer();
+    windows.ReadOut().Timer1Timer();
   }
   QCoreApplication::processEvents();
 }

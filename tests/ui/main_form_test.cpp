@@ -214,22 +214,6 @@ TEST_F(MainFormTest, MessageMemoFollowsThePanelHeight) {
 namespace corvane {
 namespace {
 
-// Received bytes reach the reply buffer whatever the notifications' sizes, NUL
-// and line-feed bytes included, and nothing else happens to them.
-TEST_F(MainFormTest, ReceivedBytesReachTheReadOutInArrivalOrder) {
-  const std::vector<std::uint8_t> reply = {0xFF, 0x03, 0x0A, 0x00, 0x12, 0x34, 0x8A, 0x29};
-  std::vector<std::uint8_t> heard;
-  form->Hooks().Received = [&](std::span<const std::uint8_t> bytes) {
-    heard.insert(heard.end(), bytes.begin(), bytes.end());
-  };
-  port->Open();
-  port->Inject({reply.begin(), reply.begin() + 3});
-  port->Inject({reply.begin() + 3, reply.end()});
-  scheduler.RunUntilIdle();
-  EXPECT_EQ(heard, reply);
-  EXPECT_TRUE(Log().isEmpty());
-}
-
 // Tab in the EDS text moves on instead of typing a tab character into what
 // gets saved.
 TEST_F(MainFormTest, TabInTheEdsTextIsNoCharacterOfIt) {

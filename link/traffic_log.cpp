@@ -1,4 +1,4 @@
-#include "acquire/traffic_log.h"
+#include "link/traffic_log.h"
 
 #include <cstdio>
 

@@ -1,0 +1,340 @@
+#include "link/exchange_engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "link/frames.h"
+#include "link/serial_port.h"
+
+namespace corvane {
+namespace {
+
+using std::chrono::microseconds;
+
+// Why received bytes cannot answer expected, in a few words for the user.
+std::string InvalidReason(std::span<const std::uint8_t> bytes, const ExpectedReply& expected) {
+  if (bytes.empty()) return "no reply";
+  if (bytes[0] != expected.station) return "wrong station";
+  if (bytes.size() >= 2 && bytes[1] != expected.function &&
+      bytes[1] != (expected.function | kExceptionFlag)) {
+    return "wrong function";
+  }
+  if (bytes.size() >= 3 && bytes[1] == expected.function &&
+      expected.function == kReadHoldingRegisters && bytes[2] != 2u * expected.registerCount) {
+    return "wrong byte count";
+  }
+  if (bytes.size() >= 6 && bytes[1] == expected.function &&
+      expected.function == kWriteSingleRegister) {
+    const auto address = static_cast<std::uint16_t>(bytes[2] << 8 | bytes[3]);
+    const auto value = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
+    if (address != expected.address || value != expected.value) return "wrong echo of the write";
+  }
+  return "bad CRC";
+}
+
+// The first offset after the start where a whole, valid reply begins: noise
+// before a reply is set aside rather than spoiling it. Only a reply whose CRC
+// holds counts, so a wrong station's frame is never cut into a false one.
+std::optional<std::size_t> ValidReplyAfterNoise(std::span<const std::uint8_t> bytes,
+                                                const ExpectedReply& expected) {
+  for (std::size_t k = 1; k < bytes.size(); ++k) {
+    if (bytes[k] != expected.station) continue;
+    if (DecodeReply(bytes.subspan(k), expected).status == ReplyStatus::Complete) return k;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ExchangeEngine::Restart(int baud, const ExchangeSettings& settings, microseconds now) {
+  if (baud <= 0) throw std::invalid_argument("The line needs a baud rate, not " + std::to_string(baud));
+  if (settings.ReplyTimeout.count() <= 0 || settings.Retries < 0) {
+    throw std::invalid_argument("The reply time-out must be positive and the retries not negative");
+  }
+  baud_ = baud;
+  settings_ = settings;
+  traffic_.Clear();
+  origin_ = now;
+  phase_ = Phase::Idle;
+  transaction_ = Transaction{};
+  attempts_ = 0;
+  received_.clear();
+  failure_.clear();
+  echoStripped_ = echoEmpty_ = echoSeen_ = timedOut_ = false;
+  sentAt_ = sendNotBefore_ = now;
+  // What an earlier, stopped conversation still has on the line is waited out.
+  quietAt_ = std::max(quietAt_, now);
+  lateUntil_ = std::max(lateUntil_, now);
+  unanswered_ = 0;
+  turnaround_ = microseconds(0);
+}
+
+std::size_t ExchangeEngine::ReplyLength() const {
+  const ExpectedReply& expected = transaction_.Expected;
+  return expected.function == kReadHoldingRegisters ? 5u + 2u * expected.registerCount : 8u;
+}
+
+microseconds ExchangeEngine::ExchangeTime(std::size_t requestBytes, std::size_t replyBytes) const {
+  return modbus_timing::WireTime(requestBytes + replyBytes, baud_) +
+         modbus_timing::FrameSilence(baud_) + turnaround_;
+}
+
+std::optional<ExchangeOutcome> ExchangeEngine::Submit(Transaction transaction, microseconds now) {
+  if (Busy()) throw std::logic_error("An exchange is still running");
+  transaction_ = std::move(transaction);
+  attempts_ = 0;
+  timedOut_ = false;
+  phase_ = Phase::SendDue;
+  if (now >= lateUntil_) unanswered_ = 0;  // what did not come by now counts as lost
+  // After the line has fallen quiet, and once an unanswered request's reply
+  // can no longer come: it would be taken for this one's.
+  sendNotBefore_ = std::max(quietAt_, lateUntil_);
+  if (now < sendNotBefore_) return std::nullopt;
+  return Send(now);
+}
+
+std::optional<ExchangeOutcome> ExchangeEngine::Send(microseconds now) {
+  received_.clear();
+  failure_.clear();
+  echoStripped_ = false;
+  echoEmpty_ = false;
+  ++attempts_;
+  try {
+    line_.Send(transaction_.Request);
+  } catch (const PortError& error) {
+    Log(TrafficDirection::Request, transaction_.Request, std::string("not sent: ") + error.what(),
+        now);
+    ExchangeOutcome outcome;
+    outcome.Status = ExchangeStatus::PortFailed;
+    outcome.Reason = error.what();
+    outcome.Attempts = attempts_;
+    return Finish(std::move(outcome));
+  }
+  Log(TrafficDirection::Request, transaction_.Request,
+      attempts_ == 1 ? "sent" : "sent again (attempt " + std::to_string(attempts_) + ")", now);
+  sentAt_ = now;
+  phase_ = Phase::Awaiting;
+  return std::nullopt;
+}
+
+std::optional<ExchangeOutcome> ExchangeEngine::OnReceived(std::span<const std::uint8_t> bytes,
+                                                          microseconds now) {
+  if (bytes.empty()) return std::nullopt;
+  const bool startsBurst = now >= quietAt_;  // the line was quiet before these
+  quietAt_ = now + modbus_timing::FrameSilence(baud_);
+  switch (phase_) {
+    case Phase::Idle:
+    case Phase::SendDue: {
+      // Nothing asked for these: a reply that came after its time-out, or the
+      // rest of a spoiled one. The next request waits for the line to be quiet.
+      const bool late = now < lateUntil_;
+      if (late && startsBurst) {
+        // One of the unanswered attempts' replies came. The drive is evidently
+        // slower than the time-out: the others get twice as long to come; once
+        // all have come, the wait ends with the line's silence.
+        unanswered_ = std::max(0, unanswered_ - 1);
+        lateUntil_ = unanswered_ > 0 ? std::max(lateUntil_, now + 2 * settings_.ReplyTimeout)
+                                     : quietAt_;
+      } else if (late) {
+        lateUntil_ = std::max(lateUntil_, quietAt_);
+      }
+      Log(TrafficDirection::Reply, bytes, late ? "late (ignored)" : "ignored", now);
+      if (phase_ == Phase::SendDue) {
+        sendNotBefore_ = attempts_ == 0 ? std::max(quietAt_, lateUntil_)
+                                        : std::max(sendNotBefore_, quietAt_);
+      }
+      return std::nullopt;
+    }
+    case Phase::Awaiting:
+      received_.insert(received_.end(), bytes.begin(), bytes.end());
+      return Judge(now);
+    case Phase::Draining: {
+      received_.insert(received_.end(), bytes.begin(), bytes.end());
+      // Noise before the reply: the reply itself may follow in these bytes.
+      if (const auto start = ValidReplyAfterNoise(received_, transaction_.Expected)) {
+        Log(TrafficDirection::Reply, std::span(received_).first(*start), "noise before the reply",
+            now);
+        received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(*start));
+        phase_ = Phase::Awaiting;
+        return Judge(now);
+      }
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+bool ExchangeEngine::StripEcho(microseconds now) {
+  if (echoStripped_ || received_.empty()) return false;
+  const std::vector<std::uint8_t>& request = transaction_.Request;
+  const std::size_t n = std::min(received_.size(), request.size());
+  if (!std::equal(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(n),
+                  request.begin())) {
+    echoStripped_ = true;  // an echo comes first or not at all
+    return false;
+  }
+  const bool readsRegisters = transaction_.Expected.function == kReadHoldingRegisters;
+  if (readsRegisters &&
+      DecodeReply(received_, transaction_.Expected).status == ReplyStatus::Complete) {
+    echoStripped_ = true;  // a valid reply that happens to start like the request
+    return false;
+  }
+  if (received_.size() < request.size()) return true;  // may still become the echo
+  if (!readsRegisters) {
+    // A write's reply repeats the request, so a copy of it is the echo only on a
+    // line known to echo, when a second copy follows, or when it came sooner
+    // than the drive could have heard the request and answered it.
+    const bool tooSoon = now < sentAt_ + modbus_timing::WireTime(2 * request.size(), baud_);
+    if (!echoSeen_ && !tooSoon && received_.size() < 2 * request.size()) {
+      echoStripped_ = true;
+      return false;
+    }
+  }
+  received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(request.size()));
+  echoStripped_ = true;
+  echoEmpty_ = received_.empty();
+  if (!echoSeen_) {
+    Log(TrafficDirection::Reply, request,
+        "echo of the request (the adapter hands back what it sends; later echoes are set aside "
+        "without a line)",
+        now);
+  }
+  echoSeen_ = true;
+  return false;
+}
+
+std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
+  if (StripEcho(now) || received_.empty()) return std::nullopt;
+  echoEmpty_ = false;
+  const RtuReply decoded = DecodeReply(received_, transaction_.Expected);
+  switch (decoded.status) {
+    case ReplyStatus::NeedMore:
+      return std::nullopt;
+    case ReplyStatus::Invalid:
+      if (const auto start = ValidReplyAfterNoise(received_, transaction_.Expected)) {
+        Log(TrafficDirection::Reply, std::span(received_).first(*start), "noise before the reply",
+            now);
+        received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(*start));
+        return Judge(now);
+      }
+      // Whatever else is on its way is waited out, so a repeat never collides
+      // with the rest of this reply and the rest is never taken for an answer.
+      failure_ = InvalidReason(received_, transaction_.Expected);
+      phase_ = Phase::Draining;
+      return std::nullopt;
+    case ReplyStatus::Complete:
+      break;
+  }
+  ExchangeOutcome outcome;
+  outcome.Status = decoded.IsException() ? ExchangeStatus::Exception : ExchangeStatus::Reply;
+  outcome.Attempts = attempts_;
+  outcome.Frame.assign(received_.begin(),
+                       received_.begin() + static_cast<std::ptrdiff_t>(decoded.length));
+  outcome.Reply = decoded;
+  Log(TrafficDirection::Reply, outcome.Frame,
+      decoded.IsException() ? "exception " + IntToRadixText(*decoded.exceptionCode, 16, 2)
+                            : std::string("ok"),
+      now);
+  if (received_.size() > decoded.length) {
+    Log(TrafficDirection::Reply, std::span(received_).subspan(decoded.length),
+        "after the reply (ignored)", now);
+  }
+  if (unanswered_ > 0) {
+    // An attempt went unanswered and may still be answered.
+    lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout);
+  }
+  if (!timedOut_) {
+    // The drive's own time to answer, smoothed: what the estimates go by.
+    const microseconds wire =
+        modbus_timing::WireTime(transaction_.Request.size() + decoded.length, baud_);
+    const microseconds took = std::max(microseconds(0), now - sentAt_ - wire);
+    turnaround_ = turnaround_.count() == 0 ? took : (turnaround_ * 7 + took) / 8;
+  }
+  return Finish(std::move(outcome));
+}
+
+std::optional<ExchangeOutcome> ExchangeEngine::Tick(microseconds now) {
+  switch (phase_) {
+    case Phase::Idle:
+      return std::nullopt;
+    case Phase::SendDue:
+      if (now < sendNotBefore_) return std::nullopt;
+      return Send(now);
+    case Phase::Awaiting: {
+      const auto due = NextDue();
+      if (!due || now < *due) return std::nullopt;
+      failure_ = received_.empty()
+                     ? "no reply"
+                     : "incomplete reply (" + std::to_string(received_.size()) + " bytes)";
+      Log(TrafficDirection::Reply, received_, received_.empty() ? "timeout" : failure_, now);
+      timedOut_ = true;
+      ++unanswered_;
+      lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout);
+      return Retry(now);
+    }
+    case Phase::Draining:
+      if (now < quietAt_) return std::nullopt;
+      Log(TrafficDirection::Reply, received_, failure_, now);
+      return Retry(now);
+  }
+  return std::nullopt;
+}
+
+std::optional<microseconds> ExchangeEngine::NextDue() const {
+  switch (phase_) {
+    case Phase::Idle:
+      return std::nullopt;
+    case Phase::SendDue:
+      return sendNotBefore_;
+    case Phase::Awaiting: {
+      const microseconds deadline =
+          sentAt_ + modbus_timing::WireTime(transaction_.Request.size() + ReplyLength(), baud_) +
+          settings_.ReplyTimeout;
+      // A reply still arriving at the deadline may finish.
+      return received_.empty() ? deadline : std::max(deadline, quietAt_);
+    }
+    case Phase::Draining:
+      return quietAt_;
+  }
+  return std::nullopt;
+}
+
+std::optional<ExchangeOutcome> ExchangeEngine::Retry(microseconds now) {
+  if (attempts_ > settings_.Retries) {
+    ExchangeOutcome outcome;
+    outcome.Status = ExchangeStatus::Failed;
+    outcome.Reason = failure_;
+    outcome.Attempts = attempts_;
+    outcome.LastReceived = received_;
+    outcome.EchoOnly = echoEmpty_;
+    return Finish(std::move(outcome));
+  }
+  phase_ = Phase::SendDue;
+  sendNotBefore_ = std::max(now, quietAt_);
+  if (now < sendNotBefore_) return std::nullopt;
+  return Send(now);
+}
+
+std::optional<ExchangeOutcome> ExchangeEngine::Finish(ExchangeOutcome outcome) {
+  phase_ = Phase::Idle;
+  return outcome;
+}
+
+void ExchangeEngine::Abort() {
+  if (phase_ == Phase::Awaiting || phase_ == Phase::Draining) {
+    // The drive may still answer what was sent; that must not answer the next.
+    lateUntil_ = std::max(lateUntil_, sentAt_ +
+                                          modbus_timing::WireTime(
+                                              transaction_.Request.size() + ReplyLength(), baud_) +
+                                          settings_.ReplyTimeout);
+  }
+  phase_ = Phase::Idle;
+}
+
+void ExchangeEngine::Log(TrafficDirection direction, std::span<const std::uint8_t> bytes,
+                         std::string result, microseconds now) {
+  traffic_.Add({now - origin_, direction, {bytes.begin(), bytes.end()}, transaction_.Step,
+                std::move(result)});
+}
+
+}  // namespace corvane

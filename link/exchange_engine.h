@@ -1,0 +1,143 @@
+#pragma once
+// The one conversation with the drive that the link test, the read-out and the
+// EEPROM all run on: a request goes out, its whole reply is collected, checked
+// and handed back, or the request is tried again, or the exchange fails with a
+// reason. It alone knows the line's rules (reply length, frame silence, reply
+// time-out, retries, late replies, an adapter's echo); its users say what to ask
+// and what the answer means. It holds no clock: its users pass the time in and
+// call Tick when NextDue says.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/modbus_timing.h"
+#include "link/rtu_reply.h"
+#include "link/traffic_log.h"
+
+namespace corvane {
+
+// Where requests go. Throws PortError (link/serial_port.h) when a request
+// cannot be sent.
+class RequestLine {
+ public:
+  virtual ~RequestLine() = default;
+  virtual void Send(const std::vector<std::uint8_t>& frame) = 0;
+};
+
+// What the user may set for every exchange of the program.
+struct ExchangeSettings {
+  std::chrono::milliseconds ReplyTimeout = modbus_timing::kReplyTimeout;
+  int Retries = modbus_timing::kRetries;  // sends after the first, for one request
+};
+
+// One request and the reply it expects.
+struct Transaction {
+  std::vector<std::uint8_t> Request;  // a whole frame, CRC included
+  ExpectedReply Expected;
+  std::string Step;  // for the traffic log: "identify", "parameter 3-12", "dlen_in"
+};
+
+enum class ExchangeStatus {
+  Reply,       // a valid answer: Reply holds it
+  Exception,   // the drive refused: Reply.exceptionCode says why
+  Failed,      // no valid answer after every attempt: Reason says why
+  PortFailed,  // the request could not be sent: Reason is the port's message
+};
+
+struct ExchangeOutcome {
+  ExchangeStatus Status = ExchangeStatus::Failed;
+  RtuReply Reply;                   // Reply, Exception
+  std::vector<std::uint8_t> Frame;  // Reply, Exception: the reply's own bytes
+  // Failed: "no reply", "incomplete reply (5 bytes)", "wrong station", "bad CRC",
+  // ...; PortFailed: the port's message.
+  std::string Reason;
+  int Attempts = 0;
+  // Failed: what the last attempt received (an echo set aside), for a caller
+  // that tells the user more (another station answered, only an echo came).
+  std::vector<std::uint8_t> LastReceived;
+  bool EchoOnly = false;  // Failed: the line handed back the request and nothing more
+
+  bool Ok() const { return Status == ExchangeStatus::Reply; }
+};
+
+class ExchangeEngine {
+ public:
+  explicit ExchangeEngine(RequestLine& line) : line_(line) {}
+
+  // Forgets the line's state and empties the traffic log, whose times count
+  // from now. Throws std::invalid_argument for a baud rate that is not positive.
+  void Restart(int baud, const ExchangeSettings& settings, std::chrono::microseconds now);
+
+  // Starts a transaction (one must not be running). It goes out at once when
+  // the line allows, else when NextDue comes. An outcome returned here is a
+  // port that failed the first send.
+  std::optional<ExchangeOutcome> Submit(Transaction transaction, std::chrono::microseconds now);
+  // Bytes from the line, oldest first. Returns the outcome when they end the
+  // transaction.
+  std::optional<ExchangeOutcome> OnReceived(std::span<const std::uint8_t> bytes,
+                                            std::chrono::microseconds now);
+  // Sends what is due, times out what is overdue.
+  std::optional<ExchangeOutcome> Tick(std::chrono::microseconds now);
+  // When Tick next has something to do; empty while nothing waits.
+  std::optional<std::chrono::microseconds> NextDue() const;
+
+  // Drops the running transaction; what it still receives is logged and ignored.
+  void Abort();
+  bool Busy() const { return phase_ != Phase::Idle; }
+
+  int Baud() const { return baud_; }
+  const ExchangeSettings& Settings() const { return settings_; }
+  const TrafficLog& Traffic() const { return traffic_; }
+  // The step of the running (or last) transaction.
+  const std::string& Step() const { return transaction_.Step; }
+
+  // Time on the line of a request and its reply, the silence after it and the
+  // time the drive took: what one more exchange like it will cost.
+  std::chrono::microseconds ExchangeTime(std::size_t requestBytes, std::size_t replyBytes) const;
+
+ private:
+  enum class Phase { Idle, SendDue, Awaiting, Draining };
+
+  std::optional<ExchangeOutcome> Send(std::chrono::microseconds now);
+  std::optional<ExchangeOutcome> Judge(std::chrono::microseconds now);
+  std::optional<ExchangeOutcome> Retry(std::chrono::microseconds now);
+  std::optional<ExchangeOutcome> Finish(ExchangeOutcome outcome);
+  // Sets aside bytes that repeat the request just sent; true while what came so
+  // far may still be an echo.
+  bool StripEcho(std::chrono::microseconds now);
+  void Log(TrafficDirection direction, std::span<const std::uint8_t> bytes, std::string result,
+           std::chrono::microseconds now);
+  std::size_t ReplyLength() const;
+
+  RequestLine& line_;
+  TrafficLog traffic_;
+  ExchangeSettings settings_;
+  int baud_ = 19200;
+  std::chrono::microseconds origin_{0};
+
+  Phase phase_ = Phase::Idle;
+  Transaction transaction_;
+  int attempts_ = 0;
+  std::vector<std::uint8_t> received_;
+  std::string failure_;  // why the attempt under way failed (Draining)
+  bool echoStripped_ = false;
+  bool echoEmpty_ = false;  // the last attempt received its echo and nothing more
+  bool echoSeen_ = false;   // the line has echoed a request: it echoes every one
+  bool timedOut_ = false;   // an attempt of this transaction went unanswered
+  std::chrono::microseconds sentAt_{0};
+  std::chrono::microseconds sendNotBefore_{0};
+  std::chrono::microseconds quietAt_{0};  // the line is quiet from here, if nothing more comes
+  // A request that went unanswered may still be answered until then: bytes
+  // until then are its late reply, and the next request waits.
+  std::chrono::microseconds lateUntil_{0};
+  // Attempts that timed out and whose late replies have not come yet.
+  int unanswered_ = 0;
+  // Measured pace: the time from each send to its valid reply.
+  std::chrono::microseconds turnaround_{0};
+};
+
+}  // namespace corvane
