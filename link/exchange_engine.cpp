@@ -221,6 +221,14 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
       // with the rest of this reply and the rest is never taken for an answer.
       failure_ = InvalidReason(received_, transaction_.Expected);
       phase_ = Phase::Draining;
+      {
+        const std::size_t announced = received_.size() >= 3 && received_[1] == kReadHoldingRegisters
+                                          ? 5u + received_[2]
+                                          : 0u;
+        const std::size_t length = std::max(ReplyLength(), announced);
+        const std::size_t rest = length > received_.size() ? length - received_.size() : 0u;
+        drainUntil_ = now + modbus_timing::WireTime(rest, baud_) + modbus_timing::FrameSilence(baud_);
+      }
       return std::nullopt;
     case ReplyStatus::Complete:
       break;
@@ -273,7 +281,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Tick(microseconds now) {
       return Retry(now);
     }
     case Phase::Draining:
-      if (now < quietAt_) return std::nullopt;
+      if (now < std::max(quietAt_, drainUntil_)) return std::nullopt;
       Log(TrafficDirection::Reply, received_, failure_, now);
       return Retry(now);
   }
@@ -294,7 +302,7 @@ std::optional<microseconds> ExchangeEngine::NextDue() const {
       return received_.empty() ? deadline : std::max(deadline, quietAt_);
     }
     case Phase::Draining:
-      return quietAt_;
+      return std::max(quietAt_, drainUntil_);
   }
   return std::nullopt;
 }

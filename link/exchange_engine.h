@@ -131,6 +131,9 @@ class ExchangeEngine {
   std::chrono::microseconds sentAt_{0};
   std::chrono::microseconds sendNotBefore_{0};
   std::chrono::microseconds quietAt_{0};  // the line is quiet from here, if nothing more comes
+  // A spoiled reply's rest is on the wire until about then, by the length its
+  // first bytes announce (delivered late by an adapter that holds bytes back).
+  std::chrono::microseconds drainUntil_{0};
   // A request that went unanswered may still be answered until then: bytes
   // until then are its late reply, and the next request waits.
   std::chrono::microseconds lateUntil_{0};
