@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "acquire/drive_family.h"
 #include "acquire/read_out_sequencer.h"
+#include "base/drive_family.h"
 
 namespace corvane {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "acquire/drive_family.h"
+#include "base/drive_family.h"
 #include "eeprom/eeprom_sequencer.h"
 #include "link/modbus_timing.h"
 #include "link/qt/qt_scheduler.h"

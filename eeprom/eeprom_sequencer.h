@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/subscription.h"
 #include "eeprom/eeprom_items.h"
 #include "link/rtu_reply.h"
-#include "link/subscription.h"
 
 namespace corvane {
 
