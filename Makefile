@@ -1,7 +1,8 @@
 # The two commands of the README:
 #   make run   installs what building and running need (scripts/install-deps run),
 #              builds the three programs, and opens Corvane
-#   make test  installs what the tests need too, checks the formatting, builds, and runs
+#   make test  installs what the tests need too, checks the formatting and that no
+#              include runs up a floor (scripts/check-floors), builds, and runs
 #              every test twice: as built for use, and under the address and
 #              undefined-behaviour sanitizers; then builds the core and its unit
 #              tests with the Windows compiler (MinGW-w64) and runs them under
@@ -24,7 +25,7 @@ PORT   ?= virtual
 SOURCES = git ls-files '*.cpp' '*.h'
 
 .PHONY: all deps deps-run configure build programs run test test-fast test-sanitize \
-        test-windows format format-check screenshot sim bench fuzz fuzz-short clean
+        test-windows format format-check floors-check screenshot sim bench fuzz fuzz-short clean
 
 all: build
 
@@ -49,7 +50,7 @@ programs: deps-run $(BUILD)/build.ninja
 run: programs
 	$(BUILD)/bin/corvane --port $(PORT) $(ARGS)
 
-test: format-check test-fast test-sanitize test-windows fuzz-short
+test: format-check floors-check test-fast test-sanitize test-windows fuzz-short
 
 test-fast: build
 	ctest --preset $(PRESET) -j2
@@ -73,6 +74,10 @@ format: deps
 format-check: deps
 	@$(SOURCES) | xargs clang-format --dry-run --Werror \
 	  || { echo "Formatting differs from .clang-format: run make format"; exit 1; }
+
+# Each folder's floor is in the script; a file includes nothing above its own.
+floors-check:
+	@scripts/check-floors
 
 screenshot: build
 	scripts/screenshot $(BUILD)

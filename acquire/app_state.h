@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "acquire/drive_family.h"
+#include "base/drive_family.h"
 #include "link/exchange_engine.h"
+#include "base/subscription.h"
 #include "link/modbus_timing.h"
-#include "link/subscription.h"
 
 namespace corvane {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "acquire/drive_family.h"
 #include "acquire/drive_profiles.h"
+#include "base/drive_family.h"
 
 namespace corvane {
 

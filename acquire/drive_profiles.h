@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "acquire/drive_family.h"
+#include "base/drive_family.h"
 
 namespace corvane {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "acquire/drive_family.h"
 #include "acquire/drive_profiles.h"
 #include "link/traffic_log.h"
+#include "base/drive_family.h"
 #include "eds/group_table.h"
 #include "link/exchange_engine.h"
 #include "link/rtu_reply.h"

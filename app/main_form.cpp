@@ -16,7 +16,7 @@
 #include "app/main_icons.h"
 #include "app/message_panel.h"
 #include "app/navigation_tree.h"
-#include "app/widgets/lamp_button.h"
+#include "widgets/lamp_button.h"
 
 namespace corvane {
 

@@ -10,7 +10,7 @@
 
 #include "app/main_actions.h"
 #include "app/main_icons.h"
-#include "app/widgets/lamp_button.h"
+#include "widgets/lamp_button.h"
 
 namespace corvane {
 

@@ -4,8 +4,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "app/widgets/glyphs.h"
-#include "app/widgets/search_animation.h"
+#include "widgets/glyphs.h"
+#include "widgets/search_animation.h"
 
 namespace corvane {
 namespace {

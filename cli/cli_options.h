@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "acquire/drive_family.h"
 #include "acquire/read_out_sequencer.h"
 #include "link/exchange_engine.h"
+#include "base/drive_family.h"
 
 namespace corvane {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "acquire/drive_family.h"
 #include "acquire/read_out_sequencer.h"
 #include "link/traffic_log.h"
+#include "base/drive_family.h"
 #include "eds/eds_writer.h"
 #include "eds/range_check.h"
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "acquire/drive_family.h"
+#include "base/drive_family.h"
 #include "cli/cli_options.h"
 #include "eeprom/eeprom_sequencer.h"
 #include "link/modbus_timing.h"

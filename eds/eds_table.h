@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/subscription.h"
+#include "base/subscription.h"
 
 namespace corvane {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "link/subscription.h"
+#include "base/subscription.h"
 
 namespace corvane {
 

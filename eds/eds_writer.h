@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "acquire/drive_family.h"
+#include "base/drive_family.h"
 
 namespace corvane {
 

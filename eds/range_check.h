@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "acquire/drive_family.h"
+#include "base/drive_family.h"
 
 namespace corvane {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "base/subscription.h"
 #include "eeprom/eeprom_items.h"
 #include "link/exchange_engine.h"
 #include "link/port_line.h"
 #include "link/rtu_reply.h"
-#include "link/subscription.h"
 
 namespace corvane {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/subscription.h"
+#include "base/subscription.h"
 
 namespace corvane {
 

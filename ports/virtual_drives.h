@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "acquire/drive_family.h"
+#include "base/drive_family.h"
 #include "sim/drive_model.h"
 
 namespace corvane {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "acquire/drive_family.h"
+#include "base/drive_family.h"
 
 namespace corvane::sim {
 

@@ -11,11 +11,11 @@
 
 #include <algorithm>
 
-#include "app/widgets/connection_drawing.h"
-#include "app/widgets/glyphs.h"
-#include "app/widgets/lamp_button.h"
-#include "app/widgets/lamp_led.h"
 #include "link/modbus_timing.h"
+#include "widgets/connection_drawing.h"
+#include "widgets/glyphs.h"
+#include "widgets/lamp_button.h"
+#include "widgets/lamp_led.h"
 
 namespace corvane {
 namespace {

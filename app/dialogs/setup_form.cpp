@@ -3,10 +3,10 @@
 #include <QColor>
 #include <QFont>
 
-#include "app/widgets/glyph_button.h"
-#include "app/widgets/glyphs.h"
-#include "app/widgets/gradient_header.h"
-#include "app/widgets/lamp_led.h"
+#include "widgets/glyph_button.h"
+#include "widgets/glyphs.h"
+#include "widgets/gradient_header.h"
+#include "widgets/lamp_led.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 #include <QDialog>
 
 #include "acquire/app_state.h"
-#include "acquire/drive_family.h"
+#include "base/drive_family.h"
 
 namespace corvane {
 

@@ -8,11 +8,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/widgets/banded_grid.h"
-#include "app/widgets/glyph_button.h"
-#include "app/widgets/glyphs.h"
 #include "eds/eds_table.h"
 #include "eds/ui/eds_pictures.h"
+#include "widgets/banded_grid.h"
+#include "widgets/glyph_button.h"
+#include "widgets/glyphs.h"
 
 namespace corvane {
 

@@ -11,11 +11,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/widgets/banded_grid.h"
-#include "app/widgets/glyph_button.h"
 #include "eeprom/ui/eeprom_glyphs.h"
 #include "link/scheduler.h"
 #include "link/serial_port.h"
+#include "widgets/banded_grid.h"
+#include "widgets/glyph_button.h"
 
 namespace corvane {
 namespace {

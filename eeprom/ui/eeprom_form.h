@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/subscription.h"
 #include "eeprom/eeprom_sequencer.h"
-#include "link/subscription.h"
 
 class QPlainTextEdit;
 class QTableWidget;

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
-#include "app/widgets/lamp_button.h"
-#include "app/widgets/lamp_led.h"
 #include "fake_serial_port.h"
 #include "link/frames.h"
+#include "widgets/lamp_button.h"
+#include "widgets/lamp_led.h"
 
 namespace corvane {
 namespace {

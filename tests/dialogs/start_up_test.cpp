@@ -11,13 +11,13 @@
 
 #include "app/application_windows.h"
 #include "app/main_toolbar.h"
-#include "app/widgets/lamp_button.h"
-#include "app/widgets/lamp_led.h"
 #include "dialog_watcher.h"
 #include "link/frames.h"
 #include "link/rtu_reply.h"
 #include "manual_scheduler.h"
 #include "sim/builtin_profiles.h"
+#include "widgets/lamp_button.h"
+#include "widgets/lamp_led.h"
 #include "window_read_out.h"
 
 namespace corvane {

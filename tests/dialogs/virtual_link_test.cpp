@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
-#include "app/widgets/lamp_led.h"
 #include "fake_serial_port.h"
 #include "link/frames.h"
 #include "link/rtu_reply.h"
@@ -16,6 +15,7 @@
 #include "sim/builtin_profiles.h"
 #include "sim/drive_model.h"
 #include "sim/virtual_serial_port.h"
+#include "widgets/lamp_led.h"
 
 namespace corvane {
 namespace {

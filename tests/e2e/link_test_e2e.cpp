@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
-#include "app/widgets/lamp_led.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/device_port.h"
 #include "sim_process.h"
+#include "widgets/lamp_led.h"
 
 namespace corvane {
 namespace {

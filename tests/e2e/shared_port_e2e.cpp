@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/application_windows.h"
-#include "app/widgets/lamp_led.h"
 #include "link/frames.h"
 #include "link/qt/qt_scheduler.h"
 #include "link/rtu_reply.h"
 #include "sim_process.h"
+#include "widgets/lamp_led.h"
 
 namespace corvane {
 namespace {

@@ -11,13 +11,13 @@
 
 #include <memory>
 
-#include "app/widgets/glyph_button.h"
 #include "eeprom/ui/eeprom_form.h"
 #include "fake_serial_port.h"
 #include "manual_scheduler.h"
 #include "sim/builtin_profiles.h"
 #include "sim/fault.h"
 #include "sim/virtual_serial_port.h"
+#include "widgets/glyph_button.h"
 
 namespace corvane {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/widgets/glyph_button.h"
 #include "eds/eds_document.h"
+#include "widgets/glyph_button.h"
 
 namespace corvane {
 namespace {

@@ -13,8 +13,8 @@
 #include "app/eds_pages.h"
 #include "app/message_panel.h"
 #include "app/navigation_tree.h"
-#include "app/widgets/lamp_button.h"
 #include "main_form_fixture.h"
+#include "widgets/lamp_button.h"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/widgets/connection_drawing.h"
+#include "widgets/connection_drawing.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,11 +1,11 @@
-#include "app/widgets/jpeg_image.h"
+#include "widgets/jpeg_image.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include "app/widgets/connection_drawing.h"
 #include "tests/widgets/jpeg_test_fixtures.h"
+#include "widgets/connection_drawing.h"
 
 namespace corvane {
 namespace {

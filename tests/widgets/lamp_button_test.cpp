@@ -1,4 +1,4 @@
-#include "app/widgets/lamp_button.h"
+#include "widgets/lamp_button.h"
 
 #include <QSignalSpy>
 #include <QTest>

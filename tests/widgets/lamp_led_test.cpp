@@ -1,4 +1,4 @@
-#include "app/widgets/lamp_led.h"
+#include "widgets/lamp_led.h"
 
 #include <QSignalSpy>
 #include <QTest>

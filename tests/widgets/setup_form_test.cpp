@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <functional>
 
-#include "app/widgets/glyph_button.h"
-#include "app/widgets/lamp_led.h"
+#include "widgets/glyph_button.h"
+#include "widgets/lamp_led.h"
 
 namespace corvane {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/widgets/fit_text.h"
-#include "app/widgets/glyph_button.h"
-#include "app/widgets/glyphs.h"
+#include "widgets/fit_text.h"
+#include "widgets/glyph_button.h"
+#include "widgets/glyphs.h"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/widgets/glyphs.h"
+#include "widgets/glyphs.h"
 
 #include <QImage>
 #include <QPainter>

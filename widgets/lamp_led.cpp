@@ -1,6 +1,6 @@
-#include "app/widgets/lamp_led.h"
+#include "widgets/lamp_led.h"
 
-#include "app/widgets/fit_text.h"
+#include "widgets/fit_text.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "app/widgets/label_3d.h"
+#include "widgets/label_3d.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/widgets/gradient_header.h"
+#include "widgets/gradient_header.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/widgets/connection_drawing.h"
+#include "widgets/connection_drawing.h"
 
 #include <QFile>
 #include <QPainter>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/widgets/jpeg_image.h"
+#include "widgets/jpeg_image.h"
 
 // The resource lives in a static library; this reference keeps the linker
 // from dropping it. Q_INIT_RESOURCE must be used outside any namespace.

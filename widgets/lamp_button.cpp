@@ -1,6 +1,6 @@
-#include "app/widgets/lamp_button.h"
+#include "widgets/lamp_button.h"
 
-#include "app/widgets/fit_text.h"
+#include "widgets/fit_text.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "app/widgets/banded_grid.h"
+#include "widgets/banded_grid.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "app/widgets/fit_text.h"
+#include "widgets/fit_text.h"
 
 #include <QFontMetricsF>
 

@@ -1,4 +1,4 @@
-#include "app/widgets/jpeg_image.h"
+#include "widgets/jpeg_image.h"
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <csetjmp>

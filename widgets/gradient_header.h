@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "app/widgets/label_3d.h"
+#include "widgets/label_3d.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "app/widgets/glyph_button.h"
+#include "widgets/glyph_button.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "app/widgets/search_animation.h"
+#include "widgets/search_animation.h"
 
 #include <QPainter>
 #include <QPainterPath>
