@@ -176,7 +176,9 @@ TEST(ExchangeEngine, WhatTheLineHandsBackAndWhatComesOfIt) {
         EXPECT_EQ(outcome->Reply.registers, (std::vector<std::uint16_t>{0x0012, 0x0005, 0x0001}));
         EXPECT_EQ(outcome->Frame, reply);
       }
-      if (c.status == ExchangeStatus::Exception) EXPECT_EQ(outcome->Reply.exceptionCode, 0x02);
+      if (c.status == ExchangeStatus::Exception) {
+        EXPECT_EQ(outcome->Reply.exceptionCode, 0x02);
+      }
       EXPECT_EQ(rig.line.sent.size(), static_cast<std::size_t>(c.attempts));
     }
   }
