@@ -20,18 +20,18 @@ DriveLine::DriveLine(Scheduler& scheduler, std::shared_ptr<DriveModel> drive)
     : scheduler_(scheduler), drive_(std::move(drive)), portBaud_(kDefaultLineBaud) {}
 
 bool DriveLine::BaudMismatch(int portBaud) const {
-  const int lineBaud = drive_->Settings().lineBaud;
+  const int lineBaud = drive_->Settings().LineBaud;
   return lineBaud != 0 && lineBaud != portBaud;
 }
 
 int DriveLine::ReplyBaud() const {
-  const int lineBaud = drive_->Settings().lineBaud;
+  const int lineBaud = drive_->Settings().LineBaud;
   return lineBaud != 0 ? lineBaud : TimingBaud(portBaud_);
 }
 
 int DriveLine::TimingBaud(int portBaud) const {
   if (portBaud > 0) return portBaud;
-  const int lineBaud = drive_->Settings().lineBaud;
+  const int lineBaud = drive_->Settings().LineBaud;
   return lineBaud != 0 ? lineBaud : kDefaultLineBaud;
 }
 
@@ -65,7 +65,7 @@ void DriveLine::StartNextTransmit() {
   txQueue_.pop_front();
   transmitting_ = true;
   ++silenceWatch_;  // bytes are on the line: no silence until they are through
-  const auto duration = WireTime(block.bytes.size(), TimingBaud(block.baud));
+  const auto duration = WireTime(block.Bytes.size(), TimingBaud(block.Baud));
   Post(duration, [this, block = std::move(block)] {
     transmitting_ = false;
     // The drive may drop the line on this block, and the owner may close or
@@ -79,11 +79,11 @@ void DriveLine::StartNextTransmit() {
 
 void DriveLine::OnBlockHeard(const Sent& block) {
   if (drive_->Disconnected()) return;
-  if (BaudMismatch(block.baud)) {
+  if (BaudMismatch(block.Baud)) {
     framer_.Clear();
-    driveQueue_.push_back({block.bytes, true});
+    driveQueue_.push_back({block.Bytes, true});
   } else {
-    for (auto& frame : framer_.Feed(block.bytes.data(), block.bytes.size())) {
+    for (auto& frame : framer_.Feed(block.Bytes.data(), block.Bytes.size())) {
       driveQueue_.push_back({std::move(frame), false});
     }
     if (framer_.HasPending()) {
@@ -102,29 +102,29 @@ void DriveLine::ProcessNext() {
   while (!driveBusy_ && !driveQueue_.empty()) {
     Job job = std::move(driveQueue_.front());
     driveQueue_.pop_front();
-    const auto turnaround = drive_->Settings().turnaround;
-    if (job.garbled) {
+    const auto turnaround = drive_->Settings().Turnaround;
+    if (job.Garbled) {
       // Garbage fails the drive's CRC check, so it keeps quiet; noise on the
       // line is a fault of its own.
-      if (!AnswersWithNoise(drive_->Settings().faults)) continue;
+      if (!AnswersWithNoise(drive_->Settings().Faults)) continue;
       driveBusy_ = true;
-      Post(turnaround, [this, noise = Noise(job.bytes)]() mutable {
+      Post(turnaround, [this, noise = Noise(job.Bytes)]() mutable {
         SendReply(std::move(noise), TimingBaud(portBaud_), false);
       });
       return;
     }
-    DriveReply reply = drive_->Handle(job.bytes);
-    if (observer_) observer_(job.bytes, reply);
-    if (reply.vanish && onVanish_) onVanish_();
-    if (!reply.bytes.empty()) {
+    DriveReply reply = drive_->Handle(job.Bytes);
+    if (observer_) observer_(job.Bytes, reply);
+    if (reply.Vanish && onVanish_) onVanish_();
+    if (!reply.Bytes.empty()) {
       driveBusy_ = true;
-      Post(turnaround + reply.extraDelay,
-           [this, bytes = std::move(reply.bytes), disconnect = reply.disconnect]() mutable {
+      Post(turnaround + reply.ExtraDelay,
+           [this, bytes = std::move(reply.Bytes), disconnect = reply.Disconnect]() mutable {
              SendReply(std::move(bytes), ReplyBaud(), disconnect);
            });
       return;
     }
-    if (reply.disconnect) {
+    if (reply.Disconnect) {
       Reset();
       if (onDisconnect_) onDisconnect_();
       return;
@@ -160,7 +160,7 @@ void DriveLine::SendReply(std::vector<std::uint8_t> bytes, int baud, bool discon
 // What a port hears when the drive answers at another baud rate: bytes of no
 // meaning, about as many as the reply's wire time holds at the port's rate.
 std::vector<std::uint8_t> DriveLine::Noise(const std::vector<std::uint8_t>& heard) {
-  const int lineBaud = drive_->Settings().lineBaud;
+  const int lineBaud = drive_->Settings().LineBaud;
   const std::size_t replyLength = ExpectedReplyLength(heard);
   const std::size_t length =
       std::clamp<std::size_t>(replyLength * static_cast<std::size_t>(TimingBaud(portBaud_)) /

@@ -48,14 +48,14 @@ class DriveLine {
 
  private:
   struct Job {
-    std::vector<std::uint8_t> bytes;
-    bool garbled = false;  // heard at the wrong baud rate
+    std::vector<std::uint8_t> Bytes;
+    bool Garbled = false;  // heard at the wrong baud rate
   };
 
   // A block the port sent, at the rate the port had when it sent it.
   struct Sent {
-    std::vector<std::uint8_t> bytes;
-    int baud = 0;
+    std::vector<std::uint8_t> Bytes;
+    int Baud = 0;
   };
 
   bool BaudMismatch(int portBaud) const;

@@ -18,17 +18,17 @@ inline constexpr int kDefaultLineBaud = 19200;
 inline constexpr std::chrono::microseconds kDefaultTurnaround{3000};
 
 struct DriveSettings {
-  int lineBaud = kDefaultLineBaud;  // 0: the drive answers at any baud rate
-  std::chrono::microseconds turnaround = kDefaultTurnaround;  // last request byte to reply
-  std::vector<Fault> faults;
+  int LineBaud = kDefaultLineBaud;  // 0: the drive answers at any baud rate
+  std::chrono::microseconds Turnaround = kDefaultTurnaround;  // last request byte to reply
+  std::vector<Fault> Faults;
 };
 
 struct DriveReply {
-  std::vector<std::uint8_t> bytes;  // empty: nothing is sent
-  std::chrono::microseconds extraDelay{0};
-  bool disconnect = false;     // the drive drops the line after this reply
-  bool vanish = false;         // the drive is gone before it could answer (see FaultKind)
-  unsigned requestNumber = 0;  // 0: not a request to this drive (bad CRC, other station)
+  std::vector<std::uint8_t> Bytes;  // empty: nothing is sent
+  std::chrono::microseconds ExtraDelay{0};
+  bool Disconnect = false;     // the drive drops the line after this reply
+  bool Vanish = false;         // the drive is gone before it could answer (see FaultKind)
+  unsigned RequestNumber = 0;  // 0: not a request to this drive (bad CRC, other station)
 };
 
 class DriveModel {

@@ -76,34 +76,34 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       if (hasValue) Reject(option + " takes no value");
     };
     if (option == "--profile") {
-      options.profile = takeValue();
-      if (options.profile.empty()) Reject("--profile needs a name or a path");
+      options.Profile = takeValue();
+      if (options.Profile.empty()) Reject("--profile needs a name or a path");
     } else if (option == "--baud") {
       const std::string text = takeValue();
       const long baud = WholeNumber(option, text, 0, 4000000);
       if (baud != 0 && baud < 50) Reject("--baud needs 0 (any rate) or a rate of 50 or more");
-      options.drive.lineBaud = static_cast<int>(baud);
+      options.Drive.LineBaud = static_cast<int>(baud);
     } else if (option == "--turnaround-ms") {
-      options.drive.turnaround =
+      options.Drive.Turnaround =
           std::chrono::milliseconds(WholeNumber(option, takeValue(), 0, 10000));
     } else if (option == "--fault") {
-      options.drive.faults.push_back(ParseFault(takeValue()));
+      options.Drive.Faults.push_back(ParseFault(takeValue()));
     } else if (option == "--verbose") {
       noValue();
-      options.verbose = true;
+      options.Verbose = true;
     } else if (option == "--exit-with-parent") {
       noValue();
-      options.exitWithParent = true;
+      options.ExitWithParent = true;
     } else if (option == "--list-profiles") {
       noValue();
-      options.listProfiles = true;
+      options.ListProfiles = true;
     } else if (option == "--help" || option == "-h") {
-      options.help = true;
+      options.Help = true;
     } else {
       Reject("unknown argument '" + args[k] + "'");
     }
   }
-  if (!options.help && !options.listProfiles && options.profile.empty()) {
+  if (!options.Help && !options.ListProfiles && options.Profile.empty()) {
     Reject("--profile NAME|PATH is required (see --list-profiles)");
   }
   return options;

@@ -11,20 +11,20 @@ TEST(SimOptions, ReadsEveryOptionInBothSpellings) {
   const SimOptions options = ParseSimOptions(
       {"--profile", "qdr-k", "--baud=9600", "--turnaround-ms", "7", "--fault", "bad-crc@2",
        "--fault=disconnect-after=4", "--verbose", "--exit-with-parent"});
-  EXPECT_EQ(options.profile, "qdr-k");
-  EXPECT_EQ(options.drive.lineBaud, 9600);
-  EXPECT_EQ(options.drive.turnaround, std::chrono::milliseconds(7));
-  ASSERT_EQ(options.drive.faults.size(), 2u);
-  EXPECT_EQ(FaultText(options.drive.faults[1]), "disconnect-after=4");
-  EXPECT_TRUE(options.verbose);
-  EXPECT_TRUE(options.exitWithParent);
+  EXPECT_EQ(options.Profile, "qdr-k");
+  EXPECT_EQ(options.Drive.LineBaud, 9600);
+  EXPECT_EQ(options.Drive.Turnaround, std::chrono::milliseconds(7));
+  ASSERT_EQ(options.Drive.Faults.size(), 2u);
+  EXPECT_EQ(FaultText(options.Drive.Faults[1]), "disconnect-after=4");
+  EXPECT_TRUE(options.Verbose);
+  EXPECT_TRUE(options.ExitWithParent);
 
   const SimOptions defaults = ParseSimOptions({"--profile", "x.profile"});
-  EXPECT_EQ(defaults.drive.lineBaud, 19200);
-  EXPECT_EQ(defaults.drive.turnaround, kDefaultTurnaround);
-  EXPECT_FALSE(defaults.exitWithParent) << "opt-in";
-  EXPECT_TRUE(ParseSimOptions({"--list-profiles"}).listProfiles);
-  EXPECT_EQ(ParseSimOptions({"--profile=p", "--baud", "0"}).drive.lineBaud, 0);
+  EXPECT_EQ(defaults.Drive.LineBaud, 19200);
+  EXPECT_EQ(defaults.Drive.Turnaround, kDefaultTurnaround);
+  EXPECT_FALSE(defaults.ExitWithParent) << "opt-in";
+  EXPECT_TRUE(ParseSimOptions({"--list-profiles"}).ListProfiles);
+  EXPECT_EQ(ParseSimOptions({"--profile=p", "--baud", "0"}).Drive.LineBaud, 0);
 }
 
 TEST(SimOptions, RejectsBadArgumentsSayingWhich) {
