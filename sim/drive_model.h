@@ -16,11 +16,20 @@ namespace corvane::sim {
 
 inline constexpr int kDefaultLineBaud = 19200;
 inline constexpr std::chrono::microseconds kDefaultTurnaround{3000};
+inline constexpr std::uint32_t kDefaultJitterSeed = 1;
 
 struct DriveSettings {
   int LineBaud = kDefaultLineBaud;  // 0: the drive answers at any baud rate
   std::chrono::microseconds Turnaround = kDefaultTurnaround;  // last request byte to reply
-  std::vector<Fault> Faults;
+  std::vector<Fault> Faults{};
+  // Each turnaround is longer by a pseudo-random amount from 0 to Jitter; one
+  // seed gives the same amounts run after run.
+  std::chrono::microseconds Jitter{0};
+  std::uint32_t JitterSeed = kDefaultJitterSeed;
+
+  // The adapter on the port's side of the line (see DriveLine).
+  bool Echo = false;  // two-wire RS-485: the port hears every request it sends
+  std::chrono::microseconds UsbLatency{0};  // a USB adapter's latency timer; 0: none
 };
 
 struct DriveReply {

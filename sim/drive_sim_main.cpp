@@ -9,10 +9,12 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "sim/builtin_profiles.h"
 #include "sim/drive_model.h"
@@ -69,6 +71,26 @@ std::string Describe(const corvane::sim::DriveProfile& profile, int baud) {
   return text;
 }
 
+long long Milliseconds(std::chrono::microseconds time) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
+}
+
+// The roughness the line was given, for the start-up log; empty for a clean line.
+std::string RoughLine(const corvane::sim::DriveSettings& settings) {
+  std::string text;
+  const auto add = [&text](const std::string& item) { text += (text.empty() ? "" : ", ") + item; };
+  if (settings.Jitter.count() > 0) {
+    add("turnaround " + std::to_string(Milliseconds(settings.Turnaround)) + " ms plus up to " +
+        std::to_string(Milliseconds(settings.Jitter)) + " ms (seed " +
+        std::to_string(settings.JitterSeed) + ")");
+  }
+  if (settings.Echo) add("echo of every request");
+  if (settings.UsbLatency.count() > 0) {
+    add("USB latency " + std::to_string(Milliseconds(settings.UsbLatency)) + " ms");
+  }
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +122,9 @@ int main(int argc, char** argv) {
     std::cout << path << std::endl;
     std::cerr << "corvane-drive-sim: serving " << Describe(drive->Profile(), options.Drive.LineBaud)
               << " on " << path << std::endl;
+    if (const std::string rough = RoughLine(options.Drive); !rough.empty()) {
+      std::cerr << "corvane-drive-sim: line: " << rough << std::endl;
+    }
     for (const auto& fault : options.Drive.Faults) {
       std::cerr << "corvane-drive-sim: injecting fault " << FaultText(fault) << std::endl;
     }
