@@ -58,7 +58,7 @@ int FastestBaud() {
 }
 
 struct Options {
-  int Groups = static_cast<int>(corvane::sim::LayoutOf(corvane::DriveFamily::VelkoQdr).maxGroups);
+  int Groups = static_cast<int>(corvane::sim::LayoutOf(corvane::DriveFamily::VelkoQdr).MaxGroups);
   int PerGroup = kMaxPerGroup;
   int Runs = 2;
 };
@@ -455,7 +455,7 @@ int main(int argc, char** argv) {
 
   corvane::QtScheduler scheduler;
   ApplicationWindows windows(scheduler);
-  windows.Drives().SetDriveSettings({.lineBaud = FastestBaud(), .turnaround = 0us, .faults = {}});
+  windows.Drives().SetDriveSettings({.LineBaud = FastestBaud(), .Turnaround = 0us, .Faults = {}});
   std::string lastError;
   windows.ReadOut().ShowError = [&lastError](const QString& text) {
     lastError = text.toStdString();

@@ -50,21 +50,21 @@ int main(int argc, char** argv) {
   for (const std::string& name : sim::BuiltinProfileNames()) {
     const sim::DriveProfile profile = sim::LoadBuiltinProfile(name);
     sim::DriveModel drive(profile, sim::DriveSettings{0, {}, {}});
-    const FamilyProfile& rules = ProfileOf(profile.family);
+    const FamilyProfile& rules = ProfileOf(profile.Family);
     std::vector<std::string> requests{std::string(rules.IdentificationFrame)};
-    const auto groups = static_cast<std::uint32_t>(profile.groups.size());
+    const auto groups = static_cast<std::uint32_t>(profile.Groups.size());
     for (std::uint32_t g = 0; g < groups && g < 3; ++g) {
       requests.push_back(GroupSizeRequest(groups, g));
-      if (rules.AttributeRegisters != 0) requests.push_back(AttributeRequest(profile.family, g, 0));
+      if (rules.AttributeRegisters != 0) requests.push_back(AttributeRequest(profile.Family, g, 0));
     }
     int k = 0;
     for (const std::string& request : requests) {
       const CompletedFrame frame = CompleteFrame(request);
-      const std::vector<std::uint8_t> reply = drive.Handle(frame.bytes).bytes;
+      const std::vector<std::uint8_t> reply = drive.Handle(frame.bytes).Bytes;
       const std::string stem = name + "_" + std::to_string(k++);
       Write(root / "rtu_reply" / stem, reply);
       Write(root / "attribute_decoder" / stem,
-            AttributeSeed(reply, profile.family, profile.seriesCode));
+            AttributeSeed(reply, profile.Family, profile.SeriesCode));
       Write(root / "command_frame" / stem, frame.bytes);
       written += 3;
     }

@@ -31,22 +31,22 @@ using namespace corvane;
 ReplyBuffer Ask(sim::DriveModel& drive, const std::string& commandFrame, std::uint16_t registers) {
   const CompletedFrame frame = CompleteFrame(commandFrame);
   const sim::DriveReply reply = drive.Handle(frame.bytes);
-  const RtuReply decoded = DecodeReply(reply.bytes, ExpectedReply::ReadRegisters(registers));
+  const RtuReply decoded = DecodeReply(reply.Bytes, ExpectedReply::ReadRegisters(registers));
   CORVANE_FUZZ_CHECK(decoded.status == ReplyStatus::Complete && !decoded.IsException() &&
-                         decoded.length == reply.bytes.size(),
+                         decoded.length == reply.Bytes.size(),
                      "request %s: %s", frame.text.c_str(), decoded.problem.c_str());
   ReplyBuffer buffer;
-  buffer.Append(reply.bytes);
+  buffer.Append(reply.Bytes);
   return buffer;
 }
 
 void CheckDrive(const sim::DriveProfile& profile) {
-  const DriveFamily family = profile.family;
+  const DriveFamily family = profile.Family;
   const sim::FamilyLayout& layout = sim::LayoutOf(family);
-  CORVANE_FUZZ_CHECK(profile.groups.size() <= layout.maxGroups, "%zu groups",
-                     profile.groups.size());
+  CORVANE_FUZZ_CHECK(profile.Groups.size() <= layout.MaxGroups, "%zu groups",
+                     profile.Groups.size());
   if (family == DriveFamily::LumetPx) {
-    CORVANE_FUZZ_CHECK(profile.groups.empty(), "PX with groups");
+    CORVANE_FUZZ_CHECK(profile.Groups.empty(), "PX with groups");
   }
   sim::DriveModel drive(profile, sim::DriveSettings{0, {}, {}});
   const FamilyProfile& rules = ProfileOf(family);
@@ -54,11 +54,11 @@ void CheckDrive(const sim::DriveProfile& profile) {
       Ask(drive, std::string(rules.IdentificationFrame), rules.IdentificationRegisters);
   const DriveIdentity identity = DecodeIdentity(identification.ReplyHex(), family);
   if (family == DriveFamily::LumetPx) return;
-  CORVANE_FUZZ_CHECK(identity.GroupCount == profile.groups.size(), "group count %u of %zu",
-                     identity.GroupCount, profile.groups.size());
+  CORVANE_FUZZ_CHECK(identity.GroupCount == profile.Groups.size(), "group count %u of %zu",
+                     identity.GroupCount, profile.Groups.size());
 
-  for (std::size_t g = 0; g < profile.groups.size(); ++g) {
-    const auto& parameters = profile.groups[g].parameters;
+  for (std::size_t g = 0; g < profile.Groups.size(); ++g) {
+    const auto& parameters = profile.Groups[g].Parameters;
     const ReplyBuffer size =
         Ask(drive, GroupSizeRequest(identity.GroupCount, static_cast<std::uint32_t>(g)), 1);
     CORVANE_FUZZ_CHECK(DecodeGroupSize(size.ReplyHex(), family) == parameters.size(),
@@ -74,15 +74,15 @@ void CheckDrive(const sim::DriveProfile& profile) {
           rules.AttributeRegisters);
       const DecodedAttributes decoded =
           DecodeAttributes(attributes.ReplyHex(), attributes.ReplyRaw(), family, identity.Series());
-      CORVANE_FUZZ_CHECK(decoded.Min == sim::ToWord(p.minimum) &&
-                             decoded.Max == sim::ToWord(p.maximum) &&
-                             decoded.Default == sim::ToWord(p.defaultValue),
+      CORVANE_FUZZ_CHECK(decoded.Min == sim::ToWord(p.Minimum) &&
+                             decoded.Max == sim::ToWord(p.Maximum) &&
+                             decoded.Default == sim::ToWord(p.DefaultValue),
                          "range of parameter %zu of group %zu", i, g);
-      std::string name = p.name.substr(0, layout.nameWidth);
+      std::string name = p.Name.substr(0, layout.NameWidth);
       if (family == DriveFamily::OrsolanQrt410) {
         for (char& c : name) c = c == '\0' ? ' ' : c;  // the family's texts carry no NULs
       }
-      CORVANE_FUZZ_CHECK(decoded.Name && decoded.Name->size() == layout.nameWidth &&
+      CORVANE_FUZZ_CHECK(decoded.Name && decoded.Name->size() == layout.NameWidth &&
                              decoded.Name->compare(0, name.size(), name) == 0,
                          "name of parameter %zu of group %zu", i, g);
     }

@@ -8,8 +8,8 @@
 namespace corvane::sim {
 
 struct BuiltinProfileText {
-  std::string_view name;
-  std::string_view text;
+  std::string_view Name;
+  std::string_view Text;
 };
 
 std::span<const BuiltinProfileText> BuiltinProfileTexts();

@@ -1,10 +1,14 @@
 #pragma once
 // The serial line between one port and a virtual drive, with the timing a real
 // line has: request bytes reach the drive after their wire time, the drive waits
-// its turnaround, and the reply comes back in several chunks over its own wire
-// time. A drive at another baud rate than the port's hears garbage and stays
-// silent (or, with the noise fault, answers with noise).
+// its turnaround (plus its jitter), and the reply comes back in several chunks
+// over its own wire time. A drive at another baud rate than the port's hears
+// garbage and stays silent (or, with the noise fault, answers with noise).
+// The port's adapter is part of the line too: a two-wire RS-485 adapter hands
+// back every byte the port sends, and a USB adapter holds what the port
+// receives until its latency timer runs out.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -48,14 +52,14 @@ class DriveLine {
 
  private:
   struct Job {
-    std::vector<std::uint8_t> bytes;
-    bool garbled = false;  // heard at the wrong baud rate
+    std::vector<std::uint8_t> Bytes;
+    bool Garbled = false;  // heard at the wrong baud rate
   };
 
   // A block the port sent, at the rate the port had when it sent it.
   struct Sent {
-    std::vector<std::uint8_t> bytes;
-    int baud = 0;
+    std::vector<std::uint8_t> Bytes;
+    int Baud = 0;
   };
 
   bool BaudMismatch(int portBaud) const;
@@ -66,7 +70,16 @@ class DriveLine {
   void StartNextTransmit();
   void OnBlockHeard(const Sent& block);
   void ProcessNext();
+  std::chrono::microseconds NextTurnaround();
   void SendReply(std::vector<std::uint8_t> bytes, int baud, bool disconnect);
+  // Bytes coming in to the port over their wire time at baud, chunk by chunk as
+  // a UART hands them over; afterLast runs once the last chunk is through.
+  void Arrive(const std::vector<std::uint8_t>& bytes, int baud, std::function<void()> afterLast);
+  // A chunk the port's UART has taken in, on its way through the adapter.
+  void Deliver(const std::vector<std::uint8_t>& bytes);
+  void FlushHeld();
+  // The drive dropped the line.
+  void Drop();
   std::vector<std::uint8_t> Noise(const std::vector<std::uint8_t>& heard);
 
   Scheduler& scheduler_;
@@ -86,6 +99,12 @@ class DriveLine {
   std::deque<Job> driveQueue_;
   bool driveBusy_ = false;
   std::uint32_t noiseState_ = 0x2545F491u;
+  std::uint64_t jitterState_;
+  // The USB adapter: where its latency timer counts from, the bytes it holds,
+  // and a drop of the line that waits until they are handed over.
+  std::chrono::microseconds latencyOrigin_;
+  std::vector<std::uint8_t> held_;
+  bool dropWhenFlushed_ = false;
 };
 
 }  // namespace corvane::sim

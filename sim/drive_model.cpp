@@ -29,19 +29,19 @@ DriveReply DriveModel::Handle(const std::vector<std::uint8_t>& frame) {
     return reply;
   }
   if (station != kDriveStation) return reply;
-  reply.requestNumber = ++requestCount_;
-  HeardRequest heard{reply.requestNumber, frame[1], std::nullopt, 0};
+  reply.RequestNumber = ++requestCount_;
+  HeardRequest heard{reply.RequestNumber, frame[1], std::nullopt, 0};
   // Station, function, register and the CRC: a frame long enough to name a register.
   if (frame.size() >= 6) {
-    heard.address = WordAt(frame, 2);
-    heard.timesAsked = ++timesAsked_[static_cast<std::uint32_t>(frame[1]) << 16 | *heard.address];
+    heard.Address = WordAt(frame, 2);
+    heard.TimesAsked = ++timesAsked_[static_cast<std::uint32_t>(frame[1]) << 16 | *heard.Address];
   }
-  reply.bytes = Answer(frame);
-  const FaultOutcome outcome = ApplyFaults(settings_.faults, heard, reply.bytes);
-  reply.extraDelay = std::chrono::milliseconds(outcome.extraDelayMs);
-  reply.disconnect = outcome.disconnect;
-  reply.vanish = outcome.vanish;
-  disconnected_ = outcome.disconnect;
+  reply.Bytes = Answer(frame);
+  const FaultOutcome outcome = ApplyFaults(settings_.Faults, heard, reply.Bytes);
+  reply.ExtraDelay = std::chrono::milliseconds(outcome.ExtraDelayMs);
+  reply.Disconnect = outcome.Disconnect;
+  reply.Vanish = outcome.Vanish;
+  disconnected_ = outcome.Disconnect;
   return reply;
 }
 
@@ -58,8 +58,8 @@ std::vector<std::uint8_t> DriveModel::Answer(const std::vector<std::uint8_t>& fr
   const std::uint16_t word = WordAt(frame, 4);
   if (function == kReadHoldingRegisters) {
     const ReadResult result = registers_.Read(address, word);
-    if (result.error) return ExceptionReply(kDriveStation, function, *result.error);
-    return ReadReply(kDriveStation, result.values);
+    if (result.Error) return ExceptionReply(kDriveStation, function, *result.Error);
+    return ReadReply(kDriveStation, result.Values);
   }
   if (const auto error = registers_.Write(address, word)) {
     return ExceptionReply(kDriveStation, function, *error);

@@ -16,19 +16,28 @@ namespace corvane::sim {
 
 inline constexpr int kDefaultLineBaud = 19200;
 inline constexpr std::chrono::microseconds kDefaultTurnaround{3000};
+inline constexpr std::uint32_t kDefaultJitterSeed = 1;
 
 struct DriveSettings {
-  int lineBaud = kDefaultLineBaud;  // 0: the drive answers at any baud rate
-  std::chrono::microseconds turnaround = kDefaultTurnaround;  // last request byte to reply
-  std::vector<Fault> faults;
+  int LineBaud = kDefaultLineBaud;  // 0: the drive answers at any baud rate
+  std::chrono::microseconds Turnaround = kDefaultTurnaround;  // last request byte to reply
+  std::vector<Fault> Faults{};
+  // Each turnaround is longer by a pseudo-random amount from 0 to Jitter; one
+  // seed gives the same amounts run after run.
+  std::chrono::microseconds Jitter{0};
+  std::uint32_t JitterSeed = kDefaultJitterSeed;
+
+  // The adapter on the port's side of the line (see DriveLine).
+  bool Echo = false;  // two-wire RS-485: the port hears every request it sends
+  std::chrono::microseconds UsbLatency{0};  // a USB adapter's latency timer; 0: none
 };
 
 struct DriveReply {
-  std::vector<std::uint8_t> bytes;  // empty: nothing is sent
-  std::chrono::microseconds extraDelay{0};
-  bool disconnect = false;     // the drive drops the line after this reply
-  bool vanish = false;         // the drive is gone before it could answer (see FaultKind)
-  unsigned requestNumber = 0;  // 0: not a request to this drive (bad CRC, other station)
+  std::vector<std::uint8_t> Bytes;  // empty: nothing is sent
+  std::chrono::microseconds ExtraDelay{0};
+  bool Disconnect = false;     // the drive drops the line after this reply
+  bool Vanish = false;         // the drive is gone before it could answer (see FaultKind)
+  unsigned RequestNumber = 0;  // 0: not a request to this drive (bad CRC, other station)
 };
 
 class DriveModel {

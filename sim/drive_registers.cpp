@@ -6,18 +6,18 @@ namespace corvane::sim {
 
 DriveRegisters::DriveRegisters(const DriveProfile& profile) {
   Define(IdentificationAddress(profile), IdentificationRegisters(profile));
-  Define(kStatusAddress, {profile.status[0], profile.status[1]});
+  Define(kStatusAddress, {profile.Status[0], profile.Status[1]});
   for (const auto& item : EepromRegisters()) {
-    fixed_[item.address] = item.initial;
-    writable_.insert(item.address);
+    fixed_[item.Address] = item.Initial;
+    writable_.insert(item.Address);
   }
-  if (LayoutOf(profile.family).attributeRegisters == 0) return;
-  for (std::size_t g = 0; g < profile.groups.size(); ++g) {
-    const SimGroup& group = profile.groups[g];
+  if (LayoutOf(profile.Family).AttributeRegisters == 0) return;
+  for (std::size_t g = 0; g < profile.Groups.size(); ++g) {
+    const SimGroup& group = profile.Groups[g];
     Define(GroupSizeAddress(profile, g), {GroupSizeRegister(profile, group)});
-    for (std::size_t i = 0; i < group.parameters.size(); ++i) {
+    for (std::size_t i = 0; i < group.Parameters.size(); ++i) {
       const auto address = static_cast<std::uint16_t>((g << 8) | i);
-      attributeBlocks_[address] = AttributeRegisters(profile, group.parameters[i]);
+      attributeBlocks_[address] = AttributeRegisters(profile, group.Parameters[i]);
     }
   }
 }
@@ -39,7 +39,7 @@ ReadResult DriveRegisters::Read(std::uint16_t address, std::uint16_t count) cons
     const unsigned at = address + k;
     const auto found = at <= 0xFFFF ? fixed_.find(static_cast<std::uint16_t>(at)) : fixed_.end();
     if (found == fixed_.end()) return {{}, ExceptionCode::IllegalDataAddress};
-    result.values.push_back(found->second);
+    result.Values.push_back(found->second);
   }
   return result;
 }

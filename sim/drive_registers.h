@@ -15,8 +15,8 @@
 namespace corvane::sim {
 
 struct ReadResult {
-  std::vector<std::uint16_t> values;
-  std::optional<ExceptionCode> error;  // set: no values, answer with this exception
+  std::vector<std::uint16_t> Values;
+  std::optional<ExceptionCode> Error;  // set: no values, answer with this exception
 };
 
 class DriveRegisters {

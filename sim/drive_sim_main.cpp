@@ -9,10 +9,12 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "sim/builtin_profiles.h"
 #include "sim/drive_model.h"
@@ -60,12 +62,32 @@ void StopWithParent(pid_t parent) {
 }
 
 std::string Describe(const corvane::sim::DriveProfile& profile, int baud) {
-  std::string text = "profile " + profile.name + " (" +
-                     std::string(corvane::sim::LayoutOf(profile.family).keyword);
-  if (profile.series) text += std::string(", series ") + profile.series;
-  text += ", " + std::to_string(profile.groups.size()) + " groups, " +
+  std::string text = "profile " + profile.Name + " (" +
+                     std::string(corvane::sim::LayoutOf(profile.Family).Keyword);
+  if (profile.Series) text += std::string(", series ") + profile.Series;
+  text += ", " + std::to_string(profile.Groups.size()) + " groups, " +
           std::to_string(profile.ParameterCount()) + " parameters) at ";
   text += baud == 0 ? std::string("any baud rate") : std::to_string(baud) + " baud";
+  return text;
+}
+
+long long Milliseconds(std::chrono::microseconds time) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
+}
+
+// The roughness the line was given, for the start-up log; empty for a clean line.
+std::string RoughLine(const corvane::sim::DriveSettings& settings) {
+  std::string text;
+  const auto add = [&text](const std::string& item) { text += (text.empty() ? "" : ", ") + item; };
+  if (settings.Jitter.count() > 0) {
+    add("turnaround " + std::to_string(Milliseconds(settings.Turnaround)) + " ms plus up to " +
+        std::to_string(Milliseconds(settings.Jitter)) + " ms (seed " +
+        std::to_string(settings.JitterSeed) + ")");
+  }
+  if (settings.Echo) add("echo of every request");
+  if (settings.UsbLatency.count() > 0) {
+    add("USB latency " + std::to_string(Milliseconds(settings.UsbLatency)) + " ms");
+  }
   return text;
 }
 
@@ -82,25 +104,28 @@ int main(int argc, char** argv) {
               << "Run corvane-drive-sim --help for the options.\n";
     return 2;
   }
-  if (options.help) {
+  if (options.Help) {
     std::cout << SimUsage();
     return 0;
   }
-  if (options.listProfiles) {
+  if (options.ListProfiles) {
     for (const auto& name : BuiltinProfileNames()) std::cout << name << '\n';
     return 0;
   }
   try {
-    auto drive = std::make_shared<DriveModel>(LoadProfile(options.profile), options.drive);
+    auto drive = std::make_shared<DriveModel>(LoadProfile(options.Profile), options.Drive);
     LogQueue log(STDERR_FILENO);
-    PtyServer server(drive, options.verbose, log);
+    PtyServer server(drive, options.Verbose, log);
     const std::string path = server.Open();
     InstallStopHandlers();
-    if (options.exitWithParent) StopWithParent(parent);
+    if (options.ExitWithParent) StopWithParent(parent);
     std::cout << path << std::endl;
-    std::cerr << "corvane-drive-sim: serving " << Describe(drive->Profile(), options.drive.lineBaud)
+    std::cerr << "corvane-drive-sim: serving " << Describe(drive->Profile(), options.Drive.LineBaud)
               << " on " << path << std::endl;
-    for (const auto& fault : options.drive.faults) {
+    if (const std::string rough = RoughLine(options.Drive); !rough.empty()) {
+      std::cerr << "corvane-drive-sim: line: " << rough << std::endl;
+    }
+    for (const auto& fault : options.Drive.Faults) {
       std::cerr << "corvane-drive-sim: injecting fault " << FaultText(fault) << std::endl;
     }
     server.Serve(stopPipe[0]);

@@ -11,11 +11,11 @@ namespace corvane::sim {
 namespace {
 
 struct KindInfo {
-  FaultKind kind;
-  std::string_view name;
-  bool needsValue;
-  bool takesValue;
-  unsigned maxValue;
+  FaultKind Kind;
+  std::string_view Name;
+  bool NeedsValue;
+  bool TakesValue;
+  unsigned MaxValue;
 };
 
 constexpr std::array<KindInfo, 10> kKinds{{
@@ -58,7 +58,7 @@ bool IsHexDigits(std::string_view text, std::size_t most) {
 void ParseAsking(std::string_view text, std::string_view which, Fault& fault) {
   std::string_view ask = which;
   if (const auto hash = which.find('#'); hash != std::string_view::npos) {
-    if (!ParseUnsigned(which.substr(hash + 1), fault.onlyTime) || fault.onlyTime == 0) {
+    if (!ParseUnsigned(which.substr(hash + 1), fault.OnlyTime) || fault.OnlyTime == 0) {
       Reject(text, "the count after # must be a whole number from 1");
     }
     ask = which.substr(0, hash);
@@ -73,7 +73,7 @@ void ParseAsking(std::string_view text, std::string_view which, Fault& fault) {
            "a request is named by its function (1 or 2 hex digits) and register (1 to 4 hex "
            "digits), as in 03:2110");
   }
-  fault.onlyAsking = RequestAsk{static_cast<std::uint8_t>(functionValue),
+  fault.OnlyAsking = RequestAsk{static_cast<std::uint8_t>(functionValue),
                                 static_cast<std::uint16_t>(addressValue)};
 }
 
@@ -95,7 +95,7 @@ Fault ParseFault(std::string_view text) {
     const std::string_view which = body.substr(at + 1);
     if (which.find(':') != std::string_view::npos) {
       ParseAsking(text, which, fault);
-    } else if (!ParseUnsigned(which, fault.onlyRequest) || fault.onlyRequest == 0) {
+    } else if (!ParseUnsigned(which, fault.OnlyRequest) || fault.OnlyRequest == 0) {
       Reject(text, "the request number after @ must be a whole number from 1");
     }
     body = body.substr(0, at);
@@ -108,49 +108,49 @@ Fault ParseFault(std::string_view text) {
     value = body.substr(equals + 1);
   }
   const auto info =
-      std::find_if(kKinds.begin(), kKinds.end(), [&](const KindInfo& k) { return k.name == name; });
+      std::find_if(kKinds.begin(), kKinds.end(), [&](const KindInfo& k) { return k.Name == name; });
   if (info == kKinds.end()) Reject(text, "unknown fault");
-  fault.kind = info->kind;
+  fault.Kind = info->Kind;
   if (equals == std::string_view::npos) {
-    if (info->needsValue) Reject(text, "this fault needs a value");
-  } else if (!info->takesValue) {
+    if (info->NeedsValue) Reject(text, "this fault needs a value");
+  } else if (!info->TakesValue) {
     Reject(text, "this fault takes no value");
-  } else if (!ParseUnsigned(value, fault.value) || fault.value == 0 ||
-             fault.value > info->maxValue) {
-    Reject(text, "the value must be a whole number from 1 to " + std::to_string(info->maxValue));
+  } else if (!ParseUnsigned(value, fault.Value) || fault.Value == 0 ||
+             fault.Value > info->MaxValue) {
+    Reject(text, "the value must be a whole number from 1 to " + std::to_string(info->MaxValue));
   }
-  if (fault.kind == FaultKind::DisconnectAfter && !fault.AppliesToEvery()) {
+  if (fault.Kind == FaultKind::DisconnectAfter && !fault.AppliesToEvery()) {
     Reject(text, "disconnect-after takes no @");
   }
   // What a drive hears at the wrong rate is no request: it has no number.
-  if (fault.kind == FaultKind::Noise && !fault.AppliesToEvery()) Reject(text, "noise takes no @");
+  if (fault.Kind == FaultKind::Noise && !fault.AppliesToEvery()) Reject(text, "noise takes no @");
   // Every request would mean the first: say which one.
-  if ((fault.kind == FaultKind::Vanish || fault.kind == FaultKind::Disconnect) &&
+  if ((fault.Kind == FaultKind::Vanish || fault.Kind == FaultKind::Disconnect) &&
       fault.AppliesToEvery()) {
-    Reject(text, std::string(info->name) + " needs @ and the request it hits");
+    Reject(text, std::string(info->Name) + " needs @ and the request it hits");
   }
   return fault;
 }
 
 std::string FaultText(const Fault& fault) {
   const auto info = std::find_if(kKinds.begin(), kKinds.end(),
-                                 [&](const KindInfo& k) { return k.kind == fault.kind; });
-  std::string text(info->name);
-  if (fault.value != 0) text += "=" + std::to_string(fault.value);
-  if (fault.onlyRequest != 0) text += "@" + std::to_string(fault.onlyRequest);
-  if (fault.onlyAsking) {
-    text += "@" + Hex(fault.onlyAsking->function, 2) + ":" + Hex(fault.onlyAsking->address, 4);
-    if (fault.onlyTime != 0) text += "#" + std::to_string(fault.onlyTime);
+                                 [&](const KindInfo& k) { return k.Kind == fault.Kind; });
+  std::string text(info->Name);
+  if (fault.Value != 0) text += "=" + std::to_string(fault.Value);
+  if (fault.OnlyRequest != 0) text += "@" + std::to_string(fault.OnlyRequest);
+  if (fault.OnlyAsking) {
+    text += "@" + Hex(fault.OnlyAsking->Function, 2) + ":" + Hex(fault.OnlyAsking->Address, 4);
+    if (fault.OnlyTime != 0) text += "#" + std::to_string(fault.OnlyTime);
   }
   return text;
 }
 
 bool Fault::AppliesTo(const HeardRequest& request) const {
-  if (onlyRequest != 0) return onlyRequest == request.number;
-  if (onlyAsking) {
-    return request.address && onlyAsking->function == request.function &&
-           onlyAsking->address == *request.address &&
-           (onlyTime == 0 || onlyTime == request.timesAsked);
+  if (OnlyRequest != 0) return OnlyRequest == request.Number;
+  if (OnlyAsking) {
+    return request.Address && OnlyAsking->Function == request.Function &&
+           OnlyAsking->Address == *request.Address &&
+           (OnlyTime == 0 || OnlyTime == request.TimesAsked);
   }
   return true;
 }
@@ -162,7 +162,7 @@ std::string DisconnectText(unsigned requestCount) {
 
 bool AnswersWithNoise(const std::vector<Fault>& faults) {
   return std::any_of(faults.begin(), faults.end(),
-                     [](const Fault& fault) { return fault.kind == FaultKind::Noise; });
+                     [](const Fault& fault) { return fault.Kind == FaultKind::Noise; });
 }
 
 FaultOutcome ApplyFaults(const std::vector<Fault>& faults, const HeardRequest& request,
@@ -170,38 +170,38 @@ FaultOutcome ApplyFaults(const std::vector<Fault>& faults, const HeardRequest& r
   FaultOutcome outcome;
   const auto active = [&](FaultKind kind) -> const Fault* {
     for (const Fault& fault : faults) {
-      if (fault.kind == kind && fault.AppliesTo(request)) return &fault;
+      if (fault.Kind == kind && fault.AppliesTo(request)) return &fault;
     }
     return nullptr;
   };
   if (const Fault* f = active(FaultKind::Exception); f && !reply.empty()) {
-    const auto code = static_cast<ExceptionCode>(f->value ? f->value : 0x04);
-    reply = ExceptionReply(reply.front(), request.function, code);
+    const auto code = static_cast<ExceptionCode>(f->Value ? f->Value : 0x04);
+    reply = ExceptionReply(reply.front(), request.Function, code);
   }
   if (const Fault* f = active(FaultKind::WrongStation); f && !reply.empty()) {
     reply.resize(reply.size() - 2);
-    reply.front() = static_cast<std::uint8_t>(f->value ? f->value : 0x01);
+    reply.front() = static_cast<std::uint8_t>(f->Value ? f->Value : 0x01);
     AppendCrc(reply);
   }
   if (active(FaultKind::BadCrc) && !reply.empty()) reply.back() ^= 0xFF;
   if (const Fault* f = active(FaultKind::Truncated); f && reply.size() > 1) {
-    const std::size_t keep = f->value ? f->value : reply.size() / 2;
+    const std::size_t keep = f->Value ? f->Value : reply.size() / 2;
     reply.resize(std::min(keep, reply.size() - 1));
   }
   if (active(FaultKind::NoReply)) reply.clear();
   if (active(FaultKind::Vanish)) {
     reply.clear();
-    outcome.vanish = true;
-    outcome.disconnect = true;
+    outcome.Vanish = true;
+    outcome.Disconnect = true;
   }
   if (active(FaultKind::Disconnect)) {
     reply.clear();
-    outcome.disconnect = true;
+    outcome.Disconnect = true;
   }
-  if (const Fault* f = active(FaultKind::Late)) outcome.extraDelayMs = f->value;
+  if (const Fault* f = active(FaultKind::Late)) outcome.ExtraDelayMs = f->Value;
   for (const Fault& fault : faults) {
-    if (fault.kind == FaultKind::DisconnectAfter && request.number >= fault.value) {
-      outcome.disconnect = true;
+    if (fault.Kind == FaultKind::DisconnectAfter && request.Number >= fault.Value) {
+      outcome.Disconnect = true;
     }
   }
   return outcome;

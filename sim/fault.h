@@ -37,28 +37,28 @@ enum class FaultKind {
 
 // What a request asks for: its function code and first register.
 struct RequestAsk {
-  std::uint8_t function = 0;
-  std::uint16_t address = 0;
+  std::uint8_t Function = 0;
+  std::uint16_t Address = 0;
   friend bool operator==(const RequestAsk&, const RequestAsk&) = default;
 };
 
 // A request as the drive counts it.
 struct HeardRequest {
-  unsigned number = 0;  // from 1, every request to the drive
-  std::uint8_t function = 0;
-  std::optional<std::uint16_t> address;  // none for a frame too short to name a register
-  unsigned timesAsked = 0;               // requests so far that asked the same, this one included
+  unsigned Number = 0;  // from 1, every request to the drive
+  std::uint8_t Function = 0;
+  std::optional<std::uint16_t> Address;  // none for a frame too short to name a register
+  unsigned TimesAsked = 0;               // requests so far that asked the same, this one included
 };
 
 struct Fault {
-  FaultKind kind = FaultKind::NoReply;
-  unsigned value = 0;                    // see FaultKind; 0 where the default applies
-  unsigned onlyRequest = 0;              // n: only request n
-  std::optional<RequestAsk> onlyAsking;  // only requests that ask this
-  unsigned onlyTime = 0;                 // with onlyAsking: 0 every such request, k the k-th
+  FaultKind Kind = FaultKind::NoReply;
+  unsigned Value = 0;                    // see FaultKind; 0 where the default applies
+  unsigned OnlyRequest = 0;              // n: only request n
+  std::optional<RequestAsk> OnlyAsking;  // only requests that ask this
+  unsigned OnlyTime = 0;                 // with OnlyAsking: 0 every such request, k the k-th
 
   bool AppliesTo(const HeardRequest& request) const;
-  bool AppliesToEvery() const { return onlyRequest == 0 && !onlyAsking; }
+  bool AppliesToEvery() const { return OnlyRequest == 0 && !OnlyAsking; }
 };
 
 // Throws std::invalid_argument with a message naming the text and the syntax.
@@ -74,9 +74,9 @@ bool AnswersWithNoise(const std::vector<Fault>& faults);
 
 // What the faults make of the reply to a request; reply may become empty (no reply).
 struct FaultOutcome {
-  unsigned extraDelayMs = 0;
-  bool disconnect = false;  // after the reply, if any
-  bool vanish = false;      // instead of the reply; implies disconnect
+  unsigned ExtraDelayMs = 0;
+  bool Disconnect = false;  // after the reply, if any
+  bool Vanish = false;      // instead of the reply; implies disconnect
 };
 FaultOutcome ApplyFaults(const std::vector<Fault>& faults, const HeardRequest& request,
                          std::vector<std::uint8_t>& reply);

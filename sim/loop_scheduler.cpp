@@ -12,9 +12,9 @@ void LoopScheduler::Post(std::chrono::microseconds delay, std::function<void()> 
 std::optional<LoopScheduler::Clock::duration> LoopScheduler::RunDue() {
   while (!tasks_.empty()) {
     const auto now = Clock::now();
-    if (tasks_.begin()->first.due > now) return tasks_.begin()->first.due - now;
+    if (tasks_.begin()->first.Due > now) return tasks_.begin()->first.Due - now;
     auto node = tasks_.extract(tasks_.begin());
-    running_ = node.key().due;
+    running_ = node.key().Due;
     node.mapped()();
     running_.reset();
   }

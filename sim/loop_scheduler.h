@@ -27,9 +27,9 @@ class LoopScheduler : public Scheduler {
 
  private:
   struct Key {
-    Clock::time_point due;
-    std::uint64_t seq;
-    bool operator<(const Key& o) const { return due != o.due ? due < o.due : seq < o.seq; }
+    Clock::time_point Due;
+    std::uint64_t Seq;
+    bool operator<(const Key& o) const { return Due != o.Due ? Due < o.Due : Seq < o.Seq; }
   };
   std::map<Key, std::function<void()>> tasks_;
   std::uint64_t next_ = 0;

@@ -4,7 +4,7 @@ namespace corvane::sim {
 
 std::size_t DriveProfile::ParameterCount() const {
   std::size_t count = 0;
-  for (const auto& group : groups) count += group.parameters.size();
+  for (const auto& group : Groups) count += group.Parameters.size();
   return count;
 }
 
@@ -29,8 +29,8 @@ const FamilyLayout& LayoutOf(DriveFamily family) {
 }
 
 bool SupportsSigned(const DriveProfile& profile) {
-  return (profile.family == DriveFamily::VelkoQdr && profile.series == 'W') ||
-         profile.family == DriveFamily::OrsolanHlw620;
+  return (profile.Family == DriveFamily::VelkoQdr && profile.Series == 'W') ||
+         profile.Family == DriveFamily::OrsolanHlw620;
 }
 
 }  // namespace corvane::sim

@@ -65,7 +65,7 @@ std::string Quoted(std::string_view text) {
 class Parser {
  public:
   Parser(const std::string& source, const std::string& name) : source_(source) {
-    profile_.name = name;
+    profile_.Name = name;
   }
 
   DriveProfile Run(std::string_view text) {
@@ -115,11 +115,11 @@ class Parser {
       Fail("a second 'family' line (the first is on line " + std::to_string(familyLine_) + ")");
     for (DriveFamily family : {DriveFamily::VelkoQdr, DriveFamily::OrsolanQrt410,
                                DriveFamily::OrsolanHlw620, DriveFamily::LumetPx}) {
-      if (LayoutOf(family).keyword == value) {
-        profile_.family = family;
+      if (LayoutOf(family).Keyword == value) {
+        profile_.Family = family;
         familyLine_ = line_;
         // A code of its own for the family without series; the program ignores it.
-        if (family == DriveFamily::LumetPx) profile_.seriesCode = 0x0A;
+        if (family == DriveFamily::LumetPx) profile_.SeriesCode = 0x0A;
         return;
       }
     }
@@ -127,14 +127,14 @@ class Parser {
   }
 
   void SetSeries(std::string_view value) {
-    if (profile_.family != DriveFamily::VelkoQdr) Fail("'series' is only for family qdr");
-    if (!profile_.groups.empty()) Fail("'series' must come before the first group");
+    if (profile_.Family != DriveFamily::VelkoQdr) Fail("'series' is only for family qdr");
+    if (!profile_.Groups.empty()) Fail("'series' must come before the first group");
     const auto code = kQdrSeriesLetters.find(value);
     if (value.size() != 1 || code == std::string_view::npos) {
       Fail("unknown series " + Quoted(value) + " (expected one of R T H N W K P)");
     }
-    profile_.series = value.front();
-    if (!codeSet_) profile_.seriesCode = static_cast<std::uint8_t>(code);
+    profile_.Series = value.front();
+    if (!codeSet_) profile_.SeriesCode = static_cast<std::uint8_t>(code);
   }
 
   long Number(std::string_view text, const std::string& what, long low, long high) const {
@@ -152,44 +152,44 @@ class Parser {
   }
 
   void SetCode(std::string_view value) {
-    profile_.seriesCode = static_cast<std::uint8_t>(Number(value, "code", 0, 255));
+    profile_.SeriesCode = static_cast<std::uint8_t>(Number(value, "code", 0, 255));
     codeSet_ = true;
   }
 
   void SetFirmware(std::string_view value) {
-    const long high = profile_.family == DriveFamily::OrsolanQrt410 ? 255 : 65535;
-    profile_.firmware = static_cast<std::uint16_t>(Number(value, "firmware", 0, high));
+    const long high = profile_.Family == DriveFamily::OrsolanQrt410 ? 255 : 65535;
+    profile_.Firmware = static_cast<std::uint16_t>(Number(value, "firmware", 0, high));
   }
 
   void SetStatus(std::string_view value) {
     std::istringstream words{std::string(value)};
     std::string first, second, extra;
     if (!(words >> first >> second) || (words >> extra)) Fail("'status' needs two register values");
-    profile_.status[0] = static_cast<std::uint16_t>(Number(first, "status", 0, 65535));
-    profile_.status[1] = static_cast<std::uint16_t>(Number(second, "status", 0, 65535));
+    profile_.Status[0] = static_cast<std::uint16_t>(Number(first, "status", 0, 65535));
+    profile_.Status[1] = static_cast<std::uint16_t>(Number(second, "status", 0, 65535));
   }
 
   void SetPadding(std::string_view value) {
     if (value == "zero") {
-      profile_.padding = NamePadding::Zero;
+      profile_.Padding = NamePadding::Zero;
     } else if (value == "space") {
-      profile_.padding = NamePadding::Space;
+      profile_.Padding = NamePadding::Space;
     } else {
       Fail("unknown padding " + Quoted(value) + " (expected zero or space)");
     }
   }
 
   void AddGroup(std::string_view name) {
-    const FamilyLayout& layout = LayoutOf(profile_.family);
-    if (layout.maxGroups == 0) Fail("family " + std::string(layout.keyword) + " has no groups");
+    const FamilyLayout& layout = LayoutOf(profile_.Family);
+    if (layout.MaxGroups == 0) Fail("family " + std::string(layout.Keyword) + " has no groups");
     CheckGroupClosed();
-    if (profile_.groups.size() == layout.maxGroups) {
-      Fail("more than " + std::to_string(layout.maxGroups) +
-           " groups; the identification reply of family " + std::string(layout.keyword) +
+    if (profile_.Groups.size() == layout.MaxGroups) {
+      Fail("more than " + std::to_string(layout.MaxGroups) +
+           " groups; the identification reply of family " + std::string(layout.Keyword) +
            " cannot report more");
     }
     if (name.empty()) Fail("'group' needs a name");
-    profile_.groups.push_back(SimGroup{std::string(name), {}});
+    profile_.Groups.push_back(SimGroup{std::string(name), {}});
     groupLine_ = line_;
   }
 
@@ -234,7 +234,7 @@ class Parser {
   }
 
   void AddParameter(std::string_view rest) {
-    if (profile_.groups.empty()) Fail("'param' before the first 'group'");
+    if (profile_.Groups.empty()) Fail("'param' before the first 'group'");
     const auto fields = SplitFields(rest);
     if (fields.size() != 7 && fields.size() != 8) {
       Fail(
@@ -242,40 +242,40 @@ class Parser {
           "decimals | flags [| value]), found " +
           std::to_string(fields.size()));
     }
-    const FamilyLayout& layout = LayoutOf(profile_.family);
+    const FamilyLayout& layout = LayoutOf(profile_.Family);
     SimParameter parameter;
-    parameter.name = Unescape(fields[0], "the name");
-    parameter.units = Unescape(fields[1], "the units");
-    if (parameter.name.size() > layout.nameWidth) {
-      Fail("name " + Quoted(parameter.name) + " has " + std::to_string(parameter.name.size()) +
-           " characters; this family sends at most " + std::to_string(layout.nameWidth));
+    parameter.Name = Unescape(fields[0], "the name");
+    parameter.Units = Unescape(fields[1], "the units");
+    if (parameter.Name.size() > layout.NameWidth) {
+      Fail("name " + Quoted(parameter.Name) + " has " + std::to_string(parameter.Name.size()) +
+           " characters; this family sends at most " + std::to_string(layout.NameWidth));
     }
-    if (parameter.units.size() > layout.unitsWidth) {
-      Fail("units " + Quoted(parameter.units) + " have more than " +
-           std::to_string(layout.unitsWidth) + " characters");
+    if (parameter.Units.size() > layout.UnitsWidth) {
+      Fail("units " + Quoted(parameter.Units) + " have more than " +
+           std::to_string(layout.UnitsWidth) + " characters");
     }
     ParseFlags(fields[6], parameter);
-    const long low = parameter.isSigned ? -32768 : 0;
-    const long high = parameter.isSigned ? 32767 : 65535;
-    parameter.minimum = static_cast<int>(Number(fields[2], "minimum", low, high));
-    parameter.maximum = static_cast<int>(Number(fields[3], "maximum", low, high));
-    parameter.defaultValue = static_cast<int>(Number(fields[4], "default", low, high));
-    parameter.value = fields.size() == 8 ? static_cast<int>(Number(fields[7], "value", low, high))
-                                         : parameter.defaultValue;
-    parameter.decimals = static_cast<int>(Number(fields[5], "decimals", 0, 3));
-    if (profile_.series == 'T' && parameter.decimals != 0 && parameter.decimals != 2) {
-      Fail("series T shows only 0 or 2 decimals, not " + std::to_string(parameter.decimals));
+    const long low = parameter.IsSigned ? -32768 : 0;
+    const long high = parameter.IsSigned ? 32767 : 65535;
+    parameter.Minimum = static_cast<int>(Number(fields[2], "minimum", low, high));
+    parameter.Maximum = static_cast<int>(Number(fields[3], "maximum", low, high));
+    parameter.DefaultValue = static_cast<int>(Number(fields[4], "default", low, high));
+    parameter.Value = fields.size() == 8 ? static_cast<int>(Number(fields[7], "value", low, high))
+                                         : parameter.DefaultValue;
+    parameter.Decimals = static_cast<int>(Number(fields[5], "decimals", 0, 3));
+    if (profile_.Series == 'T' && parameter.Decimals != 0 && parameter.Decimals != 2) {
+      Fail("series T shows only 0 or 2 decimals, not " + std::to_string(parameter.Decimals));
     }
     // The program reads the low byte of the group-size register: size - 1 there
     // covers 256 parameters, a size sent as it is only 255.
-    auto& group = profile_.groups.back();
-    const std::size_t limit = layout.sizeMinusOne ? 256 : 255;
-    if (group.parameters.size() == limit) {
-      Fail("group " + Quoted(group.name) + " has more than " + std::to_string(limit) +
-           " parameters; family " + std::string(layout.keyword) + " reports a group's size" +
-           (layout.sizeMinusOne ? " - 1" : "") + " in one byte");
+    auto& group = profile_.Groups.back();
+    const std::size_t limit = layout.SizeMinusOne ? 256 : 255;
+    if (group.Parameters.size() == limit) {
+      Fail("group " + Quoted(group.Name) + " has more than " + std::to_string(limit) +
+           " parameters; family " + std::string(layout.Keyword) + " reports a group's size" +
+           (layout.SizeMinusOne ? " - 1" : "") + " in one byte");
     }
-    group.parameters.push_back(std::move(parameter));
+    group.Parameters.push_back(std::move(parameter));
   }
 
   void ParseFlags(std::string_view text, SimParameter& parameter) const {
@@ -286,12 +286,12 @@ class Parser {
       if (end == std::string_view::npos) end = text.size();
       const auto flag = Trim(text.substr(start, end - start));
       if (flag == "ro") {
-        parameter.readOnly = true;
+        parameter.ReadOnly = true;
       } else if (flag == "signed") {
         if (!SupportsSigned(profile_)) {
           Fail("signed parameters exist only on series W (family qdr) and family hlw620");
         }
-        parameter.isSigned = true;
+        parameter.IsSigned = true;
       } else {
         Fail("unknown flag " + Quoted(flag) + " (expected ro, signed or -)");
       }
@@ -302,10 +302,10 @@ class Parser {
   // Family QDR and HLW620 report a group's size as size - 1, so an empty group
   // cannot be told to the program.
   void CheckGroupClosed() const {
-    if (profile_.groups.empty()) return;
-    const auto& group = profile_.groups.back();
-    if (group.parameters.empty() && LayoutOf(profile_.family).sizeMinusOne) {
-      FailAt(groupLine_, "group " + Quoted(group.name) +
+    if (profile_.Groups.empty()) return;
+    const auto& group = profile_.Groups.back();
+    if (group.Parameters.empty() && LayoutOf(profile_.Family).SizeMinusOne) {
+      FailAt(groupLine_, "group " + Quoted(group.Name) +
                              " has no parameters; this family reports size - 1, so a group "
                              "needs at least one");
     }
@@ -313,7 +313,7 @@ class Parser {
 
   void Finish() {
     if (!familyLine_) FailAt(0, "no 'family' line");
-    if (profile_.family == DriveFamily::VelkoQdr && profile_.series == 0) {
+    if (profile_.Family == DriveFamily::VelkoQdr && profile_.Series == 0) {
       FailAt(familyLine_, "family qdr needs a 'series' line");
     }
     CheckGroupClosed();

@@ -22,7 +22,7 @@ class ProfileError : public std::runtime_error {
   int line_;
 };
 
-// source names the text in messages; name becomes DriveProfile::name.
+// source names the text in messages; name becomes DriveProfile::Name.
 DriveProfile ParseProfile(std::string_view text, const std::string& source,
                           const std::string& name);
 

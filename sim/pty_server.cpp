@@ -41,18 +41,18 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
 
 std::string ExchangeText(const std::vector<std::uint8_t>& request, const DriveReply& reply) {
   std::string text = "request";
-  if (reply.requestNumber) text += " #" + std::to_string(reply.requestNumber);
+  if (reply.RequestNumber) text += " #" + std::to_string(reply.RequestNumber);
   text += ": " + Hex(request) + " -> ";
-  if (reply.requestNumber == 0) {
+  if (reply.RequestNumber == 0) {
     text += "ignored (bad CRC or another station)";
-  } else if (reply.bytes.empty()) {
+  } else if (reply.Bytes.empty()) {
     text += "no reply";
   } else {
-    text += Hex(reply.bytes);
+    text += Hex(reply.Bytes);
   }
-  if (reply.vanish) {
+  if (reply.Vanish) {
     text += ", then vanish";
-  } else if (reply.disconnect) {
+  } else if (reply.Disconnect) {
     text += ", then disconnect";
   }
   return text;
@@ -185,7 +185,7 @@ void PtyServer::ReadRequests() {
     // its own as a real line would. A rate it cannot tell counts as another.
     line_.SetPortBaud(TerminalBaud(master_));
     if (verbose_) {
-      const int lineBaud = drive_->Settings().lineBaud;
+      const int lineBaud = drive_->Settings().LineBaud;
       const int portBaud = line_.PortBaud();
       std::string text =
           "heard " + std::to_string(count) + " bytes at " +
@@ -193,7 +193,7 @@ void PtyServer::ReadRequests() {
           ": " + Hex({buffer, buffer + count});
       if (lineBaud != 0 && lineBaud != portBaud) {
         text += " (the drive listens at " + std::to_string(lineBaud) + " baud: it hears garbage";
-        text += AnswersWithNoise(drive_->Settings().faults) ? " and answers with noise)"
+        text += AnswersWithNoise(drive_->Settings().Faults) ? " and answers with noise)"
                                                             : " and keeps quiet)";
       }
       log_.Add(text);

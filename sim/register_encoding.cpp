@@ -12,12 +12,12 @@ constexpr std::uint16_t kQrt410ProductWord = 0x0410;
 
 std::uint16_t ScaleAndFlags(const DriveProfile& profile, const SimParameter& parameter) {
   std::uint8_t flags = 0;
-  if (parameter.readOnly) flags |= kFlagReadOnly;
-  if (parameter.isSigned && SupportsSigned(profile)) flags |= kFlagSigned;
-  if (profile.family == DriveFamily::VelkoQdr && profile.series == 'T' && parameter.decimals == 2) {
+  if (parameter.ReadOnly) flags |= kFlagReadOnly;
+  if (parameter.IsSigned && SupportsSigned(profile)) flags |= kFlagSigned;
+  if (profile.Family == DriveFamily::VelkoQdr && profile.Series == 'T' && parameter.Decimals == 2) {
     flags |= kFlagTwoDecimals;
   }
-  const auto scale = static_cast<std::uint8_t>(parameter.decimals & 0x03);
+  const auto scale = static_cast<std::uint8_t>(parameter.Decimals & 0x03);
   return static_cast<std::uint16_t>((scale << 8) | flags);
 }
 
@@ -45,31 +45,31 @@ const std::vector<EepromRegister>& EepromRegisters() {
 }
 
 std::uint16_t IdentificationAddress(const DriveProfile& profile) {
-  return profile.family == DriveFamily::OrsolanQrt410 ? 0x2300 : 0x2110;
+  return profile.Family == DriveFamily::OrsolanQrt410 ? 0x2300 : 0x2110;
 }
 
 std::vector<std::uint16_t> IdentificationRegisters(const DriveProfile& profile) {
-  const auto groups = static_cast<std::uint16_t>(profile.groups.size());
-  switch (profile.family) {
+  const auto groups = static_cast<std::uint16_t>(profile.Groups.size());
+  switch (profile.Family) {
     case DriveFamily::OrsolanQrt410:
-      return {kQrt410ProductWord, static_cast<std::uint16_t>(profile.firmware & 0xFFu),
+      return {kQrt410ProductWord, static_cast<std::uint16_t>(profile.Firmware & 0xFFu),
               static_cast<std::uint16_t>(groups + 1), 0x0000};
     case DriveFamily::OrsolanHlw620:
-      return {profile.firmware, groups};
+      return {profile.Firmware, groups};
     case DriveFamily::VelkoQdr:
     case DriveFamily::LumetPx:
       break;
   }
-  return {static_cast<std::uint16_t>(profile.seriesCode << 8), groups, profile.firmware};
+  return {static_cast<std::uint16_t>(profile.SeriesCode << 8), groups, profile.Firmware};
 }
 
 std::uint16_t GroupSizeAddress(const DriveProfile& profile, std::size_t group) {
-  return static_cast<std::uint16_t>(((profile.groups.size() + 1) << 8) | (group & 0xFFu));
+  return static_cast<std::uint16_t>(((profile.Groups.size() + 1) << 8) | (group & 0xFFu));
 }
 
 std::uint16_t GroupSizeRegister(const DriveProfile& profile, const SimGroup& group) {
-  const std::size_t size = group.parameters.size();
-  return static_cast<std::uint16_t>(LayoutOf(profile.family).sizeMinusOne ? size - 1 : size);
+  const std::size_t size = group.Parameters.size();
+  return static_cast<std::uint16_t>(LayoutOf(profile.Family).SizeMinusOne ? size - 1 : size);
 }
 
 std::vector<std::uint16_t> PackText(const std::string& text, std::size_t width,
@@ -86,20 +86,20 @@ std::vector<std::uint16_t> PackText(const std::string& text, std::size_t width,
 
 std::vector<std::uint16_t> AttributeRegisters(const DriveProfile& profile,
                                               const SimParameter& parameter) {
-  const FamilyLayout& layout = LayoutOf(profile.family);
-  const auto name = PackText(parameter.name, layout.nameWidth, profile.padding);
-  const auto units = PackText(parameter.units, layout.unitsWidth, profile.padding);
+  const FamilyLayout& layout = LayoutOf(profile.Family);
+  const auto name = PackText(parameter.Name, layout.NameWidth, profile.Padding);
+  const auto units = PackText(parameter.Units, layout.UnitsWidth, profile.Padding);
   std::vector<std::uint16_t> block;
-  switch (profile.family) {
+  switch (profile.Family) {
     case DriveFamily::VelkoQdr:
     case DriveFamily::OrsolanHlw620:
-      block = {ToWord(parameter.value), ToWord(parameter.maximum), ToWord(parameter.minimum),
-               ScaleAndFlags(profile, parameter), ToWord(parameter.defaultValue)};
+      block = {ToWord(parameter.Value), ToWord(parameter.Maximum), ToWord(parameter.Minimum),
+               ScaleAndFlags(profile, parameter), ToWord(parameter.DefaultValue)};
       Append(block, name);
       Append(block, units);
       break;
     case DriveFamily::OrsolanQrt410:
-      block = {ToWord(parameter.defaultValue), ToWord(parameter.maximum), ToWord(parameter.minimum),
+      block = {ToWord(parameter.DefaultValue), ToWord(parameter.Maximum), ToWord(parameter.Minimum),
                ScaleAndFlags(profile, parameter)};
       Append(block, units);
       Append(block, name);

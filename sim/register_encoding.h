@@ -12,8 +12,8 @@ namespace corvane::sim {
 
 // Registers 7101.. of the DeviceNet module's EEPROM with their values as shipped.
 struct EepromRegister {
-  std::uint16_t address;
-  std::uint16_t initial;
+  std::uint16_t Address;
+  std::uint16_t Initial;
 };
 const std::vector<EepromRegister>& EepromRegisters();
 

@@ -1,6 +1,7 @@
 #include "sim/sim_options.h"
 
 #include <charconv>
+#include <cstdint>
 #include <stdexcept>
 
 namespace corvane::sim {
@@ -10,8 +11,9 @@ namespace {
   throw std::invalid_argument(what);
 }
 
-long WholeNumber(const std::string& option, const std::string& text, long low, long high) {
-  long value = 0;
+long long WholeNumber(const std::string& option, const std::string& text, long long low,
+                      long long high) {
+  long long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low ||
       value > high) {
@@ -25,6 +27,7 @@ long WholeNumber(const std::string& option, const std::string& text, long low, l
 
 std::string SimUsage() {
   return "usage: corvane-drive-sim --profile NAME|PATH [--baud B] [--turnaround-ms T]\n"
+         "                         [--jitter-ms J] [--seed S] [--echo] [--usb-latency-ms N]\n"
          "                         [--fault FAULT]... [--verbose] [--exit-with-parent]\n"
          "       corvane-drive-sim --list-profiles\n"
          "\n"
@@ -33,7 +36,17 @@ std::string SimUsage() {
          "\n"
          "  --profile NAME|PATH  built-in profile (see --list-profiles) or profile file\n"
          "  --baud B             the drive's line rate (default 19200; 0: any rate)\n"
-         "  --turnaround-ms T    time from request to reply (default 3)\n"
+         "  --turnaround-ms T    time from request to reply, 0 to 10000 (default 3)\n"
+         "  --jitter-ms J        each reply waits up to J ms more than T, 0 to 1000\n"
+         "                       (default 0), by pseudo-random amounts\n"
+         "  --seed S             fixes those amounts, 0 to 4294967295 (default 1): the\n"
+         "                       same seed gives the same turnarounds run after run\n"
+         "  --echo               the client reads back every request it sends, before\n"
+         "                       the reply, as through a two-wire RS-485 adapter\n"
+         "                       (also requests the drive does not answer)\n"
+         "  --usb-latency-ms N   the client gets bytes only when N ms steps end, all\n"
+         "                       that came in the step at once, as from a USB adapter's\n"
+         "                       latency timer; 0 to 255 (default 0: as they come)\n"
          "  --fault FAULT        no-reply, bad-crc, truncated[=BYTES], exception[=CODE],\n"
          "                       wrong-station[=STATION], late=MS, disconnect-after=N,\n"
          "                       disconnect@WHICH, noise or vanish@WHICH; may be given\n"
@@ -76,34 +89,45 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       if (hasValue) Reject(option + " takes no value");
     };
     if (option == "--profile") {
-      options.profile = takeValue();
-      if (options.profile.empty()) Reject("--profile needs a name or a path");
+      options.Profile = takeValue();
+      if (options.Profile.empty()) Reject("--profile needs a name or a path");
     } else if (option == "--baud") {
       const std::string text = takeValue();
       const long baud = WholeNumber(option, text, 0, 4000000);
       if (baud != 0 && baud < 50) Reject("--baud needs 0 (any rate) or a rate of 50 or more");
-      options.drive.lineBaud = static_cast<int>(baud);
+      options.Drive.LineBaud = static_cast<int>(baud);
     } else if (option == "--turnaround-ms") {
-      options.drive.turnaround =
+      options.Drive.Turnaround =
           std::chrono::milliseconds(WholeNumber(option, takeValue(), 0, 10000));
+    } else if (option == "--jitter-ms") {
+      options.Drive.Jitter = std::chrono::milliseconds(WholeNumber(option, takeValue(), 0, 1000));
+    } else if (option == "--seed") {
+      options.Drive.JitterSeed =
+          static_cast<std::uint32_t>(WholeNumber(option, takeValue(), 0, 4294967295LL));
+    } else if (option == "--echo") {
+      noValue();
+      options.Drive.Echo = true;
+    } else if (option == "--usb-latency-ms") {
+      options.Drive.UsbLatency =
+          std::chrono::milliseconds(WholeNumber(option, takeValue(), 0, 255));
     } else if (option == "--fault") {
-      options.drive.faults.push_back(ParseFault(takeValue()));
+      options.Drive.Faults.push_back(ParseFault(takeValue()));
     } else if (option == "--verbose") {
       noValue();
-      options.verbose = true;
+      options.Verbose = true;
     } else if (option == "--exit-with-parent") {
       noValue();
-      options.exitWithParent = true;
+      options.ExitWithParent = true;
     } else if (option == "--list-profiles") {
       noValue();
-      options.listProfiles = true;
+      options.ListProfiles = true;
     } else if (option == "--help" || option == "-h") {
-      options.help = true;
+      options.Help = true;
     } else {
       Reject("unknown argument '" + args[k] + "'");
     }
   }
-  if (!options.help && !options.listProfiles && options.profile.empty()) {
+  if (!options.Help && !options.ListProfiles && options.Profile.empty()) {
     Reject("--profile NAME|PATH is required (see --list-profiles)");
   }
   return options;

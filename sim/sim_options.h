@@ -11,12 +11,12 @@
 namespace corvane::sim {
 
 struct SimOptions {
-  std::string profile;  // built-in name or file path
-  DriveSettings drive;
-  bool verbose = false;
-  bool exitWithParent = false;  // stop when the process that started it ends
-  bool listProfiles = false;
-  bool help = false;
+  std::string Profile;  // built-in name or file path
+  DriveSettings Drive;
+  bool Verbose = false;
+  bool ExitWithParent = false;  // stop when the process that started it ends
+  bool ListProfiles = false;
+  bool Help = false;
 };
 
 // args without the program name. Throws std::invalid_argument with a message

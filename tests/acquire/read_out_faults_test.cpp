@@ -19,8 +19,8 @@ using namespace acquiretest;
 // 0-0, 4 parameter 0-1 (retries count as requests too).
 sim::DriveSettings Faults(std::vector<std::string> texts) {
   sim::DriveSettings settings;
-  settings.lineBaud = 0;
-  for (const auto& text : texts) settings.faults.push_back(sim::ParseFault(text));
+  settings.LineBaud = 0;
+  for (const auto& text : texts) settings.Faults.push_back(sim::ParseFault(text));
   return settings;
 }
 const std::string kTwoParameters = ProfileText("family qdr\nseries W", {2});

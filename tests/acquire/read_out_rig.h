@@ -80,7 +80,7 @@ struct ReadOutRig {
   explicit ReadOutRig(sim::DriveProfile profile, sim::DriveSettings settings = {})
       : drive(std::make_shared<sim::DriveModel>(std::move(profile), std::move(settings))) {
     answer = [this](const std::vector<std::uint8_t>& request) {
-      return drive->Handle(request).bytes;
+      return drive->Handle(request).Bytes;
     };
   }
 

@@ -35,7 +35,7 @@ struct VirtualReadOut : ReadOutLink {
     port.Open();
   }
   static sim::DriveSettings WithBaud(sim::DriveSettings settings, int baud) {
-    settings.lineBaud = baud;
+    settings.LineBaud = baud;
     return settings;
   }
 
@@ -44,7 +44,7 @@ struct VirtualReadOut : ReadOutLink {
   void Run(int baud) {
     document.ResetForReadOut();
     document.ClearReadOutLists();
-    sequencer.Start({profile.family, baud, {}}, {2026, 12, 1, 8, 30, 0}, scheduler.Now());
+    sequencer.Start({profile.Family, baud, {}}, {2026, 12, 1, 8, 30, 0}, scheduler.Now());
     PostTick();
     scheduler.RunUntilIdle(std::chrono::hours(1));
   }
@@ -68,9 +68,9 @@ struct VirtualReadOut : ReadOutLink {
 
 std::string Field(const std::string& text, std::size_t width, const sim::DriveProfile& profile) {
   std::string field = text.substr(0, width);
-  field.resize(width, profile.padding == sim::NamePadding::Zero ? '\0' : ' ');
+  field.resize(width, profile.Padding == sim::NamePadding::Zero ? '\0' : ' ');
   // QRT410 texts come with their zero bytes blanked.
-  if (profile.family == DriveFamily::OrsolanQrt410) {
+  if (profile.Family == DriveFamily::OrsolanQrt410) {
     for (char& c : field) c = c == '\0' ? ' ' : c;
   }
   return field;
@@ -78,23 +78,23 @@ std::string Field(const std::string& text, std::size_t width, const sim::DrivePr
 
 // What the document must hold for parameter n of the profile.
 ParameterEntry Expected(const sim::DriveProfile& profile, const sim::SimParameter& p, int n) {
-  const sim::FamilyLayout& layout = sim::LayoutOf(profile.family);
-  const bool seriesN = profile.family == DriveFamily::VelkoQdr && profile.series == 'N';
+  const sim::FamilyLayout& layout = sim::LayoutOf(profile.Family);
+  const bool seriesN = profile.Family == DriveFamily::VelkoQdr && profile.Series == 'N';
   ParameterEntry entry;
   entry.Keyword = "Param" + std::to_string(n);
   entry.Address = ParamAddress(static_cast<std::uint16_t>(n));
-  entry.Name = Field(p.name, layout.nameWidth, profile);
-  entry.Units = Field(p.units, layout.unitsWidth, profile);
-  const auto min = sim::ToWord(p.minimum), max = sim::ToWord(p.maximum),
-             def = sim::ToWord(p.defaultValue);
+  entry.Name = Field(p.Name, layout.NameWidth, profile);
+  entry.Units = Field(p.Units, layout.UnitsWidth, profile);
+  const auto min = sim::ToWord(p.Minimum), max = sim::ToWord(p.Maximum),
+             def = sim::ToWord(p.DefaultValue);
   entry.Min = std::to_string(min);
   entry.Max = std::to_string(max);
   entry.Default = std::to_string(def);
   if (!seriesN) {
-    entry.Scale = std::to_string(p.decimals);
-    entry.Attribute = p.readOnly ? (p.decimals ? "0x74" : "0x30") : (p.decimals ? "0x64" : "0x20");
+    entry.Scale = std::to_string(p.Decimals);
+    entry.Attribute = p.ReadOnly ? (p.Decimals ? "0x74" : "0x30") : (p.Decimals ? "0x64" : "0x20");
   }
-  entry.Signed = p.isSigned && sim::SupportsSigned(profile) ? "V" : "";
+  entry.Signed = p.IsSigned && sim::SupportsSigned(profile) ? "V" : "";
   entry.Illegal = def < min || def > max ? "V" : "";
   return entry;
 }
@@ -106,13 +106,13 @@ std::string Value(const EdsTable& table, int row) {
 void ExpectIdentity(const VirtualReadOut& r) {
   const sim::DriveProfile& profile = r.profile;
   const EdsTable& device = r.document.DeviceSection;
-  switch (profile.family) {
+  switch (profile.Family) {
     case DriveFamily::VelkoQdr: {
-      const std::string letter(1, profile.series);
+      const std::string letter(1, profile.Series);
       EXPECT_EQ(Value(device, DeviceRow::VendCode), "415");
       EXPECT_EQ(Value(device, DeviceRow::ProdName), "Velko QDR-" + letter);
       EXPECT_EQ(Value(device, DeviceRow::ProdCode),
-                "0x1" + std::to_string(std::string_view("RTHNWKP").find(profile.series)));
+                "0x1" + std::to_string(std::string_view("RTHNWKP").find(profile.Series)));
       EXPECT_EQ(Value(r.document.FileSection, FileRow::DescText), "TQ-31" + letter + " EDS File");
       break;
     }
@@ -120,7 +120,7 @@ void ExpectIdentity(const VirtualReadOut& r) {
       EXPECT_EQ(Value(device, DeviceRow::VendCode), "37");
       EXPECT_EQ(
           Value(device, DeviceRow::ProdName),
-          "QRT410 Drives(" + Qrt410VersionText(static_cast<std::uint8_t>(profile.firmware)) + ")");
+          "QRT410 Drives(" + Qrt410VersionText(static_cast<std::uint8_t>(profile.Firmware)) + ")");
       break;
     case DriveFamily::OrsolanHlw620:
       EXPECT_EQ(Value(device, DeviceRow::VendCode), "37");
@@ -152,18 +152,18 @@ TEST(VirtualDriveReadOut, EveryBuiltinProfileAtEveryBaudRate) {
       ASSERT_EQ(r.document.ParamTable.RowCount(), count + 1);
       EXPECT_EQ(r.sequencer.NoParameters(), count == 0);
       // One request per parameter and group, plus the identification: no retries.
-      const std::size_t groups = profile.groups.size();
+      const std::size_t groups = profile.Groups.size();
       EXPECT_EQ(r.sequencer.Traffic().Entries().size(), 2 * (1 + groups + count));
 
       int n = 0;
-      const bool split = profile.family == DriveFamily::VelkoQdr && profile.series == 'R';
+      const bool split = profile.Family == DriveFamily::VelkoQdr && profile.Series == 'R';
       for (std::size_t g = 0; g < groups; ++g) {
         std::string list;
-        for (const sim::SimParameter& p : profile.groups[g].parameters) {
+        for (const sim::SimParameter& p : profile.Groups[g].Parameters) {
           ++n;
           EXPECT_EQ(ReadParameterEntry(r.document.ParamTable, n), Expected(profile, p, n))
-              << "parameter " << n << " (" << p.name << ")";
-          list += std::to_string(n) + (&p == &profile.groups[g].parameters.back() ? ";" : ", ");
+              << "parameter " << n << " (" << p.Name << ")";
+          list += std::to_string(n) + (&p == &profile.Groups[g].Parameters.back() ? ";" : ", ");
         }
         const int row = static_cast<int>(g) + 1;
         EXPECT_EQ(r.document.GroupTable.Cell(GroupColumn::Keyword, row),
@@ -181,7 +181,7 @@ TEST(VirtualDriveReadOut, EveryBuiltinProfileAtEveryBaudRate) {
         for (int k = 1; k <= count; ++k) list += std::to_string(k) + (k == count ? ";" : ", ");
         EXPECT_EQ(joined, list);
         EXPECT_EQ(r.document.GroupTable.RowCount(), 2 + (count - 1) / 25 + (count % 25 == 0));
-      } else if (profile.family != DriveFamily::LumetPx) {
+      } else if (profile.Family != DriveFamily::LumetPx) {
         EXPECT_EQ(r.document.GroupTable.RowCount(), static_cast<int>(groups) + 1);
       }
     }
@@ -194,9 +194,9 @@ TEST(VirtualDriveReadOut, GroupNamesOfTheBuiltinProfilesMatchTheFamilyTables) {
     VirtualReadOut r(name, 38400);
     r.Run(38400);
     ASSERT_EQ(r.view.finished, 1);
-    for (std::size_t g = 0; g < r.profile.groups.size(); ++g) {
+    for (std::size_t g = 0; g < r.profile.Groups.size(); ++g) {
       EXPECT_EQ(r.document.GroupTable.Cell(GroupColumn::Name, static_cast<int>(g) + 1),
-                r.profile.groups[g].name);
+                r.profile.Groups[g].Name);
     }
   }
 }
@@ -233,7 +233,7 @@ TEST(VirtualDriveReadOut, LineFaultsOnTheWire) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     sim::DriveSettings settings;
-    settings.faults.push_back(sim::ParseFault(c.fault));
+    settings.Faults.push_back(sim::ParseFault(c.fault));
     VirtualReadOut r("qdr-w", 19200, settings);
     r.Run(19200);
     EXPECT_EQ(r.view.finished, c.finishes ? 1 : 0);

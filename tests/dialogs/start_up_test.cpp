@@ -69,7 +69,7 @@ TEST_F(StartUpTest, FamilyChosenAtStartUpPicksTheVirtualDrive) {
   const EdsDocument& doc = main.Document();
   EXPECT_EQ(doc.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), "HLW620 Drives");
   EXPECT_EQ(doc.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::VendName), "Orsolan");
-  EXPECT_EQ(doc.GroupCount, sim::LoadBuiltinProfile("hlw620").groups.size());
+  EXPECT_EQ(doc.GroupCount, sim::LoadBuiltinProfile("hlw620").Groups.size());
 }
 
 TEST_F(StartUpTest, StartWithoutAPassedTestResetsAndShowsTheSetupDialog) {

@@ -53,7 +53,7 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
     sim::DriveSettings settings;
     int portBaud;
   } cases[] = {
-      {"silent drive", {.faults = {sim::ParseFault("no-reply")}}, 19200},
+      {"silent drive", {.Faults = {sim::ParseFault("no-reply")}}, 19200},
       {"drive at 19200, port at 9600", {}, 9600},
   };
   for (const auto& c : cases) {
@@ -100,7 +100,7 @@ TEST_F(VirtualLinkTest, PortsOnOneVirtualDriveShareItsEeprom) {
 // settings reach every drive loaded after them.
 TEST_F(VirtualLinkTest, DrivesLoadedAfterNewSettingsKeepThem) {
   using namespace std::chrono_literals;
-  drives.SetDriveSettings({.lineBaud = 38400, .turnaround = 0us, .faults = {}});
+  drives.SetDriveSettings({.LineBaud = 38400, .Turnaround = 0us, .Faults = {}});
   DevicePort fast(scheduler, drives), slow(scheduler, drives);
   for (DevicePort* port : {&fast, &slow}) port->SetPortName("virtual:qdr-t");
   fast.SetBaud(38400);
@@ -108,7 +108,7 @@ TEST_F(VirtualLinkTest, DrivesLoadedAfterNewSettingsKeepThem) {
   EXPECT_EQ(ReadRegister(fast, scheduler, "FF0321020001"), 0x1770);
   EXPECT_EQ(ReadRegister(slow, scheduler, "FF0321020001"), std::nullopt)
       << "the drive is at 38400 and hears garbage at 19200";
-  EXPECT_EQ(drives.Drive("qdr-t")->Settings().turnaround, 0us);
+  EXPECT_EQ(drives.Drive("qdr-t")->Settings().Turnaround, 0us);
 }
 
 TEST_F(VirtualLinkTest, PortTextDecidesTheDeviceAtOpen) {

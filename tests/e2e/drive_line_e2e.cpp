@@ -114,6 +114,26 @@ TEST(DriveLineOverPty, PortAtAnyOtherRateGetsNoAnswer) {
   }
 }
 
+// The rough line's options reach the terminal: the client reads its request
+// back, then the reply, through the latency timer and after a jittered turnaround.
+TEST(DriveLineOverPty, RoughLineEchoesEachRequestBeforeItsReply) {
+  SimProcess sim({"--profile", "qdr-w", "--echo", "--usb-latency-ms", "16", "--jitter-ms", "20",
+                  "--seed", "5"});
+  ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
+  RawTerminal client(sim.Path().toStdString());
+  ASSERT_TRUE(client.IsOpen());
+  for (const auto& [request, replyLength] : {std::pair{kStatus, 9u}, std::pair{kIdentity, 11u}}) {
+    ASSERT_TRUE(client.Write(request));
+    const auto heard = client.Read(request.size() + replyLength, 5000);
+    ASSERT_EQ(heard.size(), request.size() + replyLength) << sim.Log().toStdString();
+    EXPECT_EQ(std::vector<std::uint8_t>(heard.begin(), heard.begin() + 8), request);
+    const std::vector<std::uint8_t> reply(heard.begin() + 8, heard.end());
+    EXPECT_EQ(reply[0], 0xFF);
+    EXPECT_EQ(reply[1], 0x03);
+    EXPECT_TRUE(sim::CrcMatches(reply));
+  }
+}
+
 // A pipe nobody reads takes about 64 KB; a drive that logged synchronously
 // stopped answering after a few hundred requests.
 TEST(DriveLineOverPty, VerboseDriveWhoseLogNobodyReadsKeepsAnswering) {

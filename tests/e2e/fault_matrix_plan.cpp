@@ -132,7 +132,7 @@ std::vector<std::vector<std::uint8_t>> RunEeprom(sim::DriveModel& drive, bool wr
   std::size_t answered = 0;
   for (int k = 0; k < 60000 && sequencer.Running(); ++k) {
     for (; answered < port.writes.size(); ++answered) {
-      port.Inject(drive.Handle(port.writes[answered]).bytes);
+      port.Inject(drive.Handle(port.writes[answered]).Bytes);
     }
     scheduler.AdvanceBy(1ms);
     sequencer.Tick(scheduler.Now());

@@ -47,7 +47,7 @@ std::string Table(const std::map<std::string, std::string>& changes = {}) {
   std::size_t k = 0;
   for (const EepromItem& item : EepromItems()) {
     std::string name(item.Name);
-    std::string value = EepromValueText(sim::EepromRegisters()[k++].initial);
+    std::string value = EepromValueText(sim::EepromRegisters()[k++].Initial);
     if (changes.contains(name)) value = changes.at(name);
     name.resize(std::max<std::size_t>(name.size() + 2, 15), ' ');
     table += name + EepromValueText(item.Register) + "  " + value + "\n";

@@ -86,7 +86,7 @@ TEST(EepromVirtualDrive, AFaultOnOneReadSpoilsOnlyThatItem) {
       const std::string fault = c.fault + "@" + std::to_string(ReadNumber(name));
       SCOPED_TRACE(fault + " on " + name);
       sim::DriveSettings settings;
-      settings.faults.push_back(sim::ParseFault(fault));
+      settings.Faults.push_back(sim::ParseFault(fault));
       VirtualRig rig(settings);
       ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
       rig.Run();
@@ -172,7 +172,7 @@ TEST(EepromVirtualDrive, WritesThatAreNotConfirmedAreReportedByItem) {
     FakeRig rig;
     rig.answer = [&](const std::vector<std::uint8_t>& request, std::size_t) {
       if (isWriteTo(request, dataIn1)) return c.answerWrite(rig.drive, request);
-      return rig.drive.Handle(request).bytes;
+      return rig.drive.Handle(request).Bytes;
     };
     const std::vector<EepromEdit> edits = {{7, true, "2100"}, {8, true, "2002"}, {9, true, "2003"}};
     ASSERT_TRUE(rig.sequencer.StartWrite(edits, rig.scheduler.Now()));
@@ -191,7 +191,7 @@ TEST(EepromVirtualDrive, WritesThatAreNotConfirmedAreReportedByItem) {
 TEST(EepromVirtualDrive, AnUnreadableReadBackLeavesTheWriteUnverified) {
   sim::DriveSettings settings;
   // Request 1 is the write; the read-back follows it.
-  settings.faults.push_back(
+  settings.Faults.push_back(
       sim::ParseFault("no-reply@" + std::to_string(1 + ReadNumber("data_in[1]"))));
   VirtualRig rig(settings);
   const std::vector<EepromEdit> edits = {{8, true, "2002"}};

@@ -267,7 +267,7 @@ class EepromFormFaultTest : public EepromFormTest {
  protected:
   static sim::DriveSettings WrongStationOnTheEighthRead() {
     sim::DriveSettings settings;
-    settings.faults.push_back(sim::ParseFault("wrong-station@7"));
+    settings.Faults.push_back(sim::ParseFault("wrong-station@7"));
     return settings;
   }
   EepromFormFaultTest() : EepromFormTest(WrongStationOnTheEighthRead()) {}

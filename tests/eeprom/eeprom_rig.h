@@ -64,7 +64,7 @@ struct FakeRig {
       sequencer.OnReceived(bytes, scheduler.Now());
     });
     answer = [this](const std::vector<std::uint8_t>& request, std::size_t) {
-      return drive.Handle(request).bytes;
+      return drive.Handle(request).Bytes;
     };
   }
 
@@ -112,7 +112,7 @@ struct VirtualRig {
     });
   }
   static sim::DriveSettings WithBaud(sim::DriveSettings settings, int baud) {
-    settings.lineBaud = baud;
+    settings.LineBaud = baud;
     return settings;
   }
   void Run(std::chrono::microseconds limit = 60s) {

@@ -242,7 +242,7 @@ TEST(EepromSequence, AnAnswerThatComesAfterGarbageIsNotTakenForTheNextItem) {
   // answer to the first read: the second item must get its own value.
   FakeRig rig;
   ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
-  const auto firstReply = rig.drive.Handle(rig.port.writes.at(0)).bytes;
+  const auto firstReply = rig.drive.Handle(rig.port.writes.at(0)).Bytes;
   rig.answered = 1;
   rig.port.Inject({0x20, 0x05, 0xEB, 0x30});
   for (int k = 0; k < 5; ++k) {
@@ -268,7 +268,7 @@ TEST(EepromSequence, TheSequenceWaitsForTheWholeReplyAndTheLineToFallQuiet) {
   // The reply comes in two halves, the second well after three 1 ms ticks.
   FakeRig rig;
   ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
-  const auto reply = rig.drive.Handle(rig.port.writes[0]).bytes;
+  const auto reply = rig.drive.Handle(rig.port.writes[0]).Bytes;
   rig.answered = 1;
   rig.port.Inject({reply.begin(), reply.begin() + 3});
   for (int k = 0; k < 20; ++k) {

@@ -37,7 +37,7 @@ int AsProfileValue(std::uint16_t word, bool isSigned) {
 }
 
 std::vector<std::uint16_t> Ask(DriveModel& drive, const std::vector<std::uint8_t>& request) {
-  return RegistersOf(drive.Handle(request).bytes);
+  return RegistersOf(drive.Handle(request).Bytes);
 }
 
 class EveryProfile : public ::testing::TestWithParam<std::string> {};
@@ -45,15 +45,15 @@ class EveryProfile : public ::testing::TestWithParam<std::string> {};
 TEST_P(EveryProfile, IdentificationReportsSeriesAndGroupCount) {
   DriveModel drive(LoadBuiltinProfile(GetParam()));
   const DriveProfile& profile = drive.Profile();
-  const auto groups = profile.groups.size();
-  switch (profile.family) {
+  const auto groups = profile.Groups.size();
+  switch (profile.Family) {
     case DriveFamily::VelkoQdr:
     case DriveFamily::LumetPx: {
       const auto id = Ask(drive, Read(0x2110, 3));
       ASSERT_EQ(id.size(), 3u);
       EXPECT_EQ(id[1] & 0xFF, groups);
-      if (profile.family == DriveFamily::VelkoQdr) {
-        EXPECT_EQ(kQdrSeriesLetters[(id[0] >> 8) & 0x0F], profile.series);
+      if (profile.Family == DriveFamily::VelkoQdr) {
+        EXPECT_EQ(kQdrSeriesLetters[(id[0] >> 8) & 0x0F], profile.Series);
       }
       break;
     }
@@ -77,38 +77,38 @@ TEST_P(EveryProfile, IdentificationReportsSeriesAndGroupCount) {
 TEST_P(EveryProfile, GroupSizesAndAttributesDecodeToTheProfile) {
   DriveModel drive(LoadBuiltinProfile(GetParam()));
   const DriveProfile& profile = drive.Profile();
-  const Layout layout = LayoutFor(profile.family);
-  const auto sizeBase = static_cast<std::uint16_t>((profile.groups.size() + 1) << 8);
-  for (std::size_t g = 0; g < profile.groups.size(); ++g) {
-    const auto& group = profile.groups[g];
+  const Layout layout = LayoutFor(profile.Family);
+  const auto sizeBase = static_cast<std::uint16_t>((profile.Groups.size() + 1) << 8);
+  for (std::size_t g = 0; g < profile.Groups.size(); ++g) {
+    const auto& group = profile.Groups[g];
     const auto size = Ask(drive, Read(static_cast<std::uint16_t>(sizeBase | g), 1));
     ASSERT_EQ(size.size(), 1u);
-    const bool minusOne = profile.family != DriveFamily::OrsolanQrt410;
-    EXPECT_EQ((size[0] & 0xFF) + (minusOne ? 1u : 0u), group.parameters.size()) << group.name;
+    const bool minusOne = profile.Family != DriveFamily::OrsolanQrt410;
+    EXPECT_EQ((size[0] & 0xFF) + (minusOne ? 1u : 0u), group.Parameters.size()) << group.Name;
 
-    for (std::size_t i = 0; i < group.parameters.size(); ++i) {
-      const SimParameter& p = group.parameters[i];
+    for (std::size_t i = 0; i < group.Parameters.size(); ++i) {
+      const SimParameter& p = group.Parameters[i];
       SCOPED_TRACE(GetParam() + " parameter " + std::to_string(g) + "-" + std::to_string(i) + " " +
-                   p.name);
+                   p.Name);
       const auto r = Ask(drive, Read(static_cast<std::uint16_t>((g << 8) | i),
                                      static_cast<std::uint16_t>(layout.count)));
       ASSERT_EQ(r.size(), layout.count);
       const std::uint8_t flags = r[3] & 0xFF;
       const bool isSigned = (flags & 0x80) != 0;
-      EXPECT_EQ(isSigned, p.isSigned);
-      EXPECT_EQ((flags & 0x08) != 0, p.readOnly);
-      EXPECT_EQ(AsProfileValue(r[1], isSigned), p.maximum);
-      EXPECT_EQ(AsProfileValue(r[2], isSigned), p.minimum);
-      EXPECT_EQ(AsProfileValue(r[layout.defaultAt], isSigned), p.defaultValue);
-      if (profile.family != DriveFamily::OrsolanQrt410) {
-        EXPECT_EQ(AsProfileValue(r[0], isSigned), p.value);
+      EXPECT_EQ(isSigned, p.IsSigned);
+      EXPECT_EQ((flags & 0x08) != 0, p.ReadOnly);
+      EXPECT_EQ(AsProfileValue(r[1], isSigned), p.Maximum);
+      EXPECT_EQ(AsProfileValue(r[2], isSigned), p.Minimum);
+      EXPECT_EQ(AsProfileValue(r[layout.defaultAt], isSigned), p.DefaultValue);
+      if (profile.Family != DriveFamily::OrsolanQrt410) {
+        EXPECT_EQ(AsProfileValue(r[0], isSigned), p.Value);
       }
-      EXPECT_EQ((r[3] >> 8) & 0x03, p.decimals);
-      if (profile.series == 'T') {
-        EXPECT_EQ((flags & 0x01) ? 2 : 0, p.decimals);
+      EXPECT_EQ((r[3] >> 8) & 0x03, p.Decimals);
+      if (profile.Series == 'T') {
+        EXPECT_EQ((flags & 0x01) ? 2 : 0, p.Decimals);
       }
-      EXPECT_EQ(StripPadding(TextOf(r, layout.nameAt, layout.nameRegisters)), p.name);
-      EXPECT_EQ(StripPadding(TextOf(r, layout.unitsAt, 2)), p.units);
+      EXPECT_EQ(StripPadding(TextOf(r, layout.nameAt, layout.nameRegisters)), p.Name);
+      EXPECT_EQ(StripPadding(TextOf(r, layout.unitsAt, 2)), p.Units);
     }
   }
 }
@@ -123,12 +123,12 @@ INSTANTIATE_TEST_SUITE_P(Sim, EveryProfile, ::testing::ValuesIn(BuiltinProfileNa
 TEST(DriveReplies, NamesArePaddedAsTheProfileSays) {
   DriveModel zero(LoadBuiltinProfile("qdr-w"));
   const auto name = TextOf(Ask(zero, Read(0x0000, 15)), 5, 8);
-  const std::string expected = zero.Profile().groups[0].parameters[0].name;
+  const std::string expected = zero.Profile().Groups[0].Parameters[0].Name;
   EXPECT_EQ(name, expected + std::string(16 - expected.size(), '\0'));
 
   DriveModel space(LoadBuiltinProfile("qdr-r"));
   const auto spaced = TextOf(Ask(space, Read(0x0000, 15)), 5, 8);
-  const std::string spacedName = space.Profile().groups[0].parameters[0].name;
+  const std::string spacedName = space.Profile().Groups[0].Parameters[0].Name;
   EXPECT_EQ(spaced, spacedName + std::string(16 - spacedName.size(), ' '));
 }
 
@@ -154,7 +154,7 @@ TEST(DriveReplies, EepromReadsAndWritesWithTheStandardEcho) {
   EXPECT_EQ(run[3], 0x2001);
 
   const auto write = Request(0x06, 0x7113, 0x2002);
-  EXPECT_EQ(drive.Handle(write).bytes, write) << "the reply echoes the request";
+  EXPECT_EQ(drive.Handle(write).Bytes, write) << "the reply echoes the request";
   EXPECT_EQ(Ask(drive, Read(0x7113, 1)), std::vector<std::uint16_t>{0x2002});
 }
 
@@ -181,7 +181,7 @@ TEST(DriveReplies, ExceptionsForWhatTheDriveDoesNotHave) {
     const DriveReply reply = drive.Handle(c.request);
     std::vector<std::uint8_t> expected{0xFF, c.function, c.code};
     AppendCrc(expected);
-    EXPECT_EQ(reply.bytes, expected) << c.what;
+    EXPECT_EQ(reply.Bytes, expected) << c.what;
   }
 }
 
@@ -189,9 +189,9 @@ TEST(DriveReplies, SilentForBadCrcAndOtherStationsButCarriesOutBroadcastWrites) 
   DriveModel drive(LoadBuiltinProfile("qdr-w"));
   auto badCrc = Read(0x2110, 3);
   badCrc.back() ^= 0x01;
-  EXPECT_TRUE(drive.Handle(badCrc).bytes.empty());
-  EXPECT_TRUE(drive.Handle(Request(0x03, 0x2110, 3, 0x01)).bytes.empty());
-  EXPECT_TRUE(drive.Handle(Request(0x06, 0x7110, 4, 0x00)).bytes.empty());
+  EXPECT_TRUE(drive.Handle(badCrc).Bytes.empty());
+  EXPECT_TRUE(drive.Handle(Request(0x03, 0x2110, 3, 0x01)).Bytes.empty());
+  EXPECT_TRUE(drive.Handle(Request(0x06, 0x7110, 4, 0x00)).Bytes.empty());
   EXPECT_EQ(drive.RequestCount(), 0u) << "none of these is a request to this drive";
   EXPECT_EQ(drive.Registers().Value(0x7110), 4);
 }

@@ -42,11 +42,11 @@ TEST(FaultText, ParsesEveryKindWithValueAndTheRequestsItHits) {
   };
   for (const auto& c : cases) {
     const Fault fault = ParseFault(c.text);
-    EXPECT_EQ(fault.kind, c.kind) << c.text;
-    EXPECT_EQ(fault.value, c.value) << c.text;
-    EXPECT_EQ(fault.onlyRequest, c.only) << c.text;
-    EXPECT_EQ(fault.onlyAsking, c.asking) << c.text;
-    EXPECT_EQ(fault.onlyTime, c.time) << c.text;
+    EXPECT_EQ(fault.Kind, c.kind) << c.text;
+    EXPECT_EQ(fault.Value, c.value) << c.text;
+    EXPECT_EQ(fault.OnlyRequest, c.only) << c.text;
+    EXPECT_EQ(fault.OnlyAsking, c.asking) << c.text;
+    EXPECT_EQ(fault.OnlyTime, c.time) << c.text;
     EXPECT_EQ(FaultText(fault), c.text);
   }
   // Short and lowercase hexadecimal are taken, and written back in full.
@@ -131,7 +131,7 @@ TEST(FaultsOnTheWire, EachFaultChangesTheReplyAsNamed) {
       {"wrong-station=7", withStation(0x07)},
   };
   for (const auto& c : cases) {
-    PortRig rig("qdr-w", {.faults = {ParseFault(c.fault)}});
+    PortRig rig("qdr-w", {.Faults = {ParseFault(c.fault)}});
     EXPECT_EQ(rig.Exchange(Read(0x2110, 3)), c.expected) << c.fault;
     if (std::string(c.fault) == "bad-crc") {
       EXPECT_FALSE(CrcMatches(rig.Exchange(Read(0x2110, 3))));
@@ -140,7 +140,7 @@ TEST(FaultsOnTheWire, EachFaultChangesTheReplyAsNamed) {
 }
 
 TEST(FaultsOnTheWire, AtNHitsOnlyThatRequest) {
-  PortRig rig("qdr-w", {.faults = {ParseFault("no-reply@2")}});
+  PortRig rig("qdr-w", {.Faults = {ParseFault("no-reply@2")}});
   EXPECT_FALSE(rig.Exchange(Read(0x2110, 3)).empty());
   EXPECT_TRUE(rig.Exchange(Read(0x2110, 3)).empty());
   EXPECT_FALSE(rig.Exchange(Read(0x2110, 3)).empty());
@@ -162,7 +162,7 @@ TEST(FaultsOnTheWire, ByWhatItAsksHitsThatRequestWhateverItsNumber) {
   };
   const std::uint16_t asked[] = {0x2110, 0x2101, 0x2110, 0x2110, 0x2101};
   for (const auto& c : cases) {
-    PortRig rig("qdr-w", {.faults = {ParseFault(c.fault)}});
+    PortRig rig("qdr-w", {.Faults = {ParseFault(c.fault)}});
     for (std::size_t k = 0; k < std::size(asked); ++k) {
       EXPECT_EQ(!rig.Exchange(Read(asked[k], 2)).empty(), c.answered[k])
           << c.fault << ", request " << k + 1;
@@ -171,7 +171,7 @@ TEST(FaultsOnTheWire, ByWhatItAsksHitsThatRequestWhateverItsNumber) {
 }
 
 TEST(FaultsOnTheWire, DisconnectDropsTheLineOnTheRequestItNamesWithoutAReply) {
-  PortRig rig("qdr-w", {.faults = {ParseFault("disconnect@03:2101")}});
+  PortRig rig("qdr-w", {.Faults = {ParseFault("disconnect@03:2101")}});
   EXPECT_EQ(rig.Exchange(Read(0x2110, 3)), NormalReply());
   EXPECT_EQ(rig.closeCount, 0);
   EXPECT_TRUE(rig.Exchange(Read(0x2101, 2)).empty());
@@ -181,7 +181,7 @@ TEST(FaultsOnTheWire, DisconnectDropsTheLineOnTheRequestItNamesWithoutAReply) {
 }
 
 TEST(FaultsOnTheWire, LateReplyComesAfterTheExtraDelay) {
-  PortRig rig("qdr-w", {.faults = {ParseFault("late=40")}});
+  PortRig rig("qdr-w", {.Faults = {ParseFault("late=40")}});
   rig.port.PutBlock(Read(0x2110, 3));
   rig.scheduler.AdvanceBy(WireTime(8, 19200) + kDefaultTurnaround + 40ms);
   EXPECT_TRUE(rig.TakeReceived().empty());
@@ -190,7 +190,7 @@ TEST(FaultsOnTheWire, LateReplyComesAfterTheExtraDelay) {
 }
 
 TEST(FaultsOnTheWire, DisconnectClosesThePortAfterTheNthReply) {
-  PortRig rig("qdr-w", {.faults = {ParseFault("disconnect-after=2")}});
+  PortRig rig("qdr-w", {.Faults = {ParseFault("disconnect-after=2")}});
   EXPECT_EQ(rig.Exchange(Read(0x2110, 3)), NormalReply());
   EXPECT_EQ(rig.closeCount, 0);
   EXPECT_EQ(rig.Exchange(Read(0x2110, 3)), NormalReply()) << "the second reply still arrives";
@@ -212,15 +212,15 @@ TEST(FaultsOnTheWire, VanishTakesTheDriveAwayOnTheNthRequestWithoutAReply) {
   std::vector<std::uint8_t> reply = NormalReply();
   const FaultOutcome first = ApplyFaults(faults, {1, 0x03, 0x2110, 1}, reply);
   EXPECT_EQ(reply, NormalReply());
-  EXPECT_FALSE(first.vanish || first.disconnect);
+  EXPECT_FALSE(first.Vanish || first.Disconnect);
   const FaultOutcome second = ApplyFaults(faults, {2, 0x03, 0x2110, 2}, reply);
   EXPECT_TRUE(reply.empty()) << "gone before it could answer";
-  EXPECT_TRUE(second.vanish);
-  EXPECT_TRUE(second.disconnect);
+  EXPECT_TRUE(second.Vanish);
+  EXPECT_TRUE(second.Disconnect);
 
   // In process there is no program to end: the port closes as on a disconnect,
   // but the request that made the drive vanish is not answered.
-  PortRig rig("qdr-w", {.faults = faults});
+  PortRig rig("qdr-w", {.Faults = faults});
   EXPECT_EQ(rig.Exchange(Read(0x2110, 3)), NormalReply());
   EXPECT_TRUE(rig.Exchange(Read(0x2110, 3)).empty());
   EXPECT_EQ(rig.closeCount, 1);

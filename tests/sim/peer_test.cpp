@@ -86,19 +86,19 @@ TEST_F(SimPeer, QtClientReadsIdentificationAttributesAndEeprom) {
   const auto id = ReadRegisters(0x2110, 3);
   ASSERT_EQ(id.size(), 3);
   EXPECT_EQ((id[0] >> 8) & 0x0F, 4) << "series W";
-  EXPECT_EQ(id[1] & 0xFF, profile_.groups.size());
+  EXPECT_EQ(id[1] & 0xFF, profile_.Groups.size());
 
-  const SimParameter& p = profile_.groups[1].parameters[2];
+  const SimParameter& p = profile_.Groups[1].Parameters[2];
   const auto block = ReadRegisters(0x0102, 15);
   ASSERT_EQ(block.size(), 15);
-  EXPECT_EQ(block[1], p.maximum);
-  EXPECT_EQ(block[2], p.minimum);
-  EXPECT_EQ(block[4], p.defaultValue);
-  EXPECT_EQ((block[3] >> 8) & 0x03, p.decimals);
+  EXPECT_EQ(block[1], p.Maximum);
+  EXPECT_EQ(block[2], p.Minimum);
+  EXPECT_EQ(block[4], p.DefaultValue);
+  EXPECT_EQ((block[3] >> 8) & 0x03, p.Decimals);
   QByteArray name;
   for (int k = 5; k < 13; ++k) name.append(char(block[k] >> 8)).append(char(block[k] & 0xFF));
-  EXPECT_EQ(name.left(int(p.name.size())).toStdString(), p.name);
-  EXPECT_EQ(name.mid(int(p.name.size())), QByteArray(16 - int(p.name.size()), '\0'));
+  EXPECT_EQ(name.left(int(p.Name.size())).toStdString(), p.Name);
+  EXPECT_EQ(name.mid(int(p.Name.size())), QByteArray(16 - int(p.Name.size()), '\0'));
 
   EXPECT_EQ(ReadRegisters(0x7110, 2), (QList<quint16>{0x0008, 0x0008}));
 }

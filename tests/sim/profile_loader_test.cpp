@@ -36,28 +36,28 @@ TEST(BuiltinProfiles, EachFamilyAndSeriesLoadsWithItsShape) {
   for (const auto& c : cases) {
     expectedNames.push_back(c.name);
     const DriveProfile profile = LoadBuiltinProfile(c.name);
-    EXPECT_EQ(profile.name, c.name);
-    EXPECT_EQ(profile.family, c.family) << c.name;
-    EXPECT_EQ(profile.series, c.series) << c.name;
-    EXPECT_EQ(profile.groups.size(), c.groups) << c.name;
+    EXPECT_EQ(profile.Name, c.name);
+    EXPECT_EQ(profile.Family, c.family) << c.name;
+    EXPECT_EQ(profile.Series, c.series) << c.name;
+    EXPECT_EQ(profile.Groups.size(), c.groups) << c.name;
     EXPECT_GE(profile.ParameterCount(), c.minParameters) << c.name;
   }
   EXPECT_EQ(BuiltinProfileNames(), expectedNames);
-  EXPECT_EQ(LoadBuiltinProfile("qdr-r").groups[0].parameters.size(), 60u);
+  EXPECT_EQ(LoadBuiltinProfile("qdr-r").Groups[0].Parameters.size(), 60u);
 }
 
 // The program must find and flag these, so the built-in sets carry them.
 TEST(BuiltinProfiles, CarryOutOfRangeDefaultsReadOnlyAndSignedParameters) {
   for (const auto& name : BuiltinProfileNames()) {
     const DriveProfile profile = LoadBuiltinProfile(name);
-    if (profile.groups.empty()) continue;
+    if (profile.Groups.empty()) continue;
     int outOfRange = 0, readOnly = 0, negativeSignedDefaults = 0, decimals = 0;
-    for (const auto& group : profile.groups) {
-      for (const auto& p : group.parameters) {
-        outOfRange += p.defaultValue < p.minimum || p.defaultValue > p.maximum;
-        readOnly += p.readOnly;
-        negativeSignedDefaults += p.isSigned && p.defaultValue < 0;
-        decimals += p.decimals > 0;
+    for (const auto& group : profile.Groups) {
+      for (const auto& p : group.Parameters) {
+        outOfRange += p.DefaultValue < p.Minimum || p.DefaultValue > p.Maximum;
+        readOnly += p.ReadOnly;
+        negativeSignedDefaults += p.IsSigned && p.DefaultValue < 0;
+        decimals += p.Decimals > 0;
       }
     }
     EXPECT_GE(outOfRange, 2) << name;
@@ -82,30 +82,30 @@ TEST(ProfileText, ReadsHeaderParametersEscapesAndOptionalValue) {
       "param A\\|B\\\\C\\x00 | \\xB0C | -10 | 10 | -3 | 1 | ro, signed\n"
       "param Plain |  | 0 | 0xFFFF | 5 | 0 | - | 9\n",
       "test", "mine");
-  EXPECT_EQ(profile.name, "mine");
-  EXPECT_EQ(profile.seriesCode, 4);
-  EXPECT_EQ(profile.firmware, 0x0123);
-  EXPECT_EQ(profile.status[0], 7);
-  EXPECT_EQ(profile.status[1], 0x1770);
-  EXPECT_EQ(profile.padding, NamePadding::Space);
-  ASSERT_EQ(profile.groups.size(), 1u);
-  EXPECT_EQ(profile.groups[0].name, "Basic Parameters");
-  ASSERT_EQ(profile.groups[0].parameters.size(), 2u);
-  const SimParameter& first = profile.groups[0].parameters[0];
-  EXPECT_EQ(first.name, std::string("A|B\\C\0", 6));
-  EXPECT_EQ(first.units,
+  EXPECT_EQ(profile.Name, "mine");
+  EXPECT_EQ(profile.SeriesCode, 4);
+  EXPECT_EQ(profile.Firmware, 0x0123);
+  EXPECT_EQ(profile.Status[0], 7);
+  EXPECT_EQ(profile.Status[1], 0x1770);
+  EXPECT_EQ(profile.Padding, NamePadding::Space);
+  ASSERT_EQ(profile.Groups.size(), 1u);
+  EXPECT_EQ(profile.Groups[0].Name, "Basic Parameters");
+  ASSERT_EQ(profile.Groups[0].Parameters.size(), 2u);
+  const SimParameter& first = profile.Groups[0].Parameters[0];
+  EXPECT_EQ(first.Name, std::string("A|B\\C\0", 6));
+  EXPECT_EQ(first.Units,
             "\xB0"
             "C");
-  EXPECT_EQ(first.minimum, -10);
-  EXPECT_EQ(first.defaultValue, -3);
-  EXPECT_EQ(first.value, -3) << "the value defaults to the default";
-  EXPECT_EQ(first.decimals, 1);
-  EXPECT_TRUE(first.readOnly);
-  EXPECT_TRUE(first.isSigned);
-  const SimParameter& second = profile.groups[0].parameters[1];
-  EXPECT_EQ(second.maximum, 65535);
-  EXPECT_EQ(second.value, 9);
-  EXPECT_FALSE(second.readOnly || second.isSigned);
+  EXPECT_EQ(first.Minimum, -10);
+  EXPECT_EQ(first.DefaultValue, -3);
+  EXPECT_EQ(first.Value, -3) << "the value defaults to the default";
+  EXPECT_EQ(first.Decimals, 1);
+  EXPECT_TRUE(first.ReadOnly);
+  EXPECT_TRUE(first.IsSigned);
+  const SimParameter& second = profile.Groups[0].Parameters[1];
+  EXPECT_EQ(second.Maximum, 65535);
+  EXPECT_EQ(second.Value, 9);
+  EXPECT_FALSE(second.ReadOnly || second.IsSigned);
 }
 
 TEST(ProfileText, TrailingCommentsAreDroppedButNotAHashInAWordOrEscaped) {
@@ -118,16 +118,16 @@ TEST(ProfileText, TrailingCommentsAreDroppedButNotAHashInAWordOrEscaped) {
       "param No#1 | Hz | 0 | 10 | 5 | 0 | - # a comment after the flags\n"
       "param Motor \\#2 | \\# | 0 | 10 | 5 | 0 | ro | 7   # value, then a comment\n",
       "test", "mine");
-  EXPECT_EQ(profile.series, 'W');
-  EXPECT_EQ(profile.status[1], 0x1770);
-  ASSERT_EQ(profile.groups.size(), 1u);
-  EXPECT_EQ(profile.groups[0].name, "Basic");
-  ASSERT_EQ(profile.groups[0].parameters.size(), 2u);
-  EXPECT_EQ(profile.groups[0].parameters[0].name, "No#1");
-  EXPECT_FALSE(profile.groups[0].parameters[0].readOnly);
-  EXPECT_EQ(profile.groups[0].parameters[1].name, "Motor #2");
-  EXPECT_EQ(profile.groups[0].parameters[1].units, "#");
-  EXPECT_EQ(profile.groups[0].parameters[1].value, 7);
+  EXPECT_EQ(profile.Series, 'W');
+  EXPECT_EQ(profile.Status[1], 0x1770);
+  ASSERT_EQ(profile.Groups.size(), 1u);
+  EXPECT_EQ(profile.Groups[0].Name, "Basic");
+  ASSERT_EQ(profile.Groups[0].Parameters.size(), 2u);
+  EXPECT_EQ(profile.Groups[0].Parameters[0].Name, "No#1");
+  EXPECT_FALSE(profile.Groups[0].Parameters[0].ReadOnly);
+  EXPECT_EQ(profile.Groups[0].Parameters[1].Name, "Motor #2");
+  EXPECT_EQ(profile.Groups[0].Parameters[1].Units, "#");
+  EXPECT_EQ(profile.Groups[0].Parameters[1].Value, 7);
 }
 
 // The example of the format in the profiles' README is what a user copies.
@@ -149,15 +149,15 @@ TEST(ProfileText, TheReadmeExampleLoads) {
   ASSERT_TRUE(done) << "no example block under '## Format'";
   DriveProfile profile;
   ASSERT_NO_THROW(profile = ParseProfile(example, "README example", "example"));
-  EXPECT_EQ(profile.family, DriveFamily::VelkoQdr);
-  EXPECT_EQ(profile.series, 'W');
-  EXPECT_EQ(profile.seriesCode, 0x04);
-  EXPECT_EQ(profile.firmware, 0x0251);
-  EXPECT_EQ(profile.padding, NamePadding::Zero);
-  ASSERT_EQ(profile.groups.size(), 1u);
-  ASSERT_EQ(profile.groups[0].parameters.size(), 3u);
-  EXPECT_EQ(profile.groups[0].parameters[1].defaultValue, -50);
-  EXPECT_EQ(profile.groups[0].parameters[2].value, 4500);
+  EXPECT_EQ(profile.Family, DriveFamily::VelkoQdr);
+  EXPECT_EQ(profile.Series, 'W');
+  EXPECT_EQ(profile.SeriesCode, 0x04);
+  EXPECT_EQ(profile.Firmware, 0x0251);
+  EXPECT_EQ(profile.Padding, NamePadding::Zero);
+  ASSERT_EQ(profile.Groups.size(), 1u);
+  ASSERT_EQ(profile.Groups[0].Parameters.size(), 3u);
+  EXPECT_EQ(profile.Groups[0].Parameters[1].DefaultValue, -50);
+  EXPECT_EQ(profile.Groups[0].Parameters[2].Value, 4500);
 }
 
 TEST(ProfileText, ErrorsNameTheLineAndTheFault) {
@@ -220,9 +220,9 @@ TEST(ProfileText, GroupLimitsFollowWhatTheIdentificationCanReport) {
     for (int g = 0; g < count; ++g) text += "group G\nparam A | | 0 | 1 | 0 | 0 | -\n";
     return text;
   };
-  EXPECT_EQ(ParseProfile(groups("family qdr\nseries K\n", 15), "t", "t").groups.size(), 15u);
+  EXPECT_EQ(ParseProfile(groups("family qdr\nseries K\n", 15), "t", "t").Groups.size(), 15u);
   EXPECT_THROW(ParseProfile(groups("family qdr\nseries K\n", 16), "t", "t"), ProfileError);
-  EXPECT_EQ(ParseProfile(groups("family qrt410\n", 14), "t", "t").groups.size(), 14u);
+  EXPECT_EQ(ParseProfile(groups("family qrt410\n", 14), "t", "t").Groups.size(), 14u);
   EXPECT_THROW(ParseProfile(groups("family qrt410\n", 15), "t", "t"), ProfileError);
   // QRT410 reports sizes as they are, so an empty group is fine there.
   EXPECT_NO_THROW(ParseProfile("family qrt410\ngroup Empty\n", "t", "t"));
@@ -241,7 +241,7 @@ TEST(ProfileText, GroupSizeLimitFollowsTheSizeByte) {
   for (const auto& c : cases) {
     std::string text = c.header + "group G\n";
     for (int k = 0; k < c.most; ++k) text += "param A | | 0 | 1 | 0 | 0 | -\n";
-    EXPECT_EQ(ParseProfile(text, "t", "t").groups.at(0).parameters.size(),
+    EXPECT_EQ(ParseProfile(text, "t", "t").Groups.at(0).Parameters.size(),
               static_cast<std::size_t>(c.most))
         << c.header;
     text += "param Over | | 0 | 1 | 0 | 0 | -\n";
@@ -263,8 +263,8 @@ TEST(ProfileFile, NamesTheFileInErrorsAndTakesItsStemAsName) {
     std::ofstream out(path);
     out << "family hlw620\ngroup G\nparam Speed | rpm | 0 | 100 | 5 | 0 | -\n";
   }
-  EXPECT_EQ(LoadProfileFile(path).name, "my-drive");
-  EXPECT_EQ(LoadProfile(path).groups.size(), 1u) << "a path is loaded as a file";
+  EXPECT_EQ(LoadProfileFile(path).Name, "my-drive");
+  EXPECT_EQ(LoadProfile(path).Groups.size(), 1u) << "a path is loaded as a file";
   {
     std::ofstream out(path);
     out << "family hlw620\ngroup G\nparam Speed | rpm\n";

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 TEST(VirtualPortTiming, ReplyStartsAfterRequestAndTurnaroundAndEndsWithItsWireTime) {
   for (int baud : {4800, 9600, 19200, 38400}) {
     SCOPED_TRACE(baud);
-    PortRig rig("qdr-w", {.lineBaud = baud, .turnaround = 2ms, .faults = {}});
+    PortRig rig("qdr-w", {.LineBaud = baud, .Turnaround = 2ms, .Faults = {}});
     rig.port.SetBaud(baud);
     const auto request = Read(0x0000, 15);  // reply: 5 + 30 bytes
     rig.port.PutBlock(request);
@@ -49,7 +49,7 @@ TEST(VirtualPortTiming, ChunksArriveInOrderAndMakeTheWholeReply) {
   });
   rig.port.PutBlock(Read(0x0000, 15));
   rig.scheduler.RunUntilIdle();
-  EXPECT_EQ(assembled, rig.drive->Handle(Read(0x0000, 15)).bytes);
+  EXPECT_EQ(assembled, rig.drive->Handle(Read(0x0000, 15)).Bytes);
 }
 
 TEST(VirtualPortFraming, BackToBackRequestsGetOneReplyEachInTurn) {
@@ -106,7 +106,7 @@ TEST(VirtualPortBaud, WrongRateIsSilenceOrNoiseAndTheDriveHearsNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PortRig rig("qdr-w", {.lineBaud = 19200, .turnaround = kDefaultTurnaround, .faults = c.faults});
+    PortRig rig("qdr-w", {.LineBaud = 19200, .Turnaround = kDefaultTurnaround, .Faults = c.faults});
     rig.port.SetBaud(c.portBaud);
     const auto heard = rig.Exchange(Read(0x0000, 15));
     if (c.noise) {
@@ -129,7 +129,7 @@ TEST(VirtualPortBaud, WrongRateIsSilenceOrNoiseAndTheDriveHearsNothing) {
 
 TEST(VirtualPortBaud, DriveAtRateZeroAnswersAnyRate) {
   for (int baud : {4800, 38400}) {
-    PortRig rig("qdr-w", {.lineBaud = 0, .turnaround = kDefaultTurnaround, .faults = {}});
+    PortRig rig("qdr-w", {.LineBaud = 0, .Turnaround = kDefaultTurnaround, .Faults = {}});
     rig.port.SetBaud(baud);
     rig.port.PutBlock(Read(0x2110, 3));
     rig.scheduler.AdvanceBy(WireTime(8, baud) + kDefaultTurnaround + WireTime(11, baud));
@@ -225,7 +225,7 @@ TEST(VirtualPortLifecycle, DestroyingThePortWhenTheDriveDropsTheLineIsSafe) {
   fakes::ManualScheduler scheduler;
   auto drive = std::make_shared<DriveModel>(
       LoadBuiltinProfile("qdr-r"),
-      DriveSettings{.faults = {ParseFault("no-reply"), ParseFault("disconnect-after=1")}});
+      DriveSettings{.Faults = {ParseFault("no-reply"), ParseFault("disconnect-after=1")}});
   auto port = std::make_unique<VirtualSerialPort>(scheduler, drive);
   int closes = 0;
   Subscription closed = port->SubscribePortClose([&closes, &port] {
