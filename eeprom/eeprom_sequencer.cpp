@@ -115,7 +115,17 @@ bool EepromSequencer::Begin(std::uint8_t operation, std::deque<Step> steps,
   for (const EepromItem& item : EepromItems()) steps.push_back({&item, kEepromRead, 0});
   steps_ = std::move(steps);
   sentAny_ = false;
+  heardAny_ = false;
+  silentSteps_ = 0;
   phase_ = Phase::Running;
+  // Opened now, not at the first send: a close notice still on its way from an
+  // earlier, deliberate close must find the port open and be no news.
+  try {
+    if (!port_.IsOpen()) port_.Open();
+  } catch (const PortError& error) {
+    End(error.what());
+    return true;
+  }
   try {
     engine_.Restart(port_.Baud() > 0 ? port_.Baud() : 19200, exchange_, now);
   } catch (const std::invalid_argument& error) {
@@ -160,22 +170,34 @@ void EepromSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microse
       End(sentAny_ ? "The port failed while " + Doing(step) + ": " + outcome->Reason
                    : outcome->Reason);
       return;
-    case ExchangeStatus::Failed:
+    case ExchangeStatus::Failed: {
       sentAny_ = true;
-      Finish(std::nullopt,
-             outcome->Reason + (outcome->Attempts > 1
-                                    ? " after " + std::to_string(outcome->Attempts) + " attempts"
-                                    : std::string()),
-             now);
+      heardAny_ = heardAny_ || !outcome->LastReceived.empty();
+      const std::string problem =
+          outcome->Reason + (outcome->Attempts > 1
+                                 ? " after " + std::to_string(outcome->Attempts) + " attempts"
+                                 : std::string());
+      if (!heardAny_ && ++silentSteps_ >= kSilentStepsToGiveUp) {
+        // Not a byte since the sequence began: no module is listening, and
+        // every further item would wait out its attempts for nothing.
+        const std::string last = Doing(step);
+        Finish(std::nullopt, problem, now, false);
+        GiveUpSilent("(" + problem + " while " + last + ")");
+        return;
+      }
+      Finish(std::nullopt, problem, now);
       return;
+    }
     case ExchangeStatus::Exception: {
       sentAny_ = true;
+      heardAny_ = true;
       const std::uint8_t code = *outcome->Reply.exceptionCode;
       Finish(std::nullopt, "exception " + Hex2(code) + " (" + ExceptionCodeText(code) + ")", now);
       return;
     }
     case ExchangeStatus::Reply:
       sentAny_ = true;
+      heardAny_ = true;
       Finish(step.Function == kEepromRead ? std::optional<std::uint16_t>(
                                                 outcome->Reply.registers.at(0))
                                           : std::optional<std::uint16_t>(step.Value),
@@ -185,7 +207,7 @@ void EepromSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microse
 }
 
 void EepromSequencer::Finish(std::optional<std::uint16_t> value, std::string problem,
-                             microseconds now) {
+                             microseconds now, bool goOn) {
   const Step step = steps_.front();
   steps_.pop_front();
   const auto row = static_cast<std::size_t>(step.Item->Row);
@@ -198,12 +220,31 @@ void EepromSequencer::Finish(std::optional<std::uint16_t> value, std::string pro
     report_.Problems.push_back(name + ": writing " + EepromValueText(step.Value) +
                                " was not confirmed: " + problem);
   }
+  if (!goOn) return;
   if (steps_.empty()) {
     EndRead();
     return;
   }
   if (steps_.front().Function == kEepromRead) operation_ = kEepromRead;
   Submit(now);
+}
+
+void EepromSequencer::GiveUpSilent(const std::string& problem) {
+  // Every item would wait out every attempt for nothing: each says why instead.
+  const std::string why = "not tried: the module did not answer " + problem;
+  while (!steps_.empty()) {
+    const Step step = steps_.front();
+    steps_.pop_front();
+    const auto row = static_cast<std::size_t>(step.Item->Row);
+    if (step.Function == kEepromRead) {
+      if (values_[row].Problem.empty()) values_[row] = {std::nullopt, why};
+    } else {
+      report_.Problems.push_back(std::string(step.Item->Name) + ": writing " +
+                                 EepromValueText(step.Value) + " was not confirmed: " + why);
+    }
+  }
+  operation_ = kEepromRead;
+  EndRead();
 }
 
 void EepromSequencer::EndRead() {

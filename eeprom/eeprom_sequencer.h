@@ -129,8 +129,11 @@ class EepromSequencer {
              std::chrono::microseconds now);
   void Submit(std::chrono::microseconds now);
   void Use(const std::optional<ExchangeOutcome>& outcome, std::chrono::microseconds now);
+  // Records the front step's result and, unless goOn is false, starts the next.
   void Finish(std::optional<std::uint16_t> value, std::string problem,
-              std::chrono::microseconds now);
+              std::chrono::microseconds now, bool goOn = true);
+  // The module answered nothing at all: the remaining steps end untried.
+  void GiveUpSilent(const std::string& problem);
   void EndRead();
   void End(std::string portProblem);
   // "reading data_in[3]", "writing dlen_in": for messages.
@@ -145,6 +148,11 @@ class EepromSequencer {
   Phase phase_ = Phase::Idle;
   std::uint8_t operation_ = kEepromRead;
   std::deque<Step> steps_;  // the front one is under way
+  bool heardAny_ = false;  // the module has answered something in this sequence
+  // Steps that got nothing at all, while nothing was ever heard; at this many
+  // the sequence takes it that no module is there.
+  static constexpr int kSilentStepsToGiveUp = 2;
+  int silentSteps_ = 0;
   bool sentAny_ = false;  // this sequence has put a request on the line
 
   // By row: what this sequence read, the values it wrote, and the last

@@ -65,7 +65,7 @@ void ExchangeEngine::Restart(int baud, const ExchangeSettings& settings, microse
   // What an earlier, stopped conversation still has on the line is waited out.
   quietAt_ = std::max(quietAt_, now);
   lateUntil_ = std::max(lateUntil_, now);
-  unanswered_ = 0;
+  unanswered_.clear();
   turnaround_ = microseconds(0);
 }
 
@@ -85,7 +85,6 @@ std::optional<ExchangeOutcome> ExchangeEngine::Submit(Transaction transaction, m
   attempts_ = 0;
   timedOut_ = false;
   phase_ = Phase::SendDue;
-  if (now >= lateUntil_) unanswered_ = 0;  // what did not come by now counts as lost
   // After the line has fallen quiet, and once an unanswered request's reply
   // can no longer come: it would be taken for this one's.
   sendNotBefore_ = std::max(quietAt_, lateUntil_);
@@ -94,6 +93,8 @@ std::optional<ExchangeOutcome> ExchangeEngine::Submit(Transaction transaction, m
 }
 
 std::optional<ExchangeOutcome> ExchangeEngine::Send(microseconds now) {
+  // Replies that did not come within their wait count as lost from now on.
+  if (now >= lateUntil_) unanswered_.clear();
   received_.clear();
   failure_.clear();
   echoStripped_ = false;
@@ -128,13 +129,15 @@ std::optional<ExchangeOutcome> ExchangeEngine::OnReceived(std::span<const std::u
       // Nothing asked for these: a reply that came after its time-out, or the
       // rest of a spoiled one. The next request waits for the line to be quiet.
       const bool late = now < lateUntil_;
-      if (late && startsBurst) {
-        // One of the unanswered attempts' replies came. The drive is evidently
-        // slower than the time-out: the others get twice as long to come; once
-        // all have come, the wait ends with the line's silence.
-        unanswered_ = std::max(0, unanswered_ - 1);
-        lateUntil_ = unanswered_ > 0 ? std::max(lateUntil_, now + 2 * settings_.ReplyTimeout)
-                                     : quietAt_;
+      if (late && startsBurst && !unanswered_.empty()) {
+        // The oldest unanswered attempt's reply came. The others may take as
+        // long again, whether the drive answers each in turn or all at once;
+        // once all have come, the wait ends with the line's silence.
+        const microseconds took = now - unanswered_.front();
+        unanswered_.pop_front();
+        lateUntil_ = unanswered_.empty()
+                         ? quietAt_
+                         : std::max(lateUntil_, now + took + settings_.ReplyTimeout / 2);
       } else if (late) {
         lateUntil_ = std::max(lateUntil_, quietAt_);
       }
@@ -182,10 +185,10 @@ bool ExchangeEngine::StripEcho(microseconds now) {
   if (received_.size() < request.size()) return true;  // may still become the echo
   if (!readsRegisters) {
     // A write's reply repeats the request, so a copy of it is the echo only on a
-    // line known to echo, when a second copy follows, or when it came sooner
-    // than the drive could have heard the request and answered it.
-    const bool tooSoon = now < sentAt_ + modbus_timing::WireTime(2 * request.size(), baud_);
-    if (!echoSeen_ && !tooSoon && received_.size() < 2 * request.size()) {
+    // line known to echo (a read has shown it) or when a second copy follows at
+    // once. A write's echo taken for its answer is caught by the read-back that
+    // ends every write.
+    if (!echoSeen_ && received_.size() < 2 * request.size()) {
       echoStripped_ = true;
       return false;
     }
@@ -247,9 +250,13 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
     Log(TrafficDirection::Reply, std::span(received_).subspan(decoded.length),
         "after the reply (ignored)", now);
   }
-  if (unanswered_ > 0) {
-    // An attempt went unanswered and may still be answered.
-    lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout);
+  if (!unanswered_.empty()) {
+    // This may be the oldest unanswered attempt's reply, the same request's:
+    // then the attempt just sent is still to be answered, and may take as long.
+    const microseconds took = now - unanswered_.front();
+    unanswered_.pop_front();
+    unanswered_.push_back(sentAt_);
+    lateUntil_ = std::max(lateUntil_, now + took + settings_.ReplyTimeout / 2);
   }
   if (!timedOut_) {
     // The drive's own time to answer, smoothed: what the estimates go by.
@@ -276,7 +283,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Tick(microseconds now) {
                      : "incomplete reply (" + std::to_string(received_.size()) + " bytes)";
       Log(TrafficDirection::Reply, received_, received_.empty() ? "timeout" : failure_, now);
       timedOut_ = true;
-      ++unanswered_;
+      unanswered_.push_back(sentAt_);
       lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout);
       return Retry(now);
     }
@@ -337,6 +344,11 @@ void ExchangeEngine::Abort() {
                                           settings_.ReplyTimeout);
   }
   phase_ = Phase::Idle;
+}
+
+void ExchangeEngine::ForgetLateReplies() {
+  unanswered_.clear();
+  lateUntil_ = quietAt_;
 }
 
 void ExchangeEngine::Log(TrafficDirection direction, std::span<const std::uint8_t> bytes,

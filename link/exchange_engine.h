@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,6 +88,9 @@ class ExchangeEngine {
 
   // Drops the running transaction; what it still receives is logged and ignored.
   void Abort();
+  // Stops waiting for replies to earlier, unanswered requests: for a caller
+  // whose next request is one that any such reply answers just as well.
+  void ForgetLateReplies();
   bool Busy() const { return phase_ != Phase::Idle; }
 
   int Baud() const { return baud_; }
@@ -137,8 +141,9 @@ class ExchangeEngine {
   // A request that went unanswered may still be answered until then: bytes
   // until then are its late reply, and the next request waits.
   std::chrono::microseconds lateUntil_{0};
-  // Attempts that timed out and whose late replies have not come yet.
-  int unanswered_ = 0;
+  // When the attempts went out whose replies may still come, oldest first:
+  // those that timed out, and the one a late reply to an older one answered.
+  std::deque<std::chrono::microseconds> unanswered_;
   // Measured pace: the time from each send to its valid reply.
   std::chrono::microseconds turnaround_{0};
 };

@@ -1,5 +1,7 @@
 #include "link/link_check.h"
 
+#include <algorithm>
+
 #include "link/frames.h"
 #include "link/modbus_timing.h"
 #include "link/rtu_reply.h"
@@ -66,32 +68,59 @@ void LinkCheck::Start(std::chrono::microseconds now) {
   port_.Open();
   engine_.Abort();
   engine_.Restart(port_.Baud() > 0 ? port_.Baud() : 19200, settings_, now);
+  // An earlier test's late answer answers this one just as well: every test
+  // asks the same.
+  engine_.ForgetLateReplies();
   const CompletedFrame frame = CompleteFrame(kLinkCheckFrame);
-  const auto outcome =
-      engine_.Submit({frame.bytes, ExpectedReply::ReadRegisters(2), "link test"}, now);
+  request_ = frame.bytes;
+  late_.clear();
+  const auto outcome = engine_.Submit({request_, ExpectedReply::ReadRegisters(2), "link test"}, now);
   if (outcome && outcome->Status == ExchangeStatus::PortFailed) throw PortError(outcome->Reason);
-  running_ = true;
+  state_ = State::Running;
 }
 
 std::optional<LinkCheckOutcome> LinkCheck::OnReceived(std::span<const std::uint8_t> bytes,
                                                       std::chrono::microseconds now) {
-  if (!running_) return std::nullopt;
+  if (state_ == State::TimedOut) {
+    engine_.OnReceived(bytes, now);  // the line's history: for the traffic log
+    late_.insert(late_.end(), bytes.begin(), bytes.end());
+    return JudgeLate();
+  }
+  if (state_ != State::Running) return std::nullopt;
   return Judge(engine_.OnReceived(bytes, now));
 }
 
+std::optional<LinkCheckOutcome> LinkCheck::JudgeLate() {
+  std::span<const std::uint8_t> reply = late_;
+  // An adapter's echo of the request comes first.
+  const std::size_t n = std::min(reply.size(), request_.size());
+  if (n > 0 && std::equal(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(n),
+                          request_.begin())) {
+    if (reply.size() <= request_.size()) return std::nullopt;
+    reply = reply.subspan(request_.size());
+  }
+  const RtuReply decoded = DecodeReply(reply, ExpectedReply::ReadRegisters(2));
+  if (decoded.status == ReplyStatus::NeedMore) return std::nullopt;
+  state_ = State::Decided;
+  if (decoded.status == ReplyStatus::Invalid) return std::nullopt;  // failed already; no news
+  return LinkCheckOutcome{true, true, "The drive answered, but only after the time-out."};
+}
+
 std::optional<LinkCheckOutcome> LinkCheck::Tick(std::chrono::microseconds now) {
-  if (!running_) return std::nullopt;
+  if (state_ != State::Running) return std::nullopt;
   return Judge(engine_.Tick(now));
 }
 
 std::optional<std::chrono::microseconds> LinkCheck::NextDue() const {
-  if (!running_) return std::nullopt;
+  if (state_ != State::Running) return std::nullopt;
   return engine_.NextDue();
 }
 
 std::optional<LinkCheckOutcome> LinkCheck::Judge(const std::optional<ExchangeOutcome>& outcome) {
   if (!outcome) return std::nullopt;
-  running_ = false;
+  state_ = outcome->Status == ExchangeStatus::Failed && outcome->Reason == "no reply"
+               ? State::TimedOut
+               : State::Decided;
   switch (outcome->Status) {
     case ExchangeStatus::Reply:
     case ExchangeStatus::Exception:

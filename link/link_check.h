@@ -38,7 +38,9 @@ class LinkCheck {
   // PortError, in which case nothing was sent and the previous outcome stands.
   void Start(std::chrono::microseconds now);
 
-  // Bytes received on the port. Returns the outcome when they decide the test.
+  // Bytes received on the port. Returns the outcome when they decide the test;
+  // after a test failed for want of a reply, a whole answer still passes it,
+  // marked late.
   std::optional<LinkCheckOutcome> OnReceived(std::span<const std::uint8_t> bytes,
                                              std::chrono::microseconds now);
   // Call when NextDue comes: sends a repeat, or fails the test once every
@@ -46,17 +48,23 @@ class LinkCheck {
   std::optional<LinkCheckOutcome> Tick(std::chrono::microseconds now);
   std::optional<std::chrono::microseconds> NextDue() const;
 
-  bool Running() const { return running_; }
+  bool Running() const { return state_ == State::Running; }
   const TrafficLog& Traffic() const { return engine_.Traffic(); }
 
  private:
+  enum class State { Idle, Running, TimedOut, Decided };
+
   std::optional<LinkCheckOutcome> Judge(const std::optional<ExchangeOutcome>& outcome);
+  // After a failed test: whether what came since is the drive's answer after all.
+  std::optional<LinkCheckOutcome> JudgeLate();
 
   SerialPort& port_;
   PortLine line_;
   ExchangeEngine engine_;
   ExchangeSettings settings_;
-  bool running_ = false;
+  State state_ = State::Idle;
+  std::vector<std::uint8_t> request_;
+  std::vector<std::uint8_t> late_;  // received after the test failed for want of a reply
 };
 
 // "1 s", "250 ms", "1.5 s": a time-out as the user set it.

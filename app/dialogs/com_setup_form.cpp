@@ -267,7 +267,8 @@ void TComSetupForm::Timer1Timer() {
   }
 }
 
-std::chrono::microseconds TComSetupForm::Now() {
+std::chrono::microseconds TComSetupForm::Now() const {
+  if (Clock) return Clock();
   return std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
 }

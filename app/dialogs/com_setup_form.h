@@ -44,6 +44,9 @@ class TComSetupForm : public QDialog {
 
   // Posted by Go when the dialog closes: the main window's Start.
   void SetStartHandler(std::function<void()> start) { start_ = std::move(start); }
+  // The monotonic time the link test measures its waits by: the system's
+  // steady clock unless a test gives its own.
+  std::function<std::chrono::microseconds()> Clock;
 
   // Extra port names offered after "1".."9" (the system's own ports); "virtual"
   // always comes last.
@@ -85,7 +88,7 @@ class TComSetupForm : public QDialog {
   void ShowStatus(const QString& text, bool problem);
   void ApplyOutcome(const LinkCheckOutcome& outcome);
   void ArmTimer1();
-  static std::chrono::microseconds Now();
+  std::chrono::microseconds Now() const;
 
   ComSetupPorts ports_;
   AppState& state_;

@@ -34,6 +34,15 @@ class ComSetupFormTest : public ::testing::Test {
  protected:
   ComSetupFormTest() : mainPort(scheduler), ownPort(scheduler), eepromPort(scheduler) {
     form.SetStartHandler([this] { ++startCalls; });
+    form.Clock = [this] { return scheduler.Now(); };
+  }
+  // The reply time-out passes for every attempt the test makes, on the clock
+  // the dialog measures by.
+  void TimeOut() {
+    for (int attempt = 0; attempt <= state.Exchange().Retries; ++attempt) {
+      scheduler.AdvanceBy(state.Exchange().ReplyTimeout + std::chrono::milliseconds(10));
+      form.Timer1Timer();
+    }
   }
 
   Lamps State() const {
@@ -43,6 +52,20 @@ class ComSetupFormTest : public ::testing::Test {
   void Answer(std::vector<std::uint8_t> bytes) {
     ownPort.Inject(std::move(bytes));
     scheduler.RunUntilIdle();
+  }
+  // Answers each attempt of the running test with bytes, letting the clock
+  // run by step after each, until the test is decided.
+  void AnswerEveryAttempt(const std::vector<std::uint8_t>& bytes,
+                          std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
+    std::size_t answered = ownPort.writes.size() - 1;  // the request just sent
+    for (int round = 0; round < 20 && !state.LinkTested() && !state.LinkFailed(); ++round) {
+      while (answered < ownPort.writes.size()) {
+        ++answered;
+        Answer(bytes);
+      }
+      scheduler.AdvanceBy(step);
+      form.Timer1Timer();
+    }
   }
   void ChooseBaud(const QString& text) {
     form.BaudComboBox()->setCurrentText(text);
@@ -110,7 +133,7 @@ TEST_F(ComSetupFormTest, TextThatIsNoRateIsRefusedAtTestAndNothingIsSent) {
 // explained the old failure goes with it.
 TEST_F(ComSetupFormTest, PuttingOutTheFailLampClearsItsMessage) {
   form.TestVrPowerButtonClick();
-  form.Timer1Timer();
+  TimeOut();
   ASSERT_TRUE(state.LinkFailed());
   ASSERT_FALSE(form.StatusLabel()->text().isEmpty());
   form.PutOutFailLamp();
@@ -128,13 +151,15 @@ TEST_F(ComSetupFormTest, LinkTestLampStates) {
   EXPECT_EQ(State(), (Lamps{false, false, false})) << "running";
   EXPECT_TRUE(form.Timer1().isActive());
 
-  form.Timer1Timer();  // a second without an answer
+  TimeOut();  // every attempt without an answer
+  EXPECT_EQ(ownPort.writes.size(), 3u) << "the request and its two repeats";
   EXPECT_EQ(State(), (Lamps{false, true, false})) << "failed";
   EXPECT_TRUE(form.StatusLabel()->text().startsWith("No reply within 1 s"));
 
   Answer(WithCrc("FF030400000000"));
   EXPECT_EQ(State(), (Lamps{true, true, true})) << "late reply after failure";
 
+  scheduler.AdvanceBy(std::chrono::milliseconds(500));  // the user reads the verdict
   form.TestVrPowerButtonClick();
   EXPECT_EQ(State(), (Lamps{false, false, true})) << "new test: lamps out, Go as before";
   Answer(WithCrc("FF030400330001"));
@@ -157,6 +182,8 @@ TEST_F(ComSetupFormTest, OnlyAWellFormedAnswerFromStationFfPasses) {
       {"echo of the request, then the reply", WithCrc("FF0321010002"), true, "answered"},
   };
   for (const auto& c : cases) {
+    scheduler.AdvanceBy(std::chrono::milliseconds(500));  // the user reads the verdict
+    const std::size_t before = ownPort.writes.size();
     form.TestVrPowerButtonClick();
     if (c.reply == WithCrc("FF0321010002")) {  // a converter that echoes what it sends
       Answer(c.reply);
@@ -166,8 +193,9 @@ TEST_F(ComSetupFormTest, OnlyAWellFormedAnswerFromStationFfPasses) {
       Answer({c.reply.begin(), c.reply.begin() + 3});
       EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << c.what;
       Answer({c.reply.begin() + 3, c.reply.end()});
-    } else if (!c.passes && c.reply.front() != 0xFF) {  // a foreign frame, byte by byte
-      for (std::uint8_t byte : c.reply) Answer({byte});
+    } else if (!c.passes) {  // every attempt meets the same
+      AnswerEveryAttempt(c.reply);
+      EXPECT_EQ(ownPort.writes.size() - before, 3u) << c.what << ": the request and two repeats";
     } else {
       Answer(c.reply);
     }
@@ -175,7 +203,7 @@ TEST_F(ComSetupFormTest, OnlyAWellFormedAnswerFromStationFfPasses) {
     EXPECT_EQ(form.FailAbLED()->IsChecked(), !c.passes) << c.what;
     EXPECT_TRUE(form.StatusLabel()->text().contains(c.message))
         << c.what << ": " << form.StatusLabel()->text().toStdString();
-    form.Timer1Timer();  // a time-out after the verdict changes nothing
+    TimeOut();  // a time-out after the verdict changes nothing
     EXPECT_EQ(form.SuccessAbLED()->IsChecked(), c.passes) << c.what;
   }
 }
@@ -190,7 +218,7 @@ TEST_F(ComSetupFormTest, IncompleteReplyOrOnlyAnEchoFailsAtTheTimeOut) {
     form.TestVrPowerButtonClick();
     Answer(c.bytes);
     EXPECT_EQ(State(), (Lamps{false, false, false})) << c.message;
-    form.Timer1Timer();
+    AnswerEveryAttempt(c.bytes, state.Exchange().ReplyTimeout + std::chrono::milliseconds(10));
     EXPECT_EQ(State(), (Lamps{false, true, false})) << c.message;
     EXPECT_TRUE(form.StatusLabel()->text().contains(c.message))
         << form.StatusLabel()->text().toStdString();
@@ -228,7 +256,7 @@ TEST_F(ComSetupFormTest, GoHandsOverOnlyAfterAPassedTest) {
   form.TestVrPowerButtonClick();
   Answer(WithCrc("FF030400000000"));
   form.TestVrPowerButtonClick();  // a later test fails
-  form.Timer1Timer();
+  TimeOut();
   ASSERT_TRUE(form.GoBitBtn()->isEnabled());
   form.GoBitBtnClick();
   EXPECT_EQ(startCalls, 0);

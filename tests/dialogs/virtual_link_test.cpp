@@ -60,11 +60,16 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
     auto drive = std::make_shared<sim::DriveModel>(sim::LoadBuiltinProfile(Profile()), c.settings);
     sim::VirtualSerialPort ownPort(scheduler, drive);
     TComSetupForm form({mainPort, ownPort, eepromPort}, state);
+    form.Clock = [this] { return scheduler.Now(); };
     form.BaudComboBox()->setCurrentText(QString::number(c.portBaud));
     form.TestVrPowerButtonClick();
     scheduler.RunUntilIdle();
     EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << c.what;
-    form.Timer1Timer();  // the second has passed, whatever came
+    // Every attempt's time-out passes, whatever came.
+    for (int attempt = 0; attempt <= state.Exchange().Retries; ++attempt) {
+      scheduler.AdvanceBy(state.Exchange().ReplyTimeout + std::chrono::milliseconds(50));
+      form.Timer1Timer();
+    }
     EXPECT_TRUE(form.FailAbLED()->IsChecked()) << c.what;
     EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << c.what;
     EXPECT_FALSE(form.StatusLabel()->text().isEmpty()) << c.what;

@@ -126,7 +126,7 @@ TEST(EepromCommand, BadUsageSendsNothingAndSaysWhat) {
   }
 }
 
-TEST(EepromCommand, ADriveThatDoesNotAnswerFailsEveryItem) {
+TEST(EepromCommand, ADriveThatDoesNotAnswerFailsEveryItemAfterTryingTwo) {
   // The virtual drive runs at 19200 baud and keeps quiet at another rate.
   const CommandRun run =
       Eeprom({"write", "--port", "virtual", "--baud", "38400", "--set", "dlen_in=4"});
@@ -135,8 +135,9 @@ TEST(EepromCommand, ADriveThatDoesNotAnswerFailsEveryItem) {
   for (const std::string& line : Lines(run.Out)) EXPECT_TRUE(line.ends_with("  ----")) << line;
   const auto problems = Lines(run.Err);
   ASSERT_EQ(problems.size(), 22u) << run.Err;
-  EXPECT_EQ(problems[0], "dlen_in: writing 0004 was not confirmed: no reply");
-  EXPECT_EQ(problems[1], "config_flag: could not be read: no reply");
+  EXPECT_EQ(problems[0], "dlen_in: writing 0004 was not confirmed: no reply after 3 attempts");
+  EXPECT_EQ(problems[1],
+            "config_flag: could not be read: no reply after 3 attempts");
 }
 
 TEST(EepromCommand, APortThatCannotOpenFailsWithItsName) {
@@ -147,8 +148,8 @@ TEST(EepromCommand, APortThatCannotOpenFailsWithItsName) {
 }
 
 TEST(EepromCommandOnAPty, ReadsTheDriveSimAndMarksAnItemItCouldNotRead) {
-  // Request 7 is the read of data_in[1].
-  fakes::SimProcess sim({"--profile", "qdr-w", "--fault", "bad-crc@7"});
+  // Every read of data_in[1], its repeats included.
+  fakes::SimProcess sim({"--profile", "qdr-w", "--fault", "bad-crc@03:7113"});
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
 
   const CommandRun faulty = Eeprom({"read", "--port", sim.Path().toStdString()});
@@ -157,10 +158,15 @@ TEST(EepromCommandOnAPty, ReadsTheDriveSimAndMarksAnItemItCouldNotRead) {
   ASSERT_EQ(lines.size(), 21u) << faulty.Out;
   EXPECT_EQ(lines[6], "data_in[1]     7113  ----");
   EXPECT_EQ(faulty.Out, Table({{"data_in[1]", "----"}}));
-  EXPECT_NE(faulty.Err.find("data_in[1]: could not be read: CRC"), std::string::npos) << faulty.Err;
+  EXPECT_NE(faulty.Err.find("data_in[1]: could not be read: bad CRC after 3 attempts"),
+            std::string::npos)
+      << faulty.Err;
 
-  // The fault was for one request only: the real program reads all 21.
-  const fakes::CliFinished cli = fakes::RunCorvaneCli({"eeprom", "read", "--port", sim.Path()});
+  // A fault on the first read of it only: a repeat cures it, and the real
+  // program reads all 21.
+  fakes::SimProcess once({"--profile", "qdr-w", "--fault", "bad-crc@03:7113#1"});
+  ASSERT_FALSE(once.Path().isEmpty()) << once.Error().toStdString();
+  const fakes::CliFinished cli = fakes::RunCorvaneCli({"eeprom", "read", "--port", once.Path()});
   ASSERT_TRUE(cli.Exited) << cli.Err;
   EXPECT_EQ(cli.Status, 0) << cli.Err;
   EXPECT_EQ(cli.Out, Table());

@@ -265,12 +265,13 @@ TEST_F(EepromFormTest, ClosingWhileASequenceRunsClosesThePortWhenItEnds) {
 
 class EepromFormFaultTest : public EepromFormTest {
  protected:
-  static sim::DriveSettings WrongStationOnTheEighthRead() {
+  // Every read of data_in[1] (register 7113), its repeats included.
+  static sim::DriveSettings WrongStationOnEveryReadOfDataIn1() {
     sim::DriveSettings settings;
-    settings.Faults.push_back(sim::ParseFault("wrong-station@7"));
+    settings.Faults.push_back(sim::ParseFault("wrong-station@03:7113"));
     return settings;
   }
-  EepromFormFaultTest() : EepromFormTest(WrongStationOnTheEighthRead()) {}
+  EepromFormFaultTest() : EepromFormTest(WrongStationOnEveryReadOfDataIn1()) {}
 };
 
 TEST_F(EepromFormFaultTest, AnUnreadableItemShowsItAndWhyTheOthersTheirValues) {
@@ -283,7 +284,7 @@ TEST_F(EepromFormFaultTest, AnUnreadableItemShowsItAndWhyTheOthersTheirValues) {
         << item.Name;
   }
   EXPECT_EQ(Cell(8, kCurrent)->text(), "----");
-  EXPECT_TRUE(Cell(8, kCurrent)->toolTip().contains("station 01"))
+  EXPECT_TRUE(Cell(8, kCurrent)->toolTip().contains("wrong station after 3 attempts"))
       << Cell(8, kCurrent)->toolTip().toStdString();
   EXPECT_TRUE(form.Memo1->toPlainText().contains("data_in[1]: could not be read"));
   EXPECT_TRUE(messages.isEmpty()) << "an unreadable item is shown, not a message box";

@@ -237,31 +237,26 @@ TEST(EepromSequence, APortLostPartWayEndsTheSequenceNamingTheItemUnderWay) {
   EXPECT_TRUE(rig.view.reports[2].Ok()) << rig.view.reports[2].PortProblem;
 }
 
-TEST(EepromSequence, AnAnswerThatComesAfterGarbageIsNotTakenForTheNextItem) {
+TEST(EepromSequence, NoiseBeforeAnAnswerIsSetAsideAndEveryItemGetsItsOwnValue) {
   // The tail of some other frame, then, a few milliseconds later, the real
-  // answer to the first read: the second item must get its own value.
+  // answer to the first read: the first item gets it, the second its own.
   FakeRig rig;
   ASSERT_TRUE(rig.sequencer.StartRead(rig.scheduler.Now()));
   const auto firstReply = rig.drive.Handle(rig.port.writes.at(0)).Bytes;
   rig.answered = 1;
   rig.port.Inject({0x20, 0x05, 0xEB, 0x30});
-  for (int k = 0; k < 5; ++k) {
-    rig.scheduler.AdvanceBy(1ms);
-    rig.sequencer.Tick(rig.scheduler.Now());
-  }
+  rig.scheduler.AdvanceBy(1ms);
   rig.port.Inject(firstReply);
   rig.Run();
 
   ASSERT_EQ(rig.view.reports.size(), 1u);
-  const EepromItem& first = EepromItems()[0];
-  EXPECT_FALSE(rig.sequencer.CurrentValue(first.Row).Value.has_value());
+  EXPECT_TRUE(rig.view.reports[0].Ok()) << ::testing::PrintToString(rig.view.reports[0].Problems);
+  EXPECT_EQ(rig.port.writes.size(), 21u) << "no repeat was needed";
   for (const EepromItem& item : EepromItems()) {
-    if (item.Row == first.Row) continue;
     EXPECT_EQ(rig.sequencer.CurrentValue(item.Row).Value,
               rig.drive.Registers().Value(item.Register))
         << item.Name;
   }
-  EXPECT_EQ(rig.view.reports[0].Problems.size(), 1u);
 }
 
 TEST(EepromSequence, TheSequenceWaitsForTheWholeReplyAndTheLineToFallQuiet) {

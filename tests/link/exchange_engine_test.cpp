@@ -253,21 +253,35 @@ TEST(ExchangeEngine, EveryUnansweredAttemptsLateReplyIsWaitedOut) {
 }
 
 // A write's reply repeats the request, so an echoing adapter's copy is told
-// apart by the line's history, a second copy, or arriving too soon.
-TEST(ExchangeEngine, AWritesEchoIsNotTakenForItsReply) {
+// apart by the line's history (a read showed the echo) or by a second copy in
+// the same chunk.
+TEST(ExchangeEngine, AWritesEchoIsNotTakenForItsReplyOnALineKnownToEcho) {
   const Bytes write = CompleteFrame("FF0671100004").bytes;
   const Transaction transaction{write, ExpectedReply::WriteRegister(0x7110, 0x0004), "dlen_in"};
   EngineRig rig(19200);
-  int replies = 0;
+  rig.onSend = [&](int) {
+    rig.Deliver(mt::WireTime(8, 19200), kRequest);  // the echo of the read
+    rig.Answer(ReadReply());
+  };
+  ASSERT_TRUE(rig.Read()->Ok());
   rig.onSend = [&](int) {
     rig.Deliver(mt::WireTime(8, 19200), write);  // the echo, as the request leaves
     rig.Answer(write, 30ms);                      // the module's answer
-    ++replies;
   };
   const auto outcome = rig.Exchange(transaction);
   ASSERT_TRUE(outcome && outcome->Ok());
   EXPECT_EQ(outcome->Attempts, 1);
   EXPECT_TRUE(rig.due.empty()) << "the answer itself ended the exchange, not the echo";
+
+  EngineRig fresh(19200);
+  fresh.onSend = [&](int) {
+    Bytes both = write;
+    both.insert(both.end(), write.begin(), write.end());
+    fresh.Answer(both);
+  };
+  const auto twice = fresh.Exchange(transaction);
+  ASSERT_TRUE(twice && twice->Ok());
+  EXPECT_EQ(fresh.engine.Traffic().Entries().size(), 3u) << "sent, echo, reply";
 }
 
 TEST(ExchangeEngine, APortThatFailsEndsTheExchangeWithItsMessage) {
