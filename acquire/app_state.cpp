@@ -26,7 +26,8 @@ void AppState::SetBaud(int baud) {
 }
 
 void AppState::SetExchange(const ExchangeSettings& settings) {
-  if (settings.ReplyTimeout.count() < 1 || settings.ReplyTimeout > modbus_timing::kMaxReplyTimeout) {
+  if (settings.ReplyTimeout.count() < 1 ||
+      settings.ReplyTimeout > modbus_timing::kMaxReplyTimeout) {
     throw std::invalid_argument("The reply time-out must be 1 to " +
                                 std::to_string(modbus_timing::kMaxReplyTimeout.count()) +
                                 " ms, not " + std::to_string(settings.ReplyTimeout.count()));

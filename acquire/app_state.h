@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/drive_family.h"
-#include "link/exchange_engine.h"
 #include "base/subscription.h"
+#include "link/exchange_engine.h"
 #include "link/modbus_timing.h"
 
 namespace corvane {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "acquire/drive_profiles.h"
-#include "link/traffic_log.h"
 #include "base/drive_family.h"
 #include "eds/group_table.h"
 #include "link/exchange_engine.h"
 #include "link/rtu_reply.h"
+#include "link/traffic_log.h"
 
 namespace corvane {
 

@@ -61,10 +61,10 @@ void ReadOutSequencer::StepGroupSizes(const ReplyBuffer* frame) {
   }
   if (sizedGroupCount_ < groupCount) {
     const std::uint32_t group = sizedGroupCount_;
-    next_ = Request{{CompleteFrame(GroupSizeRequest(groupCount, group)).bytes,
-                     ExpectedReply::ReadRegisters(kGroupSizeRegisters),
-                     "group size " + std::to_string(group)},
-                    "while reading the size of group " + std::to_string(group)};
+    next_ = Request{
+        {CompleteFrame(GroupSizeRequest(groupCount, group)).bytes,
+         ExpectedReply::ReadRegisters(kGroupSizeRegisters), "group size " + std::to_string(group)},
+        "while reading the size of group " + std::to_string(group)};
     ++sizedGroupCount_;
     return;
   }

@@ -35,8 +35,8 @@ struct MainFormHooks {
   std::function<void()> ShowComSetupForStart;  // Start without a passed link test
   std::function<void()> Start;                 // "Start" after the link check: the read-out
   std::function<void()> Save;                  // File, Save and the Save button
-  std::function<void()> RecomposeEds;    // Tools, "Recompose EDS"
-  std::function<void()> SaveTrafficLog;  // Tools, "Save Traffic Log..."
+  std::function<void()> RecomposeEds;          // Tools, "Recompose EDS"
+  std::function<void()> SaveTrafficLog;        // Tools, "Save Traffic Log..."
   // Before Start clears the EDS text: false keeps it (the user did not agree).
   std::function<bool()> MayDiscardEds;
   // Before the window closes: false keeps it open.

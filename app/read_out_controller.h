@@ -15,8 +15,8 @@
 
 #include "acquire/app_state.h"
 #include "acquire/read_out_sequencer.h"
-#include "eds/eds_completion.h"
 #include "app/progress_window.h"
+#include "eds/eds_completion.h"
 
 namespace corvane {
 

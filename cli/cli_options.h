@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "acquire/read_out_sequencer.h"
-#include "link/exchange_engine.h"
 #include "base/drive_family.h"
+#include "link/exchange_engine.h"
 
 namespace corvane {
 

@@ -1,18 +1,18 @@
 #pragma once
 // A whole read-out without a window, in the order the window runs it: the link
 // test, Start's reset, the sequencer paced by the port's data and a timer armed
-// for when it is next due, then the completion's part that needs no one at the screen (range pass, EDS
-// composition). What the window's Save would write is EdsFileBytes(EdsText).
+// for when it is next due, then the completion's part that needs no one at the screen (range pass,
+// EDS composition). What the window's Save would write is EdsFileBytes(EdsText).
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "acquire/read_out_sequencer.h"
-#include "link/traffic_log.h"
 #include "base/drive_family.h"
 #include "eds/eds_writer.h"
 #include "eds/range_check.h"
+#include "link/traffic_log.h"
 
 namespace corvane {
 

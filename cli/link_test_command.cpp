@@ -25,8 +25,8 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   int baud = 19200;
   ExchangeSettings exchange;
   try {
-    const ParsedOptions options = ParseOptions(
-        args, {{"port"}, {"baud"}, {"timeout"}, {"retries"}, {"help", false}});
+    const ParsedOptions options =
+        ParseOptions(args, {{"port"}, {"baud"}, {"timeout"}, {"retries"}, {"help", false}});
     if (options.Has("help")) {
       out << kLinkTestUsage;
       return 0;

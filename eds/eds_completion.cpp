@@ -8,9 +8,9 @@ EdsCompletion CompleteEds(EdsDocument& document, DriveFamily family,
                           const RangeCorrection& correct) {
   EdsCompletion result;
   document.TablesComplete = true;
-  result.OutOfRange = RunRangePass(
-      document.ParamTable, document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName),
-      family);
+  result.OutOfRange =
+      RunRangePass(document.ParamTable,
+                   document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), family);
   if (!result.OutOfRange.empty() && correct) {
     std::vector<RangeRow> rows = result.OutOfRange;
     correct(rows);

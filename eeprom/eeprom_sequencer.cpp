@@ -198,9 +198,9 @@ void EepromSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microse
     case ExchangeStatus::Reply:
       sentAny_ = true;
       heardAny_ = true;
-      Finish(step.Function == kEepromRead ? std::optional<std::uint16_t>(
-                                                outcome->Reply.registers.at(0))
-                                          : std::optional<std::uint16_t>(step.Value),
+      Finish(step.Function == kEepromRead
+                 ? std::optional<std::uint16_t>(outcome->Reply.registers.at(0))
+                 : std::optional<std::uint16_t>(step.Value),
              {}, now);
       return;
   }

@@ -148,7 +148,7 @@ class EepromSequencer {
   Phase phase_ = Phase::Idle;
   std::uint8_t operation_ = kEepromRead;
   std::deque<Step> steps_;  // the front one is under way
-  bool heardAny_ = false;  // the module has answered something in this sequence
+  bool heardAny_ = false;   // the module has answered something in this sequence
   // Steps that got nothing at all, while nothing was ever heard; at this many
   // the sequence takes it that no module is there.
   static constexpr int kSilentStepsToGiveUp = 2;

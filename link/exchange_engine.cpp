@@ -47,7 +47,8 @@ std::optional<std::size_t> ValidReplyAfterNoise(std::span<const std::uint8_t> by
 }  // namespace
 
 void ExchangeEngine::Restart(int baud, const ExchangeSettings& settings, microseconds now) {
-  if (baud <= 0) throw std::invalid_argument("The line needs a baud rate, not " + std::to_string(baud));
+  if (baud <= 0)
+    throw std::invalid_argument("The line needs a baud rate, not " + std::to_string(baud));
   if (settings.ReplyTimeout.count() <= 0 || settings.Retries < 0) {
     throw std::invalid_argument("The reply time-out must be positive and the retries not negative");
   }
@@ -66,6 +67,7 @@ void ExchangeEngine::Restart(int baud, const ExchangeSettings& settings, microse
   quietAt_ = std::max(quietAt_, now);
   lateUntil_ = std::max(lateUntil_, now);
   unanswered_.clear();
+  strayRemaining_ = 0;
   turnaround_ = microseconds(0);
 }
 
@@ -121,7 +123,6 @@ std::optional<ExchangeOutcome> ExchangeEngine::Send(microseconds now) {
 std::optional<ExchangeOutcome> ExchangeEngine::OnReceived(std::span<const std::uint8_t> bytes,
                                                           microseconds now) {
   if (bytes.empty()) return std::nullopt;
-  const bool startsBurst = now >= quietAt_;  // the line was quiet before these
   quietAt_ = now + modbus_timing::FrameSilence(baud_);
   switch (phase_) {
     case Phase::Idle:
@@ -129,22 +130,11 @@ std::optional<ExchangeOutcome> ExchangeEngine::OnReceived(std::span<const std::u
       // Nothing asked for these: a reply that came after its time-out, or the
       // rest of a spoiled one. The next request waits for the line to be quiet.
       const bool late = now < lateUntil_;
-      if (late && startsBurst && !unanswered_.empty()) {
-        // The oldest unanswered attempt's reply came. The others may take as
-        // long again, whether the drive answers each in turn or all at once;
-        // once all have come, the wait ends with the line's silence.
-        const microseconds took = now - unanswered_.front();
-        unanswered_.pop_front();
-        lateUntil_ = unanswered_.empty()
-                         ? quietAt_
-                         : std::max(lateUntil_, now + took + settings_.ReplyTimeout / 2);
-      } else if (late) {
-        lateUntil_ = std::max(lateUntil_, quietAt_);
-      }
+      TakeStray(bytes, now);
       Log(TrafficDirection::Reply, bytes, late ? "late (ignored)" : "ignored", now);
       if (phase_ == Phase::SendDue) {
-        sendNotBefore_ = attempts_ == 0 ? std::max(quietAt_, lateUntil_)
-                                        : std::max(sendNotBefore_, quietAt_);
+        sendNotBefore_ =
+            attempts_ == 0 ? std::max(quietAt_, lateUntil_) : std::max(sendNotBefore_, quietAt_);
       }
       return std::nullopt;
     }
@@ -165,6 +155,42 @@ std::optional<ExchangeOutcome> ExchangeEngine::OnReceived(std::span<const std::u
     }
   }
   return std::nullopt;
+}
+
+std::size_t ExchangeEngine::AnnouncedLength(std::span<const std::uint8_t> start) const {
+  if (start.size() >= 2 && (start[1] & kExceptionFlag) != 0) return 5;
+  if (start.size() >= 3 && start[1] == kReadHoldingRegisters) return 5u + start[2];
+  if (start.size() >= 2 && start[1] == kWriteSingleRegister) return 8;
+  if (start.size() < 3) return ReplyLength();  // most likely a reply like the last one asked for
+  return 0;                                    // no frame we know: noise
+}
+
+void ExchangeEngine::TakeStray(std::span<const std::uint8_t> bytes, microseconds now) {
+  // First the rest of a frame already under way, then perhaps a new one.
+  const std::size_t taken = std::min(bytes.size(), strayRemaining_);
+  strayRemaining_ -= taken;
+  bytes = bytes.subspan(taken);
+  if (!bytes.empty()) {
+    if (now < lateUntil_ && !unanswered_.empty()) {
+      // The oldest unanswered attempt's reply has begun. The others may take
+      // as long again, whether the drive answers each in turn or all at once.
+      const microseconds took = now - unanswered_.front();
+      unanswered_.pop_front();
+      if (!unanswered_.empty()) {
+        lateUntil_ = std::max(lateUntil_, now + took + settings_.ReplyTimeout / 2);
+      }
+    }
+    const std::size_t length = AnnouncedLength(bytes);
+    strayRemaining_ = length > bytes.size() ? length - bytes.size() : 0;
+  }
+  if (strayRemaining_ > 0) {
+    // The frame's rest is still on the line, however its bytes are handed over.
+    lateUntil_ = std::max(
+        lateUntil_, now + modbus_timing::WireTime(strayRemaining_, baud_) + settings_.ReplyTimeout);
+  } else if (unanswered_.empty()) {
+    // Nothing more is due: the line's silence is all there is to wait for.
+    lateUntil_ = quietAt_;
+  }
 }
 
 bool ExchangeEngine::StripEcho(microseconds now) {
@@ -193,7 +219,8 @@ bool ExchangeEngine::StripEcho(microseconds now) {
       return false;
     }
   }
-  received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(request.size()));
+  received_.erase(received_.begin(),
+                  received_.begin() + static_cast<std::ptrdiff_t>(request.size()));
   echoStripped_ = true;
   echoEmpty_ = received_.empty();
   if (!echoSeen_) {
@@ -225,12 +252,12 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
       failure_ = InvalidReason(received_, transaction_.Expected);
       phase_ = Phase::Draining;
       {
-        const std::size_t announced = received_.size() >= 3 && received_[1] == kReadHoldingRegisters
-                                          ? 5u + received_[2]
-                                          : 0u;
+        const std::size_t announced =
+            received_.size() >= 3 && received_[1] == kReadHoldingRegisters ? 5u + received_[2] : 0u;
         const std::size_t length = std::max(ReplyLength(), announced);
         const std::size_t rest = length > received_.size() ? length - received_.size() : 0u;
-        drainUntil_ = now + modbus_timing::WireTime(rest, baud_) + modbus_timing::FrameSilence(baud_);
+        drainUntil_ =
+            now + modbus_timing::WireTime(rest, baud_) + modbus_timing::FrameSilence(baud_);
       }
       return std::nullopt;
     case ReplyStatus::Complete:
@@ -247,8 +274,9 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
                             : std::string("ok"),
       now);
   if (received_.size() > decoded.length) {
-    Log(TrafficDirection::Reply, std::span(received_).subspan(decoded.length),
-        "after the reply (ignored)", now);
+    const auto tail = std::span(received_).subspan(decoded.length);
+    Log(TrafficDirection::Reply, tail, "after the reply (ignored)", now);
+    TakeStray(tail, now);
   }
   if (!unanswered_.empty()) {
     // This may be the oldest unanswered attempt's reply, the same request's:
@@ -338,22 +366,26 @@ std::optional<ExchangeOutcome> ExchangeEngine::Finish(ExchangeOutcome outcome) {
 void ExchangeEngine::Abort() {
   if (phase_ == Phase::Awaiting || phase_ == Phase::Draining) {
     // The drive may still answer what was sent; that must not answer the next.
-    lateUntil_ = std::max(lateUntil_, sentAt_ +
-                                          modbus_timing::WireTime(
-                                              transaction_.Request.size() + ReplyLength(), baud_) +
-                                          settings_.ReplyTimeout);
+    lateUntil_ = std::max(
+        lateUntil_,
+        sentAt_ + modbus_timing::WireTime(transaction_.Request.size() + ReplyLength(), baud_) +
+            settings_.ReplyTimeout);
   }
   phase_ = Phase::Idle;
 }
 
 void ExchangeEngine::ForgetLateReplies() {
   unanswered_.clear();
+  strayRemaining_ = 0;
   lateUntil_ = quietAt_;
 }
 
 void ExchangeEngine::Log(TrafficDirection direction, std::span<const std::uint8_t> bytes,
                          std::string result, microseconds now) {
-  traffic_.Add({now - origin_, direction, {bytes.begin(), bytes.end()}, transaction_.Step,
+  traffic_.Add({now - origin_,
+                direction,
+                {bytes.begin(), bytes.end()},
+                transaction_.Step,
                 std::move(result)});
 }
 

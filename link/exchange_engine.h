@@ -116,6 +116,11 @@ class ExchangeEngine {
   void Log(TrafficDirection direction, std::span<const std::uint8_t> bytes, std::string result,
            std::chrono::microseconds now);
   std::size_t ReplyLength() const;
+  // The length a frame's first bytes announce; 0 for bytes that are no frame.
+  std::size_t AnnouncedLength(std::span<const std::uint8_t> start) const;
+  // Bytes nobody asked for: a late reply, the rest of one, or noise. Keeps the
+  // next request back until they and what they announce have passed.
+  void TakeStray(std::span<const std::uint8_t> bytes, std::chrono::microseconds now);
 
   RequestLine& line_;
   TrafficLog traffic_;
@@ -144,6 +149,7 @@ class ExchangeEngine {
   // When the attempts went out whose replies may still come, oldest first:
   // those that timed out, and the one a late reply to an older one answered.
   std::deque<std::chrono::microseconds> unanswered_;
+  std::size_t strayRemaining_ = 0;  // bytes still due of a frame nobody asked for
   // Measured pace: the time from each send to its valid reply.
   std::chrono::microseconds turnaround_{0};
 };

@@ -14,10 +14,9 @@ std::string Hex2(std::uint8_t byte) {
 }
 
 std::string PassMessage(const RtuReply& reply, int attempts) {
-  std::string message =
-      attempts > 1 ? "The drive answered at station FF, but only to attempt " +
-                         std::to_string(attempts) + " (a reply was lost or late)"
-                   : "The drive answered at station FF";
+  std::string message = attempts > 1 ? "The drive answered at station FF, but only to attempt " +
+                                           std::to_string(attempts) + " (a reply was lost or late)"
+                                     : "The drive answered at station FF";
   if (reply.IsException()) {
     message += " (exception " + Hex2(*reply.exceptionCode) + ": " +
                ExceptionCodeText(*reply.exceptionCode) + ")";
@@ -74,7 +73,8 @@ void LinkCheck::Start(std::chrono::microseconds now) {
   const CompletedFrame frame = CompleteFrame(kLinkCheckFrame);
   request_ = frame.bytes;
   late_.clear();
-  const auto outcome = engine_.Submit({request_, ExpectedReply::ReadRegisters(2), "link test"}, now);
+  const auto outcome =
+      engine_.Submit({request_, ExpectedReply::ReadRegisters(2), "link test"}, now);
   if (outcome && outcome->Status == ExchangeStatus::PortFailed) throw PortError(outcome->Reason);
   state_ = State::Running;
 }
@@ -94,8 +94,8 @@ std::optional<LinkCheckOutcome> LinkCheck::JudgeLate() {
   std::span<const std::uint8_t> reply = late_;
   // An adapter's echo of the request comes first.
   const std::size_t n = std::min(reply.size(), request_.size());
-  if (n > 0 && std::equal(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(n),
-                          request_.begin())) {
+  if (n > 0 &&
+      std::equal(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(n), request_.begin())) {
     if (reply.size() <= request_.size()) return std::nullopt;
     reply = reply.subspan(request_.size());
   }

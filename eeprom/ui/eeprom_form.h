@@ -44,7 +44,9 @@ class TEEPROMForm : public QDialog, private EepromView {
   void TransparentButton1Click();  // Exit
   void Timer1Timer();
   // The sequence's settings for its reply time-out and retries.
-  void SetExchangeSettings(const ExchangeSettings& settings) { sequencer_.SetExchangeSettings(settings); }
+  void SetExchangeSettings(const ExchangeSettings& settings) {
+    sequencer_.SetExchangeSettings(settings);
+  }
 
   const EepromSequencer& Sequencer() const { return sequencer_; }
   QTimer& Timer1() { return timer1_; }

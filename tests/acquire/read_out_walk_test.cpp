@@ -232,7 +232,8 @@ TEST(ReadOutWalk, TimeLeftIsSaidOnceTheCountIsKnownFromTheRemainingExchangesAtTh
     // The rig answers at once, so the drive's own time measures nothing.
     const auto exchange = modbus_timing::WireTime(8 + 35, baud) + modbus_timing::FrameSilence(baud);
     ASSERT_FALSE(rig.view.timeLeft.empty());
-    EXPECT_EQ(rig.view.timeLeft.back(), std::chrono::ceil<std::chrono::milliseconds>(100 * exchange));
+    EXPECT_EQ(rig.view.timeLeft.back(),
+              std::chrono::ceil<std::chrono::milliseconds>(100 * exchange));
   }
   // A drive that takes 40 ms for every answer: the estimate follows it.
   ReadOutRig slow(Profile(ProfileText("family qdr\nseries H", {100})));
@@ -302,6 +303,7 @@ TEST(ReadOutWalk, ASecondReadOutStartsFromFreshCounters) {
   rig.document.ClearReadOutLists();
   rig.link.sent.clear();
   rig.answered = 0;
+  rig.Tick(100);  // the user presses Start again
   rig.Start(DriveFamily::VelkoQdr);
   EXPECT_EQ(rig.sequencer.ParamCount(), 0u);
   EXPECT_EQ(rig.sequencer.ParamRow(), 0u);

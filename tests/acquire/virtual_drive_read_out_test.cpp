@@ -220,9 +220,10 @@ TEST(VirtualDriveReadOut, LineFaultsOnTheWire) {
       {"wrong-station@7", true, ""},
       {"no-reply@7", true, ""},
       {"late=40@7", true, "", false},
+      {"late=900@7", true, "", false},  // slow, but within the time-out
       // Later than the time-out: the late reply and the one to the repeated request
       // both arrive, and the second must not be taken for the next parameter.
-      {"late=150@20", true, ""},
+      {"late=1500@20", true, ""},
       {"exception=4@7", false, "The drive answered with exception 04"},
       {"disconnect-after=9", false,
        "The port closed while reading the size of group 8: the virtual drive hung up"},

@@ -143,6 +143,16 @@ bool PlausibleValue(Phase phase, const std::string& item, const std::string& val
   return false;
 }
 
+// What an item holds after a clean run of the phase.
+std::string ExactValue(Phase phase, const std::string& item) {
+  if (phase == Phase::EepromWrite) {
+    for (const auto& [name, written] : EepromEdits()) {
+      if (name == item) return written;
+    }
+  }
+  return Clean().Eeprom.at(item);
+}
+
 void CheckCliReadOut(Fault fault, Phase phase) {
   const std::string expected = EdsFileBytes(Clean().EdsText);
   fakes::SimProcess sim(SimArguments(kMatrixBaud, FaultArguments(fault, phase)));
@@ -192,6 +202,17 @@ void CheckCliEeprom(Fault fault, Phase phase) {
 
   const CliFinished run = RunCli(CliEepromArguments(phase, sim.Path()));
   ASSERT_TRUE(run.Exited) << "corvane-cli crashed or hung";
+  if (RetryCures(fault, phase)) {
+    EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), EepromItems().size()) << run.Out;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::string name(EepromItems()[k].Name);
+      EXPECT_TRUE(lines[k].ends_with("  " + ExactValue(phase, name)))
+          << lines[k] << ": a cured fault changes no value";
+    }
+    return;
+  }
   EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
   const std::vector<std::string> problems = Lines(run.Err);
   ASSERT_FALSE(problems.empty());
@@ -333,6 +354,15 @@ void CheckWindowEeprom(Fault fault, Phase phase) {
     ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
     rig.Eeprom(phase, sim.Path());
     if (::testing::Test::HasFatalFailure()) return;
+  }
+  if (RetryCures(fault, phase)) {
+    EXPECT_TRUE(rig.eepromMessages.empty()) << rig.eepromMessages.front();
+    EXPECT_NE(rig.Memo().find("Done:"), std::string::npos) << rig.Memo();
+    for (const EepromItem& each : EepromItems()) {
+      EXPECT_EQ(rig.CurrentValue(each), ExactValue(phase, std::string(each.Name)))
+          << each.Name << ": a cured fault changes no value";
+    }
+    return;
   }
   EXPECT_LE(rig.eepromMessages.size(), 1u);
   EXPECT_NE(rig.Memo().find(item), std::string::npos) << rig.Memo();

@@ -136,8 +136,7 @@ TEST(EepromCommand, ADriveThatDoesNotAnswerFailsEveryItemAfterTryingTwo) {
   const auto problems = Lines(run.Err);
   ASSERT_EQ(problems.size(), 22u) << run.Err;
   EXPECT_EQ(problems[0], "dlen_in: writing 0004 was not confirmed: no reply after 3 attempts");
-  EXPECT_EQ(problems[1],
-            "config_flag: could not be read: no reply after 3 attempts");
+  EXPECT_EQ(problems[1], "config_flag: could not be read: no reply after 3 attempts");
 }
 
 TEST(EepromCommand, APortThatCannotOpenFailsWithItsName) {

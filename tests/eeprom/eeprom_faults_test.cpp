@@ -84,8 +84,8 @@ TEST(EepromVirtualDrive, AFaultOnOneItemSpoilsOnlyThatItemAndARepeatCuresAPassin
   for (const char* name : {"config_flag", "data_in[1]", "data_out[7]"}) {
     const EepromItem& target = *FindEepromItem(name);
     for (const auto& c : cases) {
-      const std::string fault = c.fault + "@03:" + EepromValueText(target.Register) +
-                                (c.everyAttempt ? "" : "#1");
+      const std::string fault =
+          c.fault + "@03:" + EepromValueText(target.Register) + (c.everyAttempt ? "" : "#1");
       SCOPED_TRACE(fault + " on " + name);
       sim::DriveSettings settings;
       settings.Faults.push_back(sim::ParseFault(fault));

@@ -121,8 +121,8 @@ TEST(ExchangeEngine, WhatTheLineHandsBackAndWhatComesOfIt) {
          r.Deliver(at + 2ms, Part(reply, 7, 11));
        },
        ExchangeStatus::Reply, 1, ""},
-      {"slow drive, within the time-out",
-       [&](EngineRig& r, int) { r.Answer(reply, 800ms); }, ExchangeStatus::Reply, 1, ""},
+      {"slow drive, within the time-out", [&](EngineRig& r, int) { r.Answer(reply, 800ms); },
+       ExchangeStatus::Reply, 1, ""},
       {"echoed by the adapter, then the reply",
        [&](EngineRig& r, int) {
          r.Deliver(mt::WireTime(8, r.baud), kRequest);
@@ -152,8 +152,7 @@ TEST(ExchangeEngine, WhatTheLineHandsBackAndWhatComesOfIt) {
       {"exception", [&](EngineRig& r, int) { r.Answer(exception); }, ExchangeStatus::Exception, 1,
        ""},
       {"nothing", [](EngineRig&, int) {}, ExchangeStatus::Failed, 3, "no reply"},
-      {"only the echo",
-       [&](EngineRig& r, int) { r.Deliver(mt::WireTime(8, r.baud), kRequest); },
+      {"only the echo", [&](EngineRig& r, int) { r.Deliver(mt::WireTime(8, r.baud), kRequest); },
        ExchangeStatus::Failed, 3, "no reply"},
       {"always truncated", [&](EngineRig& r, int) { r.Answer(Part(reply, 0, 6)); },
        ExchangeStatus::Failed, 3, "incomplete reply (6 bytes)"},
@@ -266,7 +265,7 @@ TEST(ExchangeEngine, AWritesEchoIsNotTakenForItsReplyOnALineKnownToEcho) {
   ASSERT_TRUE(rig.Read()->Ok());
   rig.onSend = [&](int) {
     rig.Deliver(mt::WireTime(8, 19200), write);  // the echo, as the request leaves
-    rig.Answer(write, 30ms);                      // the module's answer
+    rig.Answer(write, 30ms);                     // the module's answer
   };
   const auto outcome = rig.Exchange(transaction);
   ASSERT_TRUE(outcome && outcome->Ok());

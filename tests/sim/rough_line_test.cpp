@@ -23,7 +23,7 @@ using simtest::Read;
 using simtest::Request;
 using namespace std::chrono_literals;
 
-const std::vector<std::uint8_t> kIdentify = Read(0x2110, 3);  // 8 bytes; the reply has 11
+const std::vector<std::uint8_t> kIdentify = Read(0x2110, 3);     // 8 bytes; the reply has 11
 const std::vector<std::uint8_t> kEepromSizes = Read(0x7110, 2);  // the reply has 9
 
 std::vector<std::uint8_t> Joined(std::vector<std::uint8_t> first,
@@ -188,7 +188,8 @@ TEST(RoughLineJitter, TurnaroundsStayInRangeAndRepeatForOneSeed) {
   constexpr int kCount = 20;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    const DriveSettings settings{.Turnaround = c.Turnaround, .Jitter = c.Jitter, .JitterSeed = c.Seed};
+    const DriveSettings settings{
+        .Turnaround = c.Turnaround, .Jitter = c.Jitter, .JitterSeed = c.Seed};
     const auto seen = Turnarounds(settings, kCount);
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(kCount));
     for (const auto turnaround : seen) {
