@@ -51,10 +51,16 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
   readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, scheduler);
   WireHooks();
+  // The EEPROM dialog's exchanges wait and repeat as the user set it in
+  // Communication Setup, like the link test's and the read-out's.
+  eepromForm_->SetExchangeSettings(state_.Exchange());
+  exchangeChanged_ =
+      state_.Subscribe([this] { eepromForm_->SetExchangeSettings(state_.Exchange()); });
 }
 
 // The dialogs are children of the main window; they go before it does.
 ApplicationWindows::~ApplicationWindows() {
+  exchangeChanged_.Cancel();
   readOut_.reset();
   setupForm_.reset();
   editForm_.reset();

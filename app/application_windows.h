@@ -53,6 +53,7 @@ class ApplicationWindows {
   std::unique_ptr<TEditForm> editForm_;
   std::unique_ptr<TSetupForm> setupForm_;
   std::unique_ptr<ReadOutController> readOut_;
+  Subscription exchangeChanged_;
 };
 
 }  // namespace corvane

@@ -1,5 +1,9 @@
 // Corvane: builds the EDS of an AC motor drive read over a serial line.
 #include <QCommandLineParser>
+#include <QSettings>
+
+#include <chrono>
+#include <stdexcept>
 
 #include "app/application_windows.h"
 #include "app/error_reporting_application.h"
@@ -8,6 +12,7 @@
 int main(int argc, char** argv) {
   corvane::ErrorReportingApplication app(argc, argv);
   QApplication::setApplicationName("Corvane");
+  QApplication::setOrganizationName("Corvane");
 
   QCommandLineParser options;
   options.setApplicationDescription(
@@ -24,6 +29,24 @@ int main(int argc, char** argv) {
   corvane::QtScheduler scheduler;
   scheduler.SetOnTaskError(&corvane::ErrorReportingApplication::ShowError);
   corvane::ApplicationWindows windows(scheduler);
+  // The reply time-out and retries are kept between runs.
+  QSettings settings;
+  try {
+    windows.State().SetExchange(
+        {std::chrono::milliseconds(
+             settings
+                 .value("exchange/replyTimeoutMs",
+                        static_cast<int>(corvane::modbus_timing::kReplyTimeout.count()))
+                 .toInt()),
+         settings.value("exchange/retries", corvane::modbus_timing::kRetries).toInt()});
+  } catch (const std::invalid_argument&) {
+    // A value edited by hand out of range: the defaults stand.
+  }
+  const corvane::Subscription keep = windows.State().Subscribe([&] {
+    const corvane::ExchangeSettings& exchange = windows.State().Exchange();
+    settings.setValue("exchange/replyTimeoutMs", static_cast<int>(exchange.ReplyTimeout.count()));
+    settings.setValue("exchange/retries", exchange.Retries);
+  });
   if (options.isSet(port)) windows.ChoosePort(options.value(port));
   windows.Show();
   return app.exec();

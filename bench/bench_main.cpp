@@ -1,6 +1,7 @@
 // corvane-bench: how close the read-out comes to the line's own speed.
 //
 //   corvane-bench [readout] [--json] [--profiles a,b] [--bauds 4800,...] [--turnaround-ms T]
+//                 [--usb-latency-ms N]
 
 #include <algorithm>
 #include <charconv>
@@ -24,7 +25,7 @@ using namespace corvane;
 
 constexpr const char* kUsage =
     "usage: corvane-bench [readout] [--json] [--profiles a,b] [--bauds 4800,...]\n"
-    "                     [--turnaround-ms T]\n"
+    "                     [--turnaround-ms T] [--usb-latency-ms N]\n"
     "\n"
     "Reads every built-in profile from corvane-drive-sim over a pseudo-terminal at each\n"
     "baud rate and compares the wall time with the wire-time limit: all request and\n"
@@ -34,7 +35,8 @@ constexpr const char* kUsage =
     "  --json             print the rows as a JSON array instead of a table\n"
     "  --profiles a,b     only these built-in profiles (default: all)\n"
     "  --bauds 4800,...   only these rates (default: 4800,9600,19200,38400)\n"
-    "  --turnaround-ms T  the drive's turnaround (default: the drive's own default)\n";
+    "  --turnaround-ms T  the drive's turnaround (default: the drive's own default)\n"
+    "  --usb-latency-ms N the line hands bytes over every N ms, like a USB adapter\n";
 
 struct BenchOptions {
   bool Json = false;
@@ -42,6 +44,7 @@ struct BenchOptions {
   std::vector<int> Bauds;
   std::chrono::milliseconds Turnaround =
       std::chrono::duration_cast<std::chrono::milliseconds>(sim::kDefaultTurnaround);
+  std::chrono::milliseconds UsbLatency{0};
   bool Help = false;
 };
 
@@ -95,6 +98,8 @@ BenchOptions ParseOptions(const std::vector<std::string>& args) {
       }
     } else if (option == "--turnaround-ms") {
       options.Turnaround = std::chrono::milliseconds(WholeNumber(option, value()));
+    } else if (option == "--usb-latency-ms") {
+      options.UsbLatency = std::chrono::milliseconds(WholeNumber(option, value()));
     } else if (option == "--help" || option == "-h") {
       options.Help = true;
     } else {
@@ -129,6 +134,7 @@ int main(int argc, char** argv) {
   setup.DriveProgram =
       QDir(QCoreApplication::applicationDirPath()).filePath("corvane-drive-sim").toStdString();
   setup.Turnaround = options.Turnaround;
+  setup.UsbLatency = options.UsbLatency;
 
   std::vector<ReadOutBenchRow> rows;
   int failures = 0;

@@ -9,13 +9,17 @@
 namespace corvane {
 
 DriveSimProcess::DriveSimProcess(const std::string& program, const std::string& profile, int baud,
-                                 std::chrono::milliseconds turnaround) {
+                                 std::chrono::milliseconds turnaround, const QStringList& extra) {
   process_.setProgram(QString::fromStdString(program));
   // --exit-with-parent: a benchmark that is interrupted takes its drive along.
-  process_.setArguments({QStringLiteral("--profile"), QString::fromStdString(profile),
-                         QStringLiteral("--baud"), QString::number(baud),
-                         QStringLiteral("--turnaround-ms"), QString::number(turnaround.count()),
-                         QStringLiteral("--exit-with-parent")});
+  const QStringList arguments{QStringLiteral("--profile"),
+                              QString::fromStdString(profile),
+                              QStringLiteral("--baud"),
+                              QString::number(baud),
+                              QStringLiteral("--turnaround-ms"),
+                              QString::number(turnaround.count()),
+                              QStringLiteral("--exit-with-parent")};
+  process_.setArguments(arguments + extra);
   process_.setProcessChannelMode(QProcess::SeparateChannels);
   process_.start();
   QElapsedTimer waited;

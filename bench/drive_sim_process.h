@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QProcess>
+#include <QStringList>
 
 namespace corvane {
 
@@ -14,7 +15,7 @@ class DriveSimProcess {
   // Starts program and waits (bounded) for the terminal path it prints first.
   // Throws std::runtime_error with the drive's own message when it does not start.
   DriveSimProcess(const std::string& program, const std::string& profile, int baud,
-                  std::chrono::milliseconds turnaround);
+                  std::chrono::milliseconds turnaround, const QStringList& extra = {});
   ~DriveSimProcess();
   DriveSimProcess(const DriveSimProcess&) = delete;
   DriveSimProcess& operator=(const DriveSimProcess&) = delete;

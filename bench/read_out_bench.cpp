@@ -78,7 +78,11 @@ ReadOutBenchRow RunReadOutBench(const ReadOutBenchSetup& setup, const std::strin
     throw std::runtime_error(what + ": the program does not use that rate");
   }
 
-  DriveSimProcess drive(setup.DriveProgram, profileName, baud, setup.Turnaround);
+  QStringList line;
+  if (setup.UsbLatency.count() > 0) {
+    line << QStringLiteral("--usb-latency-ms") << QString::number(setup.UsbLatency.count());
+  }
+  DriveSimProcess drive(setup.DriveProgram, profileName, baud, setup.Turnaround, line);
   QtScheduler clock;
   QtSerialPort port;
   QEventLoop loop;

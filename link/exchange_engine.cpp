@@ -210,11 +210,13 @@ bool ExchangeEngine::StripEcho(microseconds now) {
   }
   if (received_.size() < request.size()) return true;  // may still become the echo
   if (!readsRegisters) {
-    // A write's reply repeats the request, so a copy of it is the echo only on a
-    // line known to echo (a read has shown it) or when a second copy follows at
-    // once. A write's echo taken for its answer is caught by the read-back that
-    // ends every write.
-    if (!echoSeen_ && received_.size() < 2 * request.size()) {
+    // A write's reply repeats the request, so a copy of it is the echo on a line
+    // known to echo (a read has shown it), when a second copy follows at once,
+    // or when it came sooner than the drive could have heard the request and
+    // answered it. (An echo taken for the answer all the same is caught by the
+    // read-back that ends every write.)
+    const bool tooSoon = now < sentAt_ + modbus_timing::WireTime(2 * request.size(), baud_);
+    if (!echoSeen_ && !tooSoon && received_.size() < 2 * request.size()) {
       echoStripped_ = true;
       return false;
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "app/dialogs/exchange_settings_form.h"
 #include "link/modbus_timing.h"
 #include "widgets/connection_drawing.h"
 #include "widgets/glyphs.h"
@@ -108,6 +109,9 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   lamps->addSpacing(12);
   lamps->addWidget(fail_);
   lamps->addStretch(1);
+  advanced_ = new QPushButton(QStringLiteral("&Advanced..."), this);
+  advanced_->setToolTip(QStringLiteral("Reply time-out and retries"));
+  lamps->addWidget(advanced_);
   lamps->addWidget(test_);
   step2->addLayout(lamps);
   status_ = WrappedLabel(QString(), this);
@@ -151,6 +155,7 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   connect(test_, &QAbstractButton::pressed, this, &TComSetupForm::TestVrPowerButtonMouseDown);
   connect(test_, &QAbstractButton::released, this, &TComSetupForm::TestVrPowerButtonMouseUp);
   connect(go_, &QPushButton::clicked, this, &TComSetupForm::GoBitBtnClick);
+  connect(advanced_, &QPushButton::clicked, this, &TComSetupForm::AdvancedClick);
   ShowState();
   stateChanged_ = state_.Subscribe([this] { ShowState(); });
   portData_ = ports_.ownPort.SubscribeData(
@@ -241,6 +246,13 @@ void TComSetupForm::TestVrPowerButtonClick() {
   ArmTimer1();
   ShowStatus(QStringLiteral("Testing port %1 at %2 baud ...").arg(port).arg(ports_.ownPort.Baud()),
              false);
+}
+
+void TComSetupForm::AdvancedClick() {
+  TExchangeSettingsForm dialog(this);
+  dialog.SetValues(state_.Exchange());
+  if (!(ExecAdvanced ? ExecAdvanced(dialog) : dialog.exec() == QDialog::Accepted)) return;
+  state_.SetExchange(dialog.Values());  // the spin boxes hold only values it takes
 }
 
 void TComSetupForm::TestVrPowerButtonMouseDown() {

@@ -24,6 +24,8 @@ class QPushButton;
 
 namespace corvane {
 
+class TExchangeSettingsForm;
+
 class ConnectionDrawing;
 class LampButton;
 class LampLed;
@@ -47,6 +49,8 @@ class TComSetupForm : public QDialog {
   // The monotonic time the link test measures its waits by: the system's
   // steady clock unless a test gives its own.
   std::function<std::chrono::microseconds()> Clock;
+  // How "Advanced..." runs its dialog (modal unless replaced); true: OK.
+  std::function<bool(TExchangeSettingsForm& dialog)> ExecAdvanced;
 
   // Extra port names offered after "1".."9" (the system's own ports); "virtual"
   // always comes last.
@@ -61,6 +65,9 @@ class TComSetupForm : public QDialog {
   LampLed* FailAbLED() const { return fail_; }
   LampButton* TestVrPowerButton() const { return test_; }
   QPushButton* GoBitBtn() const { return go_; }
+  QPushButton* AdvancedButton() const { return advanced_; }
+  // "Advanced...": the reply time-out and retries, into the program's state.
+  void AdvancedClick();
   QComboBox* ComPortComboBox() const { return portBox_; }
   QComboBox* BaudComboBox() const { return baudBox_; }
   QLabel* StatusLabel() const { return status_; }
@@ -106,6 +113,7 @@ class TComSetupForm : public QDialog {
   LampButton* test_;
   QLabel* status_;
   QPushButton* go_;
+  QPushButton* advanced_;
 };
 
 }  // namespace corvane

@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
+#include "app/dialogs/exchange_settings_form.h"
 #include "fake_serial_port.h"
 #include "link/frames.h"
 #include "widgets/lamp_button.h"
@@ -223,6 +225,39 @@ TEST_F(ComSetupFormTest, IncompleteReplyOrOnlyAnEchoFailsAtTheTimeOut) {
     EXPECT_TRUE(form.StatusLabel()->text().contains(c.message))
         << form.StatusLabel()->text().toStdString();
   }
+}
+
+// "Advanced..." sets the reply time-out and retries of every exchange; the
+// link test then waits that long, that often, and says so.
+TEST_F(ComSetupFormTest, AdvancedSetsTheTimeOutAndRetriesTheTestUses) {
+  form.ExecAdvanced = [](TExchangeSettingsForm& dialog) {
+    EXPECT_EQ(dialog.TimeoutSpinBox()->value(), 1000) << "the dialog shows what is in use";
+    EXPECT_EQ(dialog.RetriesSpinBox()->value(), 2);
+    dialog.TimeoutSpinBox()->setValue(250);
+    dialog.RetriesSpinBox()->setValue(0);
+    return true;
+  };
+  form.AdvancedButton()->click();
+  EXPECT_EQ(state.Exchange().ReplyTimeout, std::chrono::milliseconds(250));
+  EXPECT_EQ(state.Exchange().Retries, 0);
+
+  form.TestVrPowerButtonClick();
+  scheduler.AdvanceBy(std::chrono::milliseconds(240));
+  form.Timer1Timer();
+  EXPECT_EQ(State(), (Lamps{false, false, false})) << "still waiting";
+  scheduler.AdvanceBy(std::chrono::milliseconds(20));
+  form.Timer1Timer();
+  EXPECT_EQ(State(), (Lamps{false, true, false}));
+  EXPECT_EQ(ownPort.writes.size(), 1u) << "no repeat";
+  EXPECT_TRUE(form.StatusLabel()->text().startsWith("No reply within 250 ms"))
+      << form.StatusLabel()->text().toStdString();
+
+  form.ExecAdvanced = [](TExchangeSettingsForm& dialog) {
+    dialog.TimeoutSpinBox()->setValue(5000);
+    return false;  // Cancel
+  };
+  form.AdvancedButton()->click();
+  EXPECT_EQ(state.Exchange().ReplyTimeout, std::chrono::milliseconds(250)) << "Cancel keeps it";
 }
 
 // A passed test proves nothing once the port is gone: Start must not go ahead.

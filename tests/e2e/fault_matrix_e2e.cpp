@@ -116,13 +116,15 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 QStringList CliReadArguments(const QString& port, const QString& out) {
-  return {"read", "--port", port, "--baud", kMatrixBaud, "--out", out, "--date", kMatrixDateText};
+  return {"read",   "--port",        port,        "--baud",          kMatrixBaud, "--out", out,
+          "--date", kMatrixDateText, "--timeout", kMatrixTimeoutText};
 }
 
 QStringList CliEepromArguments(Phase phase, const QString& port) {
-  QStringList arguments{"eeprom", phase == Phase::EepromWrite ? "write" : "read",
-                        "--port", port,
-                        "--baud", kMatrixBaud};
+  QStringList arguments{"eeprom",    phase == Phase::EepromWrite ? "write" : "read",
+                        "--port",    port,
+                        "--baud",    kMatrixBaud,
+                        "--timeout", kMatrixTimeoutText};
   if (phase == Phase::EepromWrite) {
     for (const auto& [name, value] : EepromEdits()) {
       arguments << "--set" << QString::fromStdString(name + "=" + value);
@@ -257,6 +259,7 @@ class WindowRig {
       eepromMessages.push_back(text.toStdString());
     };
     windows.State().SetFamily(DriveFamily::VelkoQdr);
+    windows.State().SetExchange({kMatrixTimeout, modbus_timing::kRetries});
   }
 
   // Test on the port, then Start; returns once the read-out has ended.
@@ -417,6 +420,109 @@ INSTANTIATE_TEST_SUITE_P(Cells, FaultMatrix,
                                             ::testing::ValuesIn(kFaults),
                                             ::testing::ValuesIn(kPhases)),
                          CellName);
+
+// ---------------------------------------------------------------------------
+// Lines as rough as field lines, with nothing wrong with the drive: an adapter
+// that echoes every request, a USB adapter's latency timer, a slow drive whose
+// answers come at uneven times. Each job ends in the exact result.
+
+enum class Line { Echo, UsbLatency, SlowAndUneven };
+enum class Job { ReadOut, EepromRead, EepromWrite };
+
+const char* Name(Line line) {
+  switch (line) {
+    case Line::Echo:
+      return "Echo";
+    case Line::UsbLatency:
+      return "UsbLatency";
+    case Line::SlowAndUneven:
+      return "SlowAndUneven";
+  }
+  return "?";
+}
+
+const char* Name(Job job) {
+  switch (job) {
+    case Job::ReadOut:
+      return "ReadOut";
+    case Job::EepromRead:
+      return "EepromRead";
+    case Job::EepromWrite:
+      return "EepromWrite";
+  }
+  return "?";
+}
+
+QStringList LineArguments(Line line) {
+  switch (line) {
+    case Line::Echo:
+      return {"--echo"};
+    case Line::UsbLatency:
+      return {"--usb-latency-ms", "16"};
+    case Line::SlowAndUneven:
+      return {"--turnaround-ms", "80", "--jitter-ms", "120", "--seed", "7"};
+  }
+  return {};
+}
+
+class LineConditions : public ::testing::TestWithParam<std::tuple<FrontEnd, Line, Job>> {};
+
+TEST_P(LineConditions, EndInTheExactResult) {
+  const auto [frontEnd, line, job] = GetParam();
+  Clean();
+  ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "the clean run that plans the matrix failed";
+  const Phase phase = job == Job::EepromWrite ? Phase::EepromWrite : Phase::EepromRead;
+  const char* baud =
+      job != Job::ReadOut && frontEnd == FrontEnd::Window ? kEepromDialogBaud : kMatrixBaud;
+  fakes::SimProcess sim(SimArguments(baud, LineArguments(line)));
+  ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
+
+  if (frontEnd == FrontEnd::CommandLine && job == Job::ReadOut) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("drive.eds");
+    const CliFinished read = RunCli(CliReadArguments(sim.Path(), out));
+    ASSERT_TRUE(read.Exited) << "corvane-cli crashed or hung";
+    ASSERT_EQ(read.Status, 0) << read.Err;
+    EXPECT_EQ(FileBytes(out), EdsFileBytes(Clean().EdsText));
+  } else if (frontEnd == FrontEnd::CommandLine) {
+    const CliFinished run = RunCli(CliEepromArguments(phase, sim.Path()));
+    ASSERT_TRUE(run.Exited) << "corvane-cli crashed or hung";
+    EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), EepromItems().size()) << run.Out;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      EXPECT_TRUE(lines[k].ends_with("  " + ExactValue(phase, std::string(EepromItems()[k].Name))))
+          << lines[k];
+    }
+  } else if (job == Job::ReadOut) {
+    WindowRig rig;
+    rig.ReadOut(sim.Path());
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(rig.errors.empty()) << rig.errors.front();
+    EXPECT_EQ(rig.EdsText(), Clean().EdsText);
+  } else {
+    WindowRig rig;
+    rig.Eeprom(phase, sim.Path());
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_TRUE(rig.eepromMessages.empty()) << rig.eepromMessages.front();
+    EXPECT_NE(rig.Memo().find("Done:"), std::string::npos) << rig.Memo();
+    for (const EepromItem& each : EepromItems()) {
+      EXPECT_EQ(rig.CurrentValue(each), ExactValue(phase, std::string(each.Name))) << each.Name;
+    }
+  }
+}
+
+std::string LineCellName(const ::testing::TestParamInfo<LineConditions::ParamType>& info) {
+  const auto [frontEnd, line, job] = info.param;
+  return std::string(Name(frontEnd)) + "_" + Name(line) + "_" + Name(job);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, LineConditions,
+    ::testing::Combine(::testing::ValuesIn(kFrontEnds),
+                       ::testing::Values(Line::Echo, Line::UsbLatency, Line::SlowAndUneven),
+                       ::testing::Values(Job::ReadOut, Job::EepromRead, Job::EepromWrite)),
+    LineCellName);
 
 }  // namespace
 }  // namespace corvane

@@ -27,11 +27,15 @@ inline constexpr const char* kMatrixBaud = "38400";
 inline constexpr const char* kEepromDialogBaud = "19200";
 inline constexpr CivilTime kMatrixDate{2026, 12, 12, 10, 30, 0};
 inline constexpr const char* kMatrixDateText = "2026-12-12T10:30:00";
+// The matrix runs both front ends with a shorter reply time-out than the
+// program's 1 s, so the cells that wait out every attempt take a third as long.
+inline constexpr std::chrono::milliseconds kMatrixTimeout{300};
+inline constexpr const char* kMatrixTimeoutText = "300";
 // A late reply that misses every attempt's wait (the reply time-out after each
 // request's wire time), with half a time-out to spare.
-inline constexpr unsigned kLateMs = 3500;
-static_assert(kLateMs > (modbus_timing::kRetries + 1) * modbus_timing::kReplyTimeout.count() +
-                            modbus_timing::kReplyTimeout.count() / 2 - 1);
+inline constexpr unsigned kLateMs = 1200;
+static_assert(kLateMs >
+              (modbus_timing::kRetries + 1) * kMatrixTimeout.count() + kMatrixTimeout.count() / 2);
 
 // Written by the EEPROM write phase; the fault hits the second write.
 const std::vector<std::pair<std::string, std::string>>& EepromEdits();

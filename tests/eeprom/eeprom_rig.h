@@ -81,7 +81,7 @@ struct FakeRig {
     while (answered < port.writes.size()) {
       auto reply = answer(port.writes[answered], answered);
       ++answered;
-      if (!reply.empty()) port.Inject(std::move(reply));
+      if (!reply.empty()) port.Inject(std::move(reply), replyDelay);
     }
   }
   std::vector<std::string> Sent() const {
@@ -90,6 +90,9 @@ struct FakeRig {
     return frames;
   }
 
+  // As on a line: a reply cannot come before the request has gone out and the
+  // module has sent it (8 + 8 bytes at 19200 baud, and a little).
+  std::chrono::microseconds replyDelay = 12ms;
   fakes::ManualScheduler scheduler;
   fakes::FakeSerialPort port{scheduler};
   RecordingView view;

@@ -252,8 +252,8 @@ TEST(ExchangeEngine, EveryUnansweredAttemptsLateReplyIsWaitedOut) {
 }
 
 // A write's reply repeats the request, so an echoing adapter's copy is told
-// apart by the line's history (a read showed the echo) or by a second copy in
-// the same chunk.
+// apart by the line's history (a read showed the echo), by coming sooner than
+// an answer could, or by a second copy in the same chunk.
 TEST(ExchangeEngine, AWritesEchoIsNotTakenForItsReplyOnALineKnownToEcho) {
   const Bytes write = CompleteFrame("FF0671100004").bytes;
   const Transaction transaction{write, ExpectedReply::WriteRegister(0x7110, 0x0004), "dlen_in"};
@@ -271,6 +271,16 @@ TEST(ExchangeEngine, AWritesEchoIsNotTakenForItsReplyOnALineKnownToEcho) {
   ASSERT_TRUE(outcome && outcome->Ok());
   EXPECT_EQ(outcome->Attempts, 1);
   EXPECT_TRUE(rig.due.empty()) << "the answer itself ended the exchange, not the echo";
+
+  // On a line not known to echo, a copy that comes sooner than any answer could.
+  EngineRig unknown(19200);
+  unknown.onSend = [&](int) {
+    unknown.Deliver(mt::WireTime(8, 19200), write);
+    unknown.Answer(write, 30ms);
+  };
+  const auto early = unknown.Exchange(transaction);
+  ASSERT_TRUE(early && early->Ok());
+  EXPECT_TRUE(unknown.due.empty()) << "the answer ended the exchange, not the echo";
 
   EngineRig fresh(19200);
   fresh.onSend = [&](int) {

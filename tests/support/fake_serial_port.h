@@ -42,10 +42,12 @@ class FakeSerialPort : public SerialPort {
     writes.emplace_back(data, data + count);
   }
 
-  // Bytes arrive from the line; the notification comes when the scheduler runs.
-  void Inject(std::vector<std::uint8_t> bytes) {
+  // Bytes arrive from the line after delay; the notification comes when the
+  // scheduler runs.
+  void Inject(std::vector<std::uint8_t> bytes,
+              std::chrono::microseconds delay = std::chrono::microseconds(0)) {
     std::weak_ptr<bool> alive = alive_;
-    scheduler_.Post(std::chrono::microseconds(0), [this, alive, bytes] {
+    scheduler_.Post(delay, [this, alive, bytes] {
       if (alive.expired() || !open_) return;  // a closed port hears nothing
       NotifyData(bytes);
     });
