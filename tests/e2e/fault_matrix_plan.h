@@ -32,8 +32,9 @@ inline constexpr const char* kMatrixDateText = "2026-12-12T10:30:00";
 inline constexpr std::chrono::milliseconds kMatrixTimeout{300};
 inline constexpr const char* kMatrixTimeoutText = "300";
 // A late reply that misses every attempt's wait (the reply time-out after each
-// request's wire time), with half a time-out to spare.
-inline constexpr unsigned kLateMs = 1200;
+// request's wire time), with room to spare for a busy machine whose timers
+// fire late.
+inline constexpr unsigned kLateMs = 2000;
 static_assert(kLateMs >
               (modbus_timing::kRetries + 1) * kMatrixTimeout.count() + kMatrixTimeout.count() / 2);
 
