@@ -61,7 +61,8 @@ void ExchangeEngine::Restart(int baud, const ExchangeSettings& settings, microse
   attempts_ = 0;
   received_.clear();
   failure_.clear();
-  echoStripped_ = echoEmpty_ = echoSeen_ = timedOut_ = false;
+  echoStripped_ = echoEmpty_ = echoSeen_ = echoAbsent_ = timedOut_ = false;
+  echoCheckFor_.clear();
   sentAt_ = sendNotBefore_ = now;
   // What an earlier, stopped conversation still has on the line is waited out.
   quietAt_ = std::max(quietAt_, now);
@@ -96,7 +97,11 @@ std::optional<ExchangeOutcome> ExchangeEngine::Submit(Transaction transaction, m
 
 std::optional<ExchangeOutcome> ExchangeEngine::Send(microseconds now) {
   // Replies that did not come within their wait count as lost from now on.
-  if (now >= lateUntil_) unanswered_.clear();
+  if (now >= lateUntil_) {
+    unanswered_.clear();
+    if (!echoCheckFor_.empty()) echoAbsent_ = true;  // no second copy came: no echo
+  }
+  echoCheckFor_.clear();
   received_.clear();
   failure_.clear();
   echoStripped_ = false;
@@ -166,6 +171,13 @@ std::size_t ExchangeEngine::AnnouncedLength(std::span<const std::uint8_t> start)
 }
 
 void ExchangeEngine::TakeStray(std::span<const std::uint8_t> bytes, microseconds now) {
+  if (!echoCheckFor_.empty() && strayRemaining_ == 0 && bytes.size() >= 2 &&
+      std::equal(bytes.begin(), bytes.begin() + 2, echoCheckFor_.begin())) {
+    // A second copy of the write: the first was the adapter's echo, and the
+    // line echoes every request from now on.
+    echoSeen_ = true;
+    echoCheckFor_.clear();
+  }
   // First the rest of a frame already under way, then perhaps a new one.
   const std::size_t taken = std::min(bytes.size(), strayRemaining_);
   strayRemaining_ -= taken;
@@ -218,6 +230,10 @@ bool ExchangeEngine::StripEcho(microseconds now) {
     const bool tooSoon = now < sentAt_ + modbus_timing::WireTime(2 * request.size(), baud_);
     if (!echoSeen_ && !tooSoon && received_.size() < 2 * request.size()) {
       echoStripped_ = true;
+      // Taken for the answer; on a line not yet shown to be without an echo it
+      // may have been the echo, so the next request waits a while for a second
+      // copy, once: that settles whether the line echoes.
+      if (!echoAbsent_) echoCheckFor_ = request;
       return false;
     }
   }
@@ -280,6 +296,12 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
     Log(TrafficDirection::Reply, tail, "after the reply (ignored)", now);
     TakeStray(tail, now);
   }
+  if (transaction_.Expected.function == kReadHoldingRegisters && !echoSeen_) {
+    echoAbsent_ = true;  // a read answered with no echo before it
+  }
+  if (!echoCheckFor_.empty()) {
+    lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout / 2);
+  }
   if (!unanswered_.empty()) {
     // This may be the oldest unanswered attempt's reply, the same request's:
     // then the attempt just sent is still to be answered, and may take as long.
@@ -320,6 +342,12 @@ std::optional<ExchangeOutcome> ExchangeEngine::Tick(microseconds now) {
     case Phase::Draining:
       if (now < std::max(quietAt_, drainUntil_)) return std::nullopt;
       Log(TrafficDirection::Reply, received_, failure_, now);
+      // What spoiled the attempt may have been no reply of its own (the rest of
+      // an older frame): its own may still come, and must not answer the next
+      // request.
+      timedOut_ = true;
+      unanswered_.push_back(sentAt_);
+      lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout / 2);
       return Retry(now);
   }
   return std::nullopt;
@@ -346,6 +374,12 @@ std::optional<microseconds> ExchangeEngine::NextDue() const {
 
 std::optional<ExchangeOutcome> ExchangeEngine::Retry(microseconds now) {
   if (attempts_ > settings_.Retries) {
+    if (!unanswered_.empty()) {
+      // The drive may be slower than every attempt's wait: its replies may
+      // still come for as long again as the attempts took, and until then
+      // the next request waits (a reply later still is lost to the line).
+      lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout * attempts_);
+    }
     ExchangeOutcome outcome;
     outcome.Status = ExchangeStatus::Failed;
     outcome.Reason = failure_;

@@ -134,9 +134,13 @@ class ExchangeEngine {
   std::vector<std::uint8_t> received_;
   std::string failure_;  // why the attempt under way failed (Draining)
   bool echoStripped_ = false;
-  bool echoEmpty_ = false;  // the last attempt received its echo and nothing more
-  bool echoSeen_ = false;   // the line has echoed a request: it echoes every one
-  bool timedOut_ = false;   // an attempt of this transaction went unanswered
+  bool echoEmpty_ = false;   // the last attempt received its echo and nothing more
+  bool echoSeen_ = false;    // the line has echoed a request: it echoes every one
+  bool echoAbsent_ = false;  // the line has answered without an echo: it never echoes
+  // A write whose one copy was taken for its answer before the line was known
+  // to echo or not; a second copy settles it.
+  std::vector<std::uint8_t> echoCheckFor_;
+  bool timedOut_ = false;  // an attempt of this transaction went unanswered
   std::chrono::microseconds sentAt_{0};
   std::chrono::microseconds sendNotBefore_{0};
   std::chrono::microseconds quietAt_{0};  // the line is quiet from here, if nothing more comes

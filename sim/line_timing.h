@@ -1,28 +1,26 @@
 #pragma once
-// Wire time on a serial line with 8 data bits, no parity and 2 stop bits.
+// Wire time on the virtual line: the program's one timing table
+// (link/modbus_timing.h), so the drive and the master agree on every silence.
+// A rate that is not positive counts as 1 baud here: the drive never throws.
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
+
+#include "link/modbus_timing.h"
 
 namespace corvane::sim {
 
-inline constexpr int kBitsPerCharacter = 11;  // start bit, 8 data bits, 2 stop bits
+inline constexpr int kBitsPerCharacter = modbus_timing::kBitsPerCharacter;
 
 // Time for count characters at baud, rounded up to whole microseconds.
 inline std::chrono::microseconds WireTime(std::size_t count, int baud) {
-  const auto bits = static_cast<std::uint64_t>(count) * kBitsPerCharacter * 1000000u;
-  const auto b = static_cast<std::uint64_t>(baud > 0 ? baud : 1);
-  return std::chrono::microseconds(static_cast<std::int64_t>((bits + b - 1) / b));
+  return modbus_timing::WireTime(count, baud > 0 ? baud : 1);
 }
 
 // The silence that ends a frame: 3.5 characters, and a fixed 1750 us above
 // 19200 baud as Modbus RTU prescribes.
 inline std::chrono::microseconds FrameSilence(int baud) {
-  if (baud > 19200) return std::chrono::microseconds(1750);
-  const auto b = static_cast<std::uint64_t>(baud > 0 ? baud : 1);
-  return std::chrono::microseconds(
-      static_cast<std::int64_t>((35u * kBitsPerCharacter * 100000u + b - 1) / b));
+  return modbus_timing::FrameSilence(baud > 0 ? baud : 1);
 }
 
 }  // namespace corvane::sim

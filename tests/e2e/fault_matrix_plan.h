@@ -32,11 +32,12 @@ inline constexpr const char* kMatrixDateText = "2026-12-12T10:30:00";
 inline constexpr std::chrono::milliseconds kMatrixTimeout{300};
 inline constexpr const char* kMatrixTimeoutText = "300";
 // A late reply that misses every attempt's wait (the reply time-out after each
-// request's wire time), with room to spare for a busy machine whose timers
-// fire late.
-inline constexpr unsigned kLateMs = 2000;
-static_assert(kLateMs >
-              (modbus_timing::kRetries + 1) * kMatrixTimeout.count() + kMatrixTimeout.count() / 2);
+// request's wire time) but comes while the exchange still waits for late
+// replies (as long again as the attempts took), with room either side for a
+// busy machine whose timers fire late.
+inline constexpr unsigned kLateMs = 1300;
+static_assert(kLateMs > (modbus_timing::kRetries + 1) * kMatrixTimeout.count() + 300);
+static_assert(kLateMs < 2 * (modbus_timing::kRetries + 1) * kMatrixTimeout.count() - 300);
 
 // Written by the EEPROM write phase; the fault hits the second write.
 const std::vector<std::pair<std::string, std::string>>& EepromEdits();
