@@ -77,7 +77,7 @@ void ReadOutSequencer::Start(const ReadOutSettings& settings, const CivilTime& d
   file.SetCell(KeywordColumn::Value, FileRow::Revision, "1.00");
 
   const FamilyProfile& profile = ProfileOf(settings.Family);
-  pending_ = Request{{CompleteFrame(profile.IdentificationFrame).bytes,
+  pending_ = Request{{CompleteFrame(profile.IdentificationFrame).Bytes,
                       ExpectedReply::ReadRegisters(profile.IdentificationRegisters), "identify"},
                      "while identifying the drive"};
   phase_ = Phase::AwaitReply;
@@ -128,7 +128,7 @@ void ReadOutSequencer::Use(const std::optional<ExchangeOutcome>& outcome, micros
            std::to_string(outcome->Attempts) + " attempts");
       return;
     case ExchangeStatus::Exception: {
-      const std::uint8_t code = *outcome->Reply.exceptionCode;
+      const std::uint8_t code = *outcome->Reply.ExceptionCode;
       Fail("The drive answered with exception " + IntToRadixText(code, 16, 2) + " (" +
            ExceptionCodeText(code) + ") " + description);
       return;

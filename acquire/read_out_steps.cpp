@@ -62,7 +62,7 @@ void ReadOutSequencer::StepGroupSizes(const ReplyBuffer* frame) {
   if (sizedGroupCount_ < groupCount) {
     const std::uint32_t group = sizedGroupCount_;
     next_ = Request{
-        {CompleteFrame(GroupSizeRequest(groupCount, group)).bytes,
+        {CompleteFrame(GroupSizeRequest(groupCount, group)).Bytes,
          ExpectedReply::ReadRegisters(kGroupSizeRegisters), "group size " + std::to_string(group)},
         "while reading the size of group " + std::to_string(group)};
     ++sizedGroupCount_;
@@ -113,7 +113,7 @@ void ReadOutSequencer::StepAttributes(const ReplyBuffer* frame) {
   }
   const std::string label = std::to_string(readGroupIndex_) + "-" + std::to_string(readParamIndex_);
   next_ = Request{
-      CompleteFrame(AttributeRequest(settings_.Family, readGroupIndex_, readParamIndex_)).bytes,
+      CompleteFrame(AttributeRequest(settings_.Family, readGroupIndex_, readParamIndex_)).Bytes,
       ExpectedReply::ReadRegisters(ProfileOf(settings_.Family).AttributeRegisters),
       "parameter " + label,
       "while reading parameter " + label + " (group " + std::to_string(readGroupIndex_) +

@@ -129,9 +129,9 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   state.LinkTestStarted();
   const LinkCheckOutcome link = CheckLink(testPort, settings.Exchange);
   testPort.Close();
-  if (!link.passed) {
+  if (!link.Passed) {
     state.LinkTestFailed();
-    result.Failure = "Link test failed on port " + settings.Port + ": " + link.message;
+    result.Failure = "Link test failed on port " + settings.Port + ": " + link.Message;
     return result;
   }
   state.LinkTestPassed();

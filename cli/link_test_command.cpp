@@ -48,11 +48,11 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   err << "Testing port " << portName << " at " << baud << " baud ...\n" << std::flush;
   const LinkCheckOutcome outcome = CheckLink(port, exchange);
   port.Close();
-  if (!outcome.passed) {
-    err << "Link test failed: " << outcome.message << '\n';
+  if (!outcome.Passed) {
+    err << "Link test failed: " << outcome.Message << '\n';
     return 1;
   }
-  out << "Link test passed: " << outcome.message << '\n';
+  out << "Link test passed: " << outcome.Message << '\n';
   return 0;
 }
 

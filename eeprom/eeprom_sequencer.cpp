@@ -141,7 +141,7 @@ void EepromSequencer::Submit(microseconds now) {
   const std::uint16_t word = step.Function == kEepromRead ? 1 : step.Value;
   const CompletedFrame frame =
       CompleteFrame(CommandFrameOf(step.Function, step.Item->Register, word));
-  Use(engine_.Submit({frame.bytes,
+  Use(engine_.Submit({frame.Bytes,
                       step.Function == kEepromRead
                           ? ExpectedReply::ReadRegisters(1)
                           : ExpectedReply::WriteRegister(step.Item->Register, step.Value),
@@ -191,7 +191,7 @@ void EepromSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microse
     case ExchangeStatus::Exception: {
       sentAny_ = true;
       heardAny_ = true;
-      const std::uint8_t code = *outcome->Reply.exceptionCode;
+      const std::uint8_t code = *outcome->Reply.ExceptionCode;
       Finish(std::nullopt, "exception " + Hex2(code) + " (" + ExceptionCodeText(code) + ")", now);
       return;
     }
@@ -199,7 +199,7 @@ void EepromSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microse
       sentAny_ = true;
       heardAny_ = true;
       Finish(step.Function == kEepromRead
-                 ? std::optional<std::uint16_t>(outcome->Reply.registers.at(0))
+                 ? std::optional<std::uint16_t>(outcome->Reply.Registers.at(0))
                  : std::optional<std::uint16_t>(step.Value),
              {}, now);
       return;

@@ -44,31 +44,31 @@ std::string HexOf(const std::vector<std::uint8_t>& bytes) {
 
 void CheckCompleted(const std::string& commandFrame, const corvane::CompletedFrame& frame) {
   const std::size_t requestBytes = commandFrame.size() / 2;
-  CORVANE_FUZZ_CHECK(frame.bytes.size() == requestBytes + 2, "%zu bytes for %zu digits",
-                     frame.bytes.size(), commandFrame.size());
+  CORVANE_FUZZ_CHECK(frame.Bytes.size() == requestBytes + 2, "%zu bytes for %zu digits",
+                     frame.Bytes.size(), commandFrame.size());
   for (std::size_t k = 0; k < requestBytes; ++k) {
     CORVANE_FUZZ_CHECK(
-        frame.bytes[k] == ReferencePair(commandFrame[2 * k], commandFrame[2 * k + 1]), "byte %zu",
+        frame.Bytes[k] == ReferencePair(commandFrame[2 * k], commandFrame[2 * k + 1]), "byte %zu",
         k);
   }
-  CORVANE_FUZZ_CHECK(corvane::sim::CrcMatches(frame.bytes), "the drive rejects the CRC");
-  CORVANE_FUZZ_CHECK(frame.text.size() == commandFrame.size() + 4 &&
-                         frame.text.compare(0, commandFrame.size(), commandFrame) == 0,
+  CORVANE_FUZZ_CHECK(corvane::sim::CrcMatches(frame.Bytes), "the drive rejects the CRC");
+  CORVANE_FUZZ_CHECK(frame.Text.size() == commandFrame.size() + 4 &&
+                         frame.Text.compare(0, commandFrame.size(), commandFrame) == 0,
                      "text is not the command frame and four digits");
-  const std::vector<std::uint8_t> crc(frame.bytes.end() - 2, frame.bytes.end());
-  CORVANE_FUZZ_CHECK(frame.text.substr(commandFrame.size()) == HexOf(crc),
-                     "CRC digits %s in the text", frame.text.c_str());
+  const std::vector<std::uint8_t> crc(frame.Bytes.end() - 2, frame.Bytes.end());
+  CORVANE_FUZZ_CHECK(frame.Text.substr(commandFrame.size()) == HexOf(crc),
+                     "CRC digits %s in the text", frame.Text.c_str());
 
   // The drive hears the same frame: a read or write request in one piece,
   // anything else at the silence after it.
   corvane::sim::RequestFramer framer;
-  auto frames = framer.Feed(frame.bytes.data(), frame.bytes.size());
+  auto frames = framer.Feed(frame.Bytes.data(), frame.Bytes.size());
   if (auto rest = framer.Flush()) frames.push_back(*rest);
   std::vector<std::uint8_t> joined;
   for (const auto& piece : frames) joined.insert(joined.end(), piece.begin(), piece.end());
-  CORVANE_FUZZ_CHECK(joined == frame.bytes, "the framer lost or added bytes");
+  CORVANE_FUZZ_CHECK(joined == frame.Bytes, "the framer lost or added bytes");
   const bool standard =
-      frame.bytes.size() == 8 && (frame.bytes[1] == 0x03 || frame.bytes[1] == 0x06);
+      frame.Bytes.size() == 8 && (frame.Bytes[1] == 0x03 || frame.Bytes[1] == 0x06);
   if (standard) CORVANE_FUZZ_CHECK(frames.size() == 1, "a request cut into %zu", frames.size());
 }
 
@@ -106,12 +106,12 @@ void CheckFields(FuzzedDataProvider& input) {
                                           static_cast<std::uint8_t>(first & 0xFF),
                                           static_cast<std::uint8_t>(second >> 8),
                                           static_cast<std::uint8_t>(second & 0xFF)};
-  CORVANE_FUZZ_CHECK(std::equal(request.begin(), request.end(), frame.bytes.begin()),
-                     "fields out of place in %s", frame.text.c_str());
+  CORVANE_FUZZ_CHECK(std::equal(request.begin(), request.end(), frame.Bytes.begin()),
+                     "fields out of place in %s", frame.Text.c_str());
   if (function == corvane::kReadHoldingRegisters && second >= 1 &&
       second <= corvane::kMaxReadRegisters) {
-    const auto expected = corvane::ExpectedReply::ForRequest(frame.bytes);
-    CORVANE_FUZZ_CHECK(expected.station == station && expected.registerCount == second,
+    const auto expected = corvane::ExpectedReply::ForRequest(frame.Bytes);
+    CORVANE_FUZZ_CHECK(expected.Station == station && expected.RegisterCount == second,
                        "the reply rule does not follow the request");
   }
 }

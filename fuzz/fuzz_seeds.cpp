@@ -60,12 +60,12 @@ int main(int argc, char** argv) {
     int k = 0;
     for (const std::string& request : requests) {
       const CompletedFrame frame = CompleteFrame(request);
-      const std::vector<std::uint8_t> reply = drive.Handle(frame.bytes).Bytes;
+      const std::vector<std::uint8_t> reply = drive.Handle(frame.Bytes).Bytes;
       const std::string stem = name + "_" + std::to_string(k++);
       Write(root / "rtu_reply" / stem, reply);
       Write(root / "attribute_decoder" / stem,
             AttributeSeed(reply, profile.Family, profile.SeriesCode));
-      Write(root / "command_frame" / stem, frame.bytes);
+      Write(root / "command_frame" / stem, frame.Bytes);
       written += 3;
     }
   }

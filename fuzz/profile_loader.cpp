@@ -30,11 +30,11 @@ using namespace corvane;
 // The drive's reply to one request, checked as the read-out checks it.
 ReplyBuffer Ask(sim::DriveModel& drive, const std::string& commandFrame, std::uint16_t registers) {
   const CompletedFrame frame = CompleteFrame(commandFrame);
-  const sim::DriveReply reply = drive.Handle(frame.bytes);
+  const sim::DriveReply reply = drive.Handle(frame.Bytes);
   const RtuReply decoded = DecodeReply(reply.Bytes, ExpectedReply::ReadRegisters(registers));
-  CORVANE_FUZZ_CHECK(decoded.status == ReplyStatus::Complete && !decoded.IsException() &&
-                         decoded.length == reply.Bytes.size(),
-                     "request %s: %s", frame.text.c_str(), decoded.problem.c_str());
+  CORVANE_FUZZ_CHECK(decoded.Status == ReplyStatus::Complete && !decoded.IsException() &&
+                         decoded.Length == reply.Bytes.size(),
+                     "request %s: %s", frame.Text.c_str(), decoded.Problem.c_str());
   ReplyBuffer buffer;
   buffer.Append(reply.Bytes);
   return buffer;

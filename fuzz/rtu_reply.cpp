@@ -48,39 +48,39 @@ std::uint16_t Word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
 }
 
-// What a Complete reply must say about the first reply.length bytes.
+// What a Complete reply must say about the first reply.Length bytes.
 void CheckComplete(const RtuReply& reply, const std::vector<std::uint8_t>& received,
                    const ExpectedReply& expected) {
-  const std::size_t length = reply.length;
+  const std::size_t length = reply.Length;
   CORVANE_FUZZ_CHECK(length >= 5 && length <= received.size(), "length %zu of %zu", length,
                      received.size());
   const std::vector<std::uint8_t> frame(received.begin(),
                                         received.begin() + static_cast<std::ptrdiff_t>(length));
   CORVANE_FUZZ_CHECK(ReferenceCrc(frame.data(), length) == 0, "a Complete frame has a bad CRC");
-  CORVANE_FUZZ_CHECK(frame[0] == expected.station, "station %02X", frame[0]);
-  CORVANE_FUZZ_CHECK(reply.problem.empty(), "problem on a Complete reply");
+  CORVANE_FUZZ_CHECK(frame[0] == expected.Station, "station %02X", frame[0]);
+  CORVANE_FUZZ_CHECK(reply.Problem.empty(), "problem on a Complete reply");
   if (reply.IsException()) {
-    CORVANE_FUZZ_CHECK(frame[1] == (expected.function | corvane::kExceptionFlag) && length == 5,
+    CORVANE_FUZZ_CHECK(frame[1] == (expected.Function | corvane::kExceptionFlag) && length == 5,
                        "exception reply of %zu bytes", length);
-    CORVANE_FUZZ_CHECK(*reply.exceptionCode == frame[2], "exception code");
-    CORVANE_FUZZ_CHECK(reply.data.empty() && reply.registers.empty(), "data on an exception");
+    CORVANE_FUZZ_CHECK(*reply.ExceptionCode == frame[2], "exception code");
+    CORVANE_FUZZ_CHECK(reply.Data.empty() && reply.Registers.empty(), "data on an exception");
     return;
   }
-  CORVANE_FUZZ_CHECK(frame[1] == expected.function, "function %02X", frame[1]);
-  if (expected.function == corvane::kWriteSingleRegister) {
+  CORVANE_FUZZ_CHECK(frame[1] == expected.Function, "function %02X", frame[1]);
+  if (expected.Function == corvane::kWriteSingleRegister) {
     CORVANE_FUZZ_CHECK(length == 8, "write reply of %zu bytes", length);
-    CORVANE_FUZZ_CHECK(Word(frame, 2) == expected.address && Word(frame, 4) == expected.value,
+    CORVANE_FUZZ_CHECK(Word(frame, 2) == expected.Address && Word(frame, 4) == expected.Value,
                        "a write reply must echo the request");
     return;
   }
-  CORVANE_FUZZ_CHECK(length == 5 + 2u * expected.registerCount, "read reply of %zu bytes", length);
-  CORVANE_FUZZ_CHECK(reply.data.size() == 2u * expected.registerCount, "data size");
-  CORVANE_FUZZ_CHECK(reply.registers.size() == expected.registerCount, "register count");
-  for (std::size_t k = 0; k < reply.data.size(); ++k) {
-    CORVANE_FUZZ_CHECK(reply.data[k] == frame[3 + k], "data byte %zu", k);
+  CORVANE_FUZZ_CHECK(length == 5 + 2u * expected.RegisterCount, "read reply of %zu bytes", length);
+  CORVANE_FUZZ_CHECK(reply.Data.size() == 2u * expected.RegisterCount, "data size");
+  CORVANE_FUZZ_CHECK(reply.Registers.size() == expected.RegisterCount, "register count");
+  for (std::size_t k = 0; k < reply.Data.size(); ++k) {
+    CORVANE_FUZZ_CHECK(reply.Data[k] == frame[3 + k], "data byte %zu", k);
   }
-  for (std::size_t k = 0; k < reply.registers.size(); ++k) {
-    CORVANE_FUZZ_CHECK(reply.registers[k] == Word(frame, 3 + 2 * k), "register %zu", k);
+  for (std::size_t k = 0; k < reply.Registers.size(); ++k) {
+    CORVANE_FUZZ_CHECK(reply.Registers[k] == Word(frame, 3 + 2 * k), "register %zu", k);
   }
 }
 
@@ -90,27 +90,27 @@ void CheckArrival(const std::vector<std::uint8_t>& received, const ExpectedReply
   std::optional<RtuReply> complete;
   for (std::size_t size = 0; size <= received.size(); ++size) {
     const RtuReply reply = DecodeReply(std::span(received.data(), size), expected);
-    switch (reply.status) {
+    switch (reply.Status) {
       case ReplyStatus::NeedMore:
         CORVANE_FUZZ_CHECK(!invalid && !complete, "NeedMore after Invalid or Complete at %zu",
                            size);
-        CORVANE_FUZZ_CHECK(reply.length == 0 && reply.problem.empty(), "NeedMore with results");
+        CORVANE_FUZZ_CHECK(reply.Length == 0 && reply.Problem.empty(), "NeedMore with results");
         break;
       case ReplyStatus::Invalid:
         CORVANE_FUZZ_CHECK(!complete, "Invalid after Complete at %zu", size);
-        CORVANE_FUZZ_CHECK(!reply.problem.empty(), "Invalid without a problem");
+        CORVANE_FUZZ_CHECK(!reply.Problem.empty(), "Invalid without a problem");
         invalid = true;
         break;
       case ReplyStatus::Complete:
         CORVANE_FUZZ_CHECK(!invalid, "Complete after Invalid at %zu", size);
         if (!complete) {
-          CORVANE_FUZZ_CHECK(reply.length == size, "Complete at %zu bytes with length %zu", size,
-                             reply.length);
+          CORVANE_FUZZ_CHECK(reply.Length == size, "Complete at %zu bytes with length %zu", size,
+                             reply.Length);
           CheckComplete(reply, received, expected);
           complete = reply;
         } else {
-          CORVANE_FUZZ_CHECK(reply.length == complete->length && reply.data == complete->data &&
-                                 reply.exceptionCode == complete->exceptionCode,
+          CORVANE_FUZZ_CHECK(reply.Length == complete->Length && reply.Data == complete->Data &&
+                                 reply.ExceptionCode == complete->ExceptionCode,
                              "bytes after a complete reply changed it");
         }
         break;
@@ -166,18 +166,18 @@ void CheckBuffer(const std::vector<std::uint8_t>& received, FuzzedDataProvider& 
 // A frame the drive would send for expected, built from the input's bytes.
 std::vector<std::uint8_t> GoodFrame(const ExpectedReply& expected, bool exception,
                                     FuzzedDataProvider& input) {
-  std::vector<std::uint8_t> frame{expected.station, expected.function};
+  std::vector<std::uint8_t> frame{expected.Station, expected.Function};
   if (exception) {
     frame[1] |= corvane::kExceptionFlag;
     frame.push_back(input.ConsumeIntegral<std::uint8_t>());
-  } else if (expected.function == corvane::kWriteSingleRegister) {
-    for (std::uint16_t word : {expected.address, expected.value}) {
+  } else if (expected.Function == corvane::kWriteSingleRegister) {
+    for (std::uint16_t word : {expected.Address, expected.Value}) {
       frame.push_back(static_cast<std::uint8_t>(word >> 8));
       frame.push_back(static_cast<std::uint8_t>(word & 0xFF));
     }
   } else {
-    frame.push_back(static_cast<std::uint8_t>(2 * expected.registerCount));
-    for (int k = 0; k < 2 * expected.registerCount; ++k) {
+    frame.push_back(static_cast<std::uint8_t>(2 * expected.RegisterCount));
+    for (int k = 0; k < 2 * expected.RegisterCount; ++k) {
       frame.push_back(input.ConsumeIntegral<std::uint8_t>());
     }
   }
@@ -189,17 +189,17 @@ void CheckRoundTrip(const ExpectedReply& expected, FuzzedDataProvider& input) {
   const bool exception = input.ConsumeBool();
   std::vector<std::uint8_t> frame = GoodFrame(expected, exception, input);
   const RtuReply reply = DecodeReply(frame, expected);
-  CORVANE_FUZZ_CHECK(reply.status == ReplyStatus::Complete, "a CRC-good frame is %s",
-                     reply.problem.c_str());
+  CORVANE_FUZZ_CHECK(reply.Status == ReplyStatus::Complete, "a CRC-good frame is %s",
+                     reply.Problem.c_str());
   CheckComplete(reply, frame, expected);
-  CORVANE_FUZZ_CHECK(reply.length == frame.size(), "length %zu of %zu", reply.length, frame.size());
+  CORVANE_FUZZ_CHECK(reply.Length == frame.size(), "length %zu of %zu", reply.Length, frame.size());
 
   // CRC-16 finds every change of a single byte.
   const auto at = input.ConsumeIntegralInRange<std::size_t>(0, frame.size() - 1);
   const auto flip = input.ConsumeIntegralInRange<std::uint8_t>(1, 255);
   frame[at] ^= flip;
   const RtuReply damaged = DecodeReply(frame, expected);
-  CORVANE_FUZZ_CHECK(damaged.status != ReplyStatus::Complete,
+  CORVANE_FUZZ_CHECK(damaged.Status != ReplyStatus::Complete,
                      "byte %zu changed by %02X still decodes as Complete", at, flip);
 }
 
@@ -227,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } catch (const std::invalid_argument&) {
         return 0;
       }
-      CORVANE_FUZZ_CHECK(expected.station == request[0] && expected.function == request[1],
+      CORVANE_FUZZ_CHECK(expected.Station == request[0] && expected.Function == request[1],
                          "station or function not taken from the request");
       break;
     }

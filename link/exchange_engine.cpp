@@ -14,20 +14,20 @@ using std::chrono::microseconds;
 // Why received bytes cannot answer expected, in a few words for the user.
 std::string InvalidReason(std::span<const std::uint8_t> bytes, const ExpectedReply& expected) {
   if (bytes.empty()) return "no reply";
-  if (bytes[0] != expected.station) return "wrong station";
-  if (bytes.size() >= 2 && bytes[1] != expected.function &&
-      bytes[1] != (expected.function | kExceptionFlag)) {
+  if (bytes[0] != expected.Station) return "wrong station";
+  if (bytes.size() >= 2 && bytes[1] != expected.Function &&
+      bytes[1] != (expected.Function | kExceptionFlag)) {
     return "wrong function";
   }
-  if (bytes.size() >= 3 && bytes[1] == expected.function &&
-      expected.function == kReadHoldingRegisters && bytes[2] != 2u * expected.registerCount) {
+  if (bytes.size() >= 3 && bytes[1] == expected.Function &&
+      expected.Function == kReadHoldingRegisters && bytes[2] != 2u * expected.RegisterCount) {
     return "wrong byte count";
   }
-  if (bytes.size() >= 6 && bytes[1] == expected.function &&
-      expected.function == kWriteSingleRegister) {
+  if (bytes.size() >= 6 && bytes[1] == expected.Function &&
+      expected.Function == kWriteSingleRegister) {
     const auto address = static_cast<std::uint16_t>(bytes[2] << 8 | bytes[3]);
     const auto value = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
-    if (address != expected.address || value != expected.value) return "wrong echo of the write";
+    if (address != expected.Address || value != expected.Value) return "wrong echo of the write";
   }
   return "bad CRC";
 }
@@ -38,8 +38,8 @@ std::string InvalidReason(std::span<const std::uint8_t> bytes, const ExpectedRep
 std::optional<std::size_t> ValidReplyAfterNoise(std::span<const std::uint8_t> bytes,
                                                 const ExpectedReply& expected) {
   for (std::size_t k = 1; k < bytes.size(); ++k) {
-    if (bytes[k] != expected.station) continue;
-    if (DecodeReply(bytes.subspan(k), expected).status == ReplyStatus::Complete) return k;
+    if (bytes[k] != expected.Station) continue;
+    if (DecodeReply(bytes.subspan(k), expected).Status == ReplyStatus::Complete) return k;
   }
   return std::nullopt;
 }
@@ -74,7 +74,7 @@ void ExchangeEngine::Restart(int baud, const ExchangeSettings& settings, microse
 
 std::size_t ExchangeEngine::ReplyLength() const {
   const ExpectedReply& expected = transaction_.Expected;
-  return expected.function == kReadHoldingRegisters ? 5u + 2u * expected.registerCount : 8u;
+  return expected.Function == kReadHoldingRegisters ? 5u + 2u * expected.RegisterCount : 8u;
 }
 
 microseconds ExchangeEngine::ExchangeTime(std::size_t requestBytes, std::size_t replyBytes) const {
@@ -214,9 +214,9 @@ bool ExchangeEngine::StripEcho(microseconds now) {
     echoStripped_ = true;  // an echo comes first or not at all
     return false;
   }
-  const bool readsRegisters = transaction_.Expected.function == kReadHoldingRegisters;
+  const bool readsRegisters = transaction_.Expected.Function == kReadHoldingRegisters;
   if (readsRegisters &&
-      DecodeReply(received_, transaction_.Expected).status == ReplyStatus::Complete) {
+      DecodeReply(received_, transaction_.Expected).Status == ReplyStatus::Complete) {
     echoStripped_ = true;  // a valid reply that happens to start like the request
     return false;
   }
@@ -255,7 +255,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
   if (StripEcho(now) || received_.empty()) return std::nullopt;
   echoEmpty_ = false;
   const RtuReply decoded = DecodeReply(received_, transaction_.Expected);
-  switch (decoded.status) {
+  switch (decoded.Status) {
     case ReplyStatus::NeedMore:
       return std::nullopt;
     case ReplyStatus::Invalid:
@@ -285,14 +285,14 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
   outcome.Status = decoded.IsException() ? ExchangeStatus::Exception : ExchangeStatus::Reply;
   outcome.Attempts = attempts_;
   outcome.Frame.assign(received_.begin(),
-                       received_.begin() + static_cast<std::ptrdiff_t>(decoded.length));
+                       received_.begin() + static_cast<std::ptrdiff_t>(decoded.Length));
   outcome.Reply = decoded;
   Log(TrafficDirection::Reply, outcome.Frame,
-      decoded.IsException() ? "exception " + IntToRadixText(*decoded.exceptionCode, 16, 2)
+      decoded.IsException() ? "exception " + IntToRadixText(*decoded.ExceptionCode, 16, 2)
                             : std::string("ok"),
       now);
-  if (received_.size() > decoded.length) {
-    const auto tail = std::span(received_).subspan(decoded.length);
+  if (received_.size() > decoded.Length) {
+    const auto tail = std::span(received_).subspan(decoded.Length);
     Log(TrafficDirection::Reply, tail, "after the reply (ignored)", now);
     TakeStray(tail, now);
   }
@@ -313,7 +313,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
   if (!timedOut_) {
     // The drive's own time to answer, smoothed: what the estimates go by.
     const microseconds wire =
-        modbus_timing::WireTime(transaction_.Request.size() + decoded.length, baud_);
+        modbus_timing::WireTime(transaction_.Request.size() + decoded.Length, baud_);
     const microseconds took = std::max(microseconds(0), now - sentAt_ - wire);
     turnaround_ = turnaround_.count() == 0 ? took : (turnaround_ * 7 + took) / 8;
   }

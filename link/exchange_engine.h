@@ -44,7 +44,7 @@ struct Transaction {
 
 enum class ExchangeStatus {
   Reply,       // a valid answer: Reply holds it
-  Exception,   // the drive refused: Reply.exceptionCode says why
+  Exception,   // the drive refused: Reply.ExceptionCode says why
   Failed,      // no valid answer after every attempt: Reason says why
   PortFailed,  // the request could not be sent: Reason is the port's message
 };

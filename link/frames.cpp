@@ -85,16 +85,16 @@ CompletedFrame CompleteFrame(std::string_view commandFrame) {
   const std::uint16_t crc = Crc16(buffer, requestBytes);
 
   CompletedFrame frame;
-  frame.text.assign(commandFrame);
-  frame.text += IntToRadixText(crc, 16, 4);
-  StrTo8bitInt(frame.text, buffer);
-  frame.bytes.assign(buffer, buffer + frame.text.size() / 2);
+  frame.Text.assign(commandFrame);
+  frame.Text += IntToRadixText(crc, 16, 4);
+  StrTo8bitInt(frame.Text, buffer);
+  frame.Bytes.assign(buffer, buffer + frame.Text.size() / 2);
   return frame;
 }
 
 void SendCommandFrame(SerialPort& port, std::string_view commandFrame) {
   const CompletedFrame frame = CompleteFrame(commandFrame);
-  port.PutBlock(frame.bytes);
+  port.PutBlock(frame.Bytes);
 }
 
 }  // namespace corvane

@@ -45,8 +45,8 @@ std::string IntToRadixText(std::int32_t value, int radix, int width);
 // A CommandFrame with its CRC: the text as it is logged and the bytes as they
 // go on the wire.
 struct CompletedFrame {
-  std::string text;                 // the CommandFrame followed by the CRC, low byte first
-  std::vector<std::uint8_t> bytes;  // text converted digit pair by digit pair
+  std::string Text;                 // the CommandFrame followed by the CRC, low byte first
+  std::vector<std::uint8_t> Bytes;  // text converted digit pair by digit pair
 };
 
 // The frame buffer of a sender holds 20 bytes and ends with a zero byte, so a

@@ -18,8 +18,8 @@ std::string PassMessage(const RtuReply& reply, int attempts) {
                                            std::to_string(attempts) + " (a reply was lost or late)"
                                      : "The drive answered at station FF";
   if (reply.IsException()) {
-    message += " (exception " + Hex2(*reply.exceptionCode) + ": " +
-               ExceptionCodeText(*reply.exceptionCode) + ")";
+    message += " (exception " + Hex2(*reply.ExceptionCode) + ": " +
+               ExceptionCodeText(*reply.ExceptionCode) + ")";
   }
   return message + ".";
 }
@@ -39,13 +39,13 @@ std::string FailMessage(const ExchangeOutcome& outcome, std::chrono::millisecond
   if (!got.empty() && got.front() != modbus_timing::kStation) {
     // Another station, or noise? Only a whole frame with a good CRC says which.
     const RtuReply foreign = DecodeReply(got, ExpectedReply::ReadRegisters(2, got.front()));
-    if (foreign.status == ReplyStatus::Complete) {
+    if (foreign.Status == ReplyStatus::Complete) {
       return "Reply from station " + Hex2(got.front()) +
              ", not FF: check the drive's station address.";
     }
   }
   const RtuReply decoded = DecodeReply(got, ExpectedReply::ReadRegisters(2));
-  const std::string problem = decoded.problem.empty() ? outcome.Reason : decoded.problem;
+  const std::string problem = decoded.Problem.empty() ? outcome.Reason : decoded.Problem;
   return "Reply garbled (" + problem + "): check the baud rate.";
 }
 
@@ -71,7 +71,7 @@ void LinkCheck::Start(std::chrono::microseconds now) {
   // asks the same.
   engine_.ForgetLateReplies();
   const CompletedFrame frame = CompleteFrame(kLinkCheckFrame);
-  request_ = frame.bytes;
+  request_ = frame.Bytes;
   late_.clear();
   const auto outcome =
       engine_.Submit({request_, ExpectedReply::ReadRegisters(2), "link test"}, now);
@@ -100,9 +100,9 @@ std::optional<LinkCheckOutcome> LinkCheck::JudgeLate() {
     reply = reply.subspan(request_.size());
   }
   const RtuReply decoded = DecodeReply(reply, ExpectedReply::ReadRegisters(2));
-  if (decoded.status == ReplyStatus::NeedMore) return std::nullopt;
+  if (decoded.Status == ReplyStatus::NeedMore) return std::nullopt;
   state_ = State::Decided;
-  if (decoded.status == ReplyStatus::Invalid) return std::nullopt;  // failed already; no news
+  if (decoded.Status == ReplyStatus::Invalid) return std::nullopt;  // failed already; no news
   return LinkCheckOutcome{true, true, "The drive answered, but only after the time-out."};
 }
 

@@ -22,10 +22,10 @@ namespace corvane {
 inline constexpr const char* kLinkCheckFrame = "FF0321010002";
 
 struct LinkCheckOutcome {
-  bool passed = false;
+  bool Passed = false;
   // The answer came only after the first request had gone unanswered.
-  bool late = false;
-  std::string message;  // one line for the user
+  bool Late = false;
+  std::string Message;  // one line for the user
 };
 
 class LinkCheck {

@@ -52,8 +52,8 @@ inline constexpr std::chrono::milliseconds kLinkTestTimeout = kReplyTimeout;
 inline constexpr std::size_t kFrameBufferSize = 20;
 
 struct BaudWait {
-  int baud;
-  std::uint8_t replyWaitTicks;
+  int Baud;
+  std::uint8_t ReplyWaitTicks;
 };
 
 // Ticks the read-out waits per reply at each supported baud rate.
@@ -68,7 +68,7 @@ inline constexpr std::array<BaudWait, 4> kReplyWaitTicksByBaud = {{
 // leaves the current wait unchanged.
 constexpr std::optional<std::uint8_t> ReplyWaitTicksForBaud(int baud) {
   for (const BaudWait& entry : kReplyWaitTicksByBaud) {
-    if (entry.baud == baud) return entry.replyWaitTicks;
+    if (entry.Baud == baud) return entry.ReplyWaitTicks;
   }
   return std::nullopt;
 }

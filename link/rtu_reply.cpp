@@ -25,8 +25,8 @@ std::uint16_t Word(std::uint8_t high, std::uint8_t low) {
 
 RtuReply Invalid(std::string problem) {
   RtuReply reply;
-  reply.status = ReplyStatus::Invalid;
-  reply.problem = std::move(problem);
+  reply.Status = ReplyStatus::Invalid;
+  reply.Problem = std::move(problem);
   return reply;
 }
 
@@ -48,19 +48,19 @@ ExpectedReply ExpectedReply::ReadRegisters(std::uint16_t count, std::uint8_t sta
                                 " registers, not " + std::to_string(count));
   }
   ExpectedReply expected;
-  expected.station = station;
-  expected.function = kReadHoldingRegisters;
-  expected.registerCount = count;
+  expected.Station = station;
+  expected.Function = kReadHoldingRegisters;
+  expected.RegisterCount = count;
   return expected;
 }
 
 ExpectedReply ExpectedReply::WriteRegister(std::uint16_t address, std::uint16_t value,
                                            std::uint8_t station) {
   ExpectedReply expected;
-  expected.station = station;
-  expected.function = kWriteSingleRegister;
-  expected.address = address;
-  expected.value = value;
+  expected.Station = station;
+  expected.Function = kWriteSingleRegister;
+  expected.Address = address;
+  expected.Value = value;
   return expected;
 }
 
@@ -84,27 +84,27 @@ ExpectedReply ExpectedReply::ForRequest(std::span<const std::uint8_t> request) {
 RtuReply DecodeReply(std::span<const std::uint8_t> received, const ExpectedReply& expected) {
   RtuReply reply;  // NeedMore
   if (received.empty()) return reply;
-  if (received[0] != expected.station) {
+  if (received[0] != expected.Station) {
     return Invalid("Reply from station " + Hex2(received[0]) + ", expected " +
-                   Hex2(expected.station));
+                   Hex2(expected.Station));
   }
   if (received.size() < 2) return reply;
 
   const std::uint8_t function = received[1];
   std::size_t length = 0;
-  if (function == (expected.function | kExceptionFlag)) {
+  if (function == (expected.Function | kExceptionFlag)) {
     length = kExceptionReplyBytes;
-  } else if (function != expected.function) {
-    return Invalid("Function " + Hex2(function) + " in reply, expected " + Hex2(expected.function));
+  } else if (function != expected.Function) {
+    return Invalid("Function " + Hex2(function) + " in reply, expected " + Hex2(expected.Function));
   } else if (function == kWriteSingleRegister) {
     length = kWriteReplyBytes;
   } else {
     if (received.size() < 3) return reply;
     const std::size_t byteCount = received[2];
-    if (byteCount != 2u * expected.registerCount) {
+    if (byteCount != 2u * expected.RegisterCount) {
       return Invalid("Byte count " + Hex2(received[2]) + " in reply, expected " +
-                     Hex2(2u * expected.registerCount) + " for " +
-                     std::to_string(expected.registerCount) + " registers");
+                     Hex2(2u * expected.RegisterCount) + " for " +
+                     std::to_string(expected.RegisterCount) + " registers");
     }
     length = 3 + byteCount + kCrcBytes;
   }
@@ -115,23 +115,23 @@ RtuReply DecodeReply(std::span<const std::uint8_t> received, const ExpectedReply
   if (!CrcMatches(frame, problem)) return Invalid(problem);
 
   if (function & kExceptionFlag) {
-    reply.exceptionCode = frame[2];
+    reply.ExceptionCode = frame[2];
   } else if (function == kWriteSingleRegister) {
     const std::uint16_t address = Word(frame[2], frame[3]);
     const std::uint16_t value = Word(frame[4], frame[5]);
-    if (address != expected.address || value != expected.value) {
+    if (address != expected.Address || value != expected.Value) {
       return Invalid("Write reply echoes register " + Hex4(address) + " value " + Hex4(value) +
-                     ", expected register " + Hex4(expected.address) + " value " +
-                     Hex4(expected.value));
+                     ", expected register " + Hex4(expected.Address) + " value " +
+                     Hex4(expected.Value));
     }
   } else {
-    reply.data.assign(frame.begin() + 3, frame.end() - kCrcBytes);
-    for (std::size_t n = 0; n + 1 < reply.data.size(); n += 2) {
-      reply.registers.push_back(Word(reply.data[n], reply.data[n + 1]));
+    reply.Data.assign(frame.begin() + 3, frame.end() - kCrcBytes);
+    for (std::size_t n = 0; n + 1 < reply.Data.size(); n += 2) {
+      reply.Registers.push_back(Word(reply.Data[n], reply.Data[n + 1]));
     }
   }
-  reply.status = ReplyStatus::Complete;
-  reply.length = length;
+  reply.Status = ReplyStatus::Complete;
+  reply.Length = length;
   return reply;
 }
 

@@ -22,11 +22,11 @@ inline constexpr std::uint16_t kMaxReadRegisters = 125;
 
 // What a reply must look like to answer one request.
 struct ExpectedReply {
-  std::uint8_t station = modbus_timing::kStation;
-  std::uint8_t function = kReadHoldingRegisters;
-  std::uint16_t registerCount = 0;  // function 03: registers asked for
-  std::uint16_t address = 0;        // function 06: register written, echoed back
-  std::uint16_t value = 0;          // function 06: value written, echoed back
+  std::uint8_t Station = modbus_timing::kStation;
+  std::uint8_t Function = kReadHoldingRegisters;
+  std::uint16_t RegisterCount = 0;  // function 03: registers asked for
+  std::uint16_t Address = 0;        // function 06: register written, echoed back
+  std::uint16_t Value = 0;          // function 06: value written, echoed back
 
   // Throw std::invalid_argument for a count outside 1..kMaxReadRegisters.
   static ExpectedReply ReadRegisters(std::uint16_t count,
@@ -41,23 +41,23 @@ struct ExpectedReply {
 enum class ReplyStatus {
   NeedMore,  // a valid beginning; more bytes are due
   Complete,  // a whole, valid answer (an exception reply is one too)
-  Invalid,   // cannot become a valid answer: see problem
+  Invalid,   // cannot become a valid answer: see Problem
 };
 
 struct RtuReply {
-  ReplyStatus status = ReplyStatus::NeedMore;
+  ReplyStatus Status = ReplyStatus::NeedMore;
   // Complete: bytes of the frame including its CRC; bytes after them are not part of it.
-  std::size_t length = 0;
+  std::size_t Length = 0;
   // Complete exception reply (function | 0x80): the exception code.
-  std::optional<std::uint8_t> exceptionCode;
-  // Complete read reply: the register bytes as received, and the same as registers
+  std::optional<std::uint8_t> ExceptionCode;
+  // Complete read reply: the register bytes as received, and the same as Registers
   // (high byte first).
-  std::vector<std::uint8_t> data;
-  std::vector<std::uint16_t> registers;
+  std::vector<std::uint8_t> Data;
+  std::vector<std::uint16_t> Registers;
   // Invalid: what is wrong, ready for a message.
-  std::string problem;
+  std::string Problem;
 
-  bool IsException() const { return exceptionCode.has_value(); }
+  bool IsException() const { return ExceptionCode.has_value(); }
 };
 
 // Judges received (oldest byte first) as the answer to expected. Wrong station,

@@ -297,13 +297,13 @@ void TComSetupForm::ArmTimer1() {
 
 void TComSetupForm::ApplyOutcome(const LinkCheckOutcome& outcome) {
   timer1_.stop();
-  if (outcome.passed) {
+  if (outcome.Passed) {
     state_.LinkTestPassed();  // a late answer leaves the Fail lamp lit beside it
     go_->setEnabled(true);
   } else {
     state_.LinkTestFailed();
   }
-  ShowStatus(QString::fromStdString(outcome.message), !outcome.passed);
+  ShowStatus(QString::fromStdString(outcome.Message), !outcome.Passed);
 }
 
 void TComSetupForm::GoBitBtnClick() {

@@ -24,7 +24,7 @@ using fakes::FakeSerialPort;
 using fakes::ManualScheduler;
 
 std::vector<std::uint8_t> WithCrc(const char* commandFrame) {
-  return CompleteFrame(commandFrame).bytes;
+  return CompleteFrame(commandFrame).Bytes;
 }
 
 struct Lamps {

@@ -87,8 +87,8 @@ std::optional<std::uint16_t> ReadRegister(SerialPort& port, ManualScheduler& sch
   SendCommandFrame(port, frame);
   scheduler.RunUntilIdle();
   const RtuReply reply = DecodeReply(bytes, ExpectedReply::ReadRegisters(1));
-  if (reply.status != ReplyStatus::Complete || reply.IsException()) return std::nullopt;
-  return reply.registers.at(0);
+  if (reply.Status != ReplyStatus::Complete || reply.IsException()) return std::nullopt;
+  return reply.Registers.at(0);
 }
 
 TEST_F(VirtualLinkTest, PortsOnOneVirtualDriveShareItsEeprom) {

@@ -42,7 +42,7 @@ TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   SendCommandFrame(main.ApdComPort1(), "FF0321100003");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return DecodeReply(heard, ExpectedReply::ReadRegisters(3)).status == ReplyStatus::Complete;
+        return DecodeReply(heard, ExpectedReply::ReadRegisters(3)).Status == ReplyStatus::Complete;
       },
       5000));
   ASSERT_TRUE(main.ApdComPort1().IsOpen());
@@ -65,11 +65,11 @@ TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   SendCommandFrame(eeprom, "FF0371100001");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return DecodeReply(received, ExpectedReply::ReadRegisters(1)).status ==
+        return DecodeReply(received, ExpectedReply::ReadRegisters(1)).Status ==
                ReplyStatus::Complete;
       },
       5000));
-  EXPECT_EQ(DecodeReply(received, ExpectedReply::ReadRegisters(1)).registers.at(0), 0x0008);
+  EXPECT_EQ(DecodeReply(received, ExpectedReply::ReadRegisters(1)).Registers.at(0), 0x0008);
   eeprom.Close();
 
   EXPECT_TRUE(main.ApdComPort1().IsOpen()) << "the read-out port is left alone";

@@ -161,12 +161,12 @@ TEST(EepromVirtualDrive, WritesThatAreNotConfirmedAreReportedByItem) {
          auto changed = request;
          changed[5] ^= 0x01;
          drive.Handle(changed);
-         return CompleteFrame("FF0671132003").bytes;
+         return CompleteFrame("FF0671132003").Bytes;
        },
        "data_in[1]: writing 2002 was not confirmed: wrong echo of the write after 3 attempts", 3},
       {"exception",
        [](sim::DriveModel&, const std::vector<std::uint8_t>&) {
-         return CompleteFrame("FF8604").bytes;
+         return CompleteFrame("FF8604").Bytes;
        },
        "data_in[1]: writing 2002 was not confirmed: exception 04", 1},
       {"echoed but not kept",

@@ -41,7 +41,7 @@ inline std::string Hex(const std::vector<std::uint8_t>& bytes) {
 }
 
 inline std::string WithCrc(const std::string& commandFrame) {
-  return CompleteFrame(commandFrame).text;
+  return CompleteFrame(commandFrame).Text;
 }
 
 // The frames a full read sends, in row order.

@@ -20,11 +20,11 @@ using Bytes = std::vector<std::uint8_t>;
 namespace mt = modbus_timing;
 
 // FF 03 2110 0003: three registers, a 11-byte reply.
-const Bytes kRequest = CompleteFrame("FF0321100003").bytes;
+const Bytes kRequest = CompleteFrame("FF0321100003").Bytes;
 
 Bytes ReadReply(std::uint8_t station = 0xFF) {
   std::string text = IntToRadixText(station, 16, 2) + "0306001200050001";
-  return CompleteFrame(text).bytes;
+  return CompleteFrame(text).Bytes;
 }
 
 struct RecordingLine : RequestLine {
@@ -102,7 +102,7 @@ TEST(ExchangeEngine, WhatTheLineHandsBackAndWhatComesOfIt) {
   const Bytes reply = ReadReply();
   Bytes badCrc = reply;
   badCrc.back() ^= 0x55;
-  const Bytes exception = CompleteFrame("FF8302").bytes;
+  const Bytes exception = CompleteFrame("FF8302").Bytes;
   const Bytes foreign = ReadReply(0x01);
   struct Case {
     const char* name;
@@ -172,11 +172,11 @@ TEST(ExchangeEngine, WhatTheLineHandsBackAndWhatComesOfIt) {
       EXPECT_EQ(outcome->Attempts, c.attempts);
       EXPECT_EQ(outcome->Reason, c.reason);
       if (c.status == ExchangeStatus::Reply) {
-        EXPECT_EQ(outcome->Reply.registers, (std::vector<std::uint16_t>{0x0012, 0x0005, 0x0001}));
+        EXPECT_EQ(outcome->Reply.Registers, (std::vector<std::uint16_t>{0x0012, 0x0005, 0x0001}));
         EXPECT_EQ(outcome->Frame, reply);
       }
       if (c.status == ExchangeStatus::Exception) {
-        EXPECT_EQ(outcome->Reply.exceptionCode, 0x02);
+        EXPECT_EQ(outcome->Reply.ExceptionCode, 0x02);
       }
       EXPECT_EQ(rig.line.sent.size(), static_cast<std::size_t>(c.attempts));
     }
@@ -218,7 +218,7 @@ TEST(ExchangeEngine, ARepeatWaitsForTheTailOfASpoiledReplyAndTheSilence) {
 TEST(ExchangeEngine, ALateReplyIsNeverTakenForTheNextRequestsAnswer) {
   EngineRig rig(19200, {250ms, 0});
   const Bytes first = ReadReply();
-  const Bytes second = CompleteFrame("FF0306000800050001").bytes;
+  const Bytes second = CompleteFrame("FF0306000800050001").Bytes;
   rig.onSend = [&](int) { rig.Answer(first, 400ms); };  // after the 250 ms time-out
   const auto lost = rig.Read();
   ASSERT_TRUE(lost);
@@ -229,7 +229,7 @@ TEST(ExchangeEngine, ALateReplyIsNeverTakenForTheNextRequestsAnswer) {
   const auto next = rig.Read();
   ASSERT_TRUE(next);
   ASSERT_TRUE(next->Ok());
-  EXPECT_EQ(next->Reply.registers[0], 0x0008) << "the late reply was taken for this one";
+  EXPECT_EQ(next->Reply.Registers[0], 0x0008) << "the late reply was taken for this one";
   const auto& entries = rig.engine.Traffic().Entries();
   EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const TrafficEntry& e) {
     return e.Result.find("late") != std::string::npos;
@@ -244,10 +244,10 @@ TEST(ExchangeEngine, EveryUnansweredAttemptsLateReplyIsWaitedOut) {
   const auto lost = rig.Read();
   ASSERT_TRUE(lost);
   EXPECT_EQ(lost->Status, ExchangeStatus::Failed);
-  rig.onSend = [&](int) { rig.Answer(CompleteFrame("FF0306000800050001").bytes); };
+  rig.onSend = [&](int) { rig.Answer(CompleteFrame("FF0306000800050001").Bytes); };
   const auto next = rig.Read();
   ASSERT_TRUE(next && next->Ok());
-  EXPECT_EQ(next->Reply.registers[0], 0x0008);
+  EXPECT_EQ(next->Reply.Registers[0], 0x0008);
   EXPECT_TRUE(rig.due.empty()) << "every late reply came before the next answer";
 }
 
@@ -255,7 +255,7 @@ TEST(ExchangeEngine, EveryUnansweredAttemptsLateReplyIsWaitedOut) {
 // apart by the line's history (a read showed the echo), by coming sooner than
 // an answer could, or by a second copy in the same chunk.
 TEST(ExchangeEngine, AWritesEchoIsNotTakenForItsReplyOnALineKnownToEcho) {
-  const Bytes write = CompleteFrame("FF0671100004").bytes;
+  const Bytes write = CompleteFrame("FF0671100004").Bytes;
   const Transaction transaction{write, ExpectedReply::WriteRegister(0x7110, 0x0004), "dlen_in"};
   EngineRig rig(19200);
   rig.onSend = [&](int) {

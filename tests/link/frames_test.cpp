@@ -37,8 +37,8 @@ TEST(CompleteFrameTest, WorkedFramesGetTheirCrcLowByteFirst) {
   for (const WorkedFrame& worked : kWorkedFrames) {
     SCOPED_TRACE(worked.commandFrame);
     const CompletedFrame frame = CompleteFrame(worked.commandFrame);
-    EXPECT_EQ(frame.text, worked.completedText);
-    EXPECT_EQ(frame.bytes, worked.wire);
+    EXPECT_EQ(frame.Text, worked.completedText);
+    EXPECT_EQ(frame.Bytes, worked.wire);
   }
 }
 
@@ -91,10 +91,10 @@ TEST(CompleteFrameTest, OtherCharactersFollowTheDigitRuleInFrameAndCrc) {
   StrTo8bitInt("ff0321100003", request);
   EXPECT_EQ(request[0], 0x1F);
   const std::uint16_t crc = Crc16(request, 6);
-  EXPECT_EQ(frame.bytes,
+  EXPECT_EQ(frame.Bytes,
             (Bytes{0x1F, 0x03, 0x21, 0x10, 0x00, 0x03, static_cast<std::uint8_t>(crc >> 8),
                    static_cast<std::uint8_t>(crc & 0xFF)}));
-  EXPECT_EQ(frame.text, "ff0321100003" + IntToRadixText(crc, 16, 4));
+  EXPECT_EQ(frame.Text, "ff0321100003" + IntToRadixText(crc, 16, 4));
 }
 
 TEST(Crc16Test, KnownValuesWithBytesExchanged) {

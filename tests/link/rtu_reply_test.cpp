@@ -70,11 +70,11 @@ TEST(DecodeReplyTest, CompleteAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RtuReply reply = DecodeReply(c.received, c.expected);
-    EXPECT_EQ(reply.status, ReplyStatus::Complete) << reply.problem;
-    EXPECT_EQ(reply.length, c.length);
-    EXPECT_EQ(reply.registers, c.registers);
-    EXPECT_EQ(reply.exceptionCode, c.exception);
-    EXPECT_EQ(reply.data.size(), 2 * c.registers.size());
+    EXPECT_EQ(reply.Status, ReplyStatus::Complete) << reply.Problem;
+    EXPECT_EQ(reply.Length, c.length);
+    EXPECT_EQ(reply.Registers, c.registers);
+    EXPECT_EQ(reply.ExceptionCode, c.exception);
+    EXPECT_EQ(reply.Data.size(), 2 * c.registers.size());
   }
 }
 
@@ -89,7 +89,7 @@ TEST(DecodeReplyTest, EveryProperBeginningNeedsMore) {
   for (const auto& [bytes, expected] : replies) {
     for (std::size_t n = 0; n < bytes.size(); ++n) {
       const Bytes part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-      EXPECT_EQ(DecodeReply(part, expected).status, ReplyStatus::NeedMore) << n << " bytes";
+      EXPECT_EQ(DecodeReply(part, expected).Status, ReplyStatus::NeedMore) << n << " bytes";
     }
   }
 }
@@ -113,32 +113,32 @@ TEST(DecodeReplyTest, InvalidAnswersSayWhy) {
       {badData, ExpectedReply::ReadRegisters(3), "CRC"},
       {{0xFF, 0x83, 0x02, 0xA1, 0x00}, ExpectedReply::ReadRegisters(3), "CRC"},
       // A well-formed write reply that does not echo what was written.
-      {CompleteFrame("FF0671132003").bytes, ExpectedReply::WriteRegister(0x7113, 0x2002),
+      {CompleteFrame("FF0671132003").Bytes, ExpectedReply::WriteRegister(0x7113, 0x2002),
        "echoes register 7113 value 2003, expected register 7113 value 2002"},
   };
   for (const Case& c : cases) {
     const RtuReply reply = DecodeReply(c.received, c.expected);
-    EXPECT_EQ(reply.status, ReplyStatus::Invalid) << c.problemPart;
-    EXPECT_NE(reply.problem.find(c.problemPart), std::string::npos) << reply.problem;
+    EXPECT_EQ(reply.Status, ReplyStatus::Invalid) << c.problemPart;
+    EXPECT_NE(reply.Problem.find(c.problemPart), std::string::npos) << reply.Problem;
   }
 }
 
 TEST(ExpectedReplyTest, FromTheRequestSent) {
-  const ExpectedReply identify = ExpectedReply::ForRequest(CompleteFrame("FF0321100003").bytes);
-  EXPECT_EQ(identify.station, 0xFF);
-  EXPECT_EQ(identify.function, kReadHoldingRegisters);
-  EXPECT_EQ(identify.registerCount, 3);
+  const ExpectedReply identify = ExpectedReply::ForRequest(CompleteFrame("FF0321100003").Bytes);
+  EXPECT_EQ(identify.Station, 0xFF);
+  EXPECT_EQ(identify.Function, kReadHoldingRegisters);
+  EXPECT_EQ(identify.RegisterCount, 3);
 
   const Bytes classic = {0x11, 0x03, 0x00, 0x6B, 0x00, 0x03, 0x76, 0x87};
-  EXPECT_EQ(ExpectedReply::ForRequest(classic).station, 0x11);
+  EXPECT_EQ(ExpectedReply::ForRequest(classic).Station, 0x11);
 
   const Bytes write = {0xFF, 0x06, 0x71, 0x13, 0x20, 0x02};  // without its CRC
   const ExpectedReply echo = ExpectedReply::ForRequest(write);
-  EXPECT_EQ(echo.function, kWriteSingleRegister);
-  EXPECT_EQ(echo.address, 0x7113);
-  EXPECT_EQ(echo.value, 0x2002);
-  const RtuReply reply = DecodeReply(CompleteFrame("FF0671132002").bytes, echo);
-  EXPECT_EQ(reply.status, ReplyStatus::Complete);
+  EXPECT_EQ(echo.Function, kWriteSingleRegister);
+  EXPECT_EQ(echo.Address, 0x7113);
+  EXPECT_EQ(echo.Value, 0x2002);
+  const RtuReply reply = DecodeReply(CompleteFrame("FF0671132002").Bytes, echo);
+  EXPECT_EQ(reply.Status, ReplyStatus::Complete);
 }
 
 TEST(ExpectedReplyTest, RefusesRequestsWithoutAReplyRule) {
