@@ -296,7 +296,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
     Log(TrafficDirection::Reply, tail, "after the reply (ignored)", now);
     TakeStray(tail, now);
   }
-  if (transaction_.Expected.function == kReadHoldingRegisters && !echoSeen_) {
+  if (transaction_.Expected.Function == kReadHoldingRegisters && !echoSeen_) {
     echoAbsent_ = true;  // a read answered with no echo before it
   }
   if (!echoCheckFor_.empty()) {
