@@ -24,6 +24,7 @@
 #include "eds/range_check.h"
 #include "eds/ui/edit_form.h"
 #include "link/frames.h"
+#include "link/qt/exchange_pacer.h"
 #include "link/scheduler.h"
 #include "ports/system_clock.h"
 
@@ -126,9 +127,7 @@ void ReadOutController::ArmTimer1() {
     main_.Timer1().stop();
     return;
   }
-  const auto wait = std::max<std::chrono::microseconds>(*due - Now(), {});
-  // Whole milliseconds, rounded up, so it never fires before it is due.
-  main_.Timer1().start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+  ArmFor(main_.Timer1(), *due - Now());
 }
 
 void ReadOutController::PortClosed() {

@@ -31,8 +31,10 @@ std::string Number(double value) {
 
 }  // namespace
 
-double ReadOutRatioTarget(int baud) {
-  return baud > 19200 ? 1.10 : 1.05;
+// The exchange engine's pace at every rate: within 2 % of the wire-time limit
+// with the standard silences.
+double ReadOutRatioTarget(int) {
+  return 1.02;
 }
 
 void PrintReadOutTable(std::ostream& out, const std::vector<ReadOutBenchRow>& rows) {

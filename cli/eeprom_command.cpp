@@ -15,6 +15,7 @@
 #include "cli/cli_options.h"
 #include "eeprom/eeprom_sequencer.h"
 #include "link/modbus_timing.h"
+#include "link/qt/exchange_pacer.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/device_port.h"
 #include "ports/virtual_drives.h"
@@ -202,9 +203,7 @@ class HeadlessEeprom : private EepromView {
   void Arm() {
     const auto due = sequencer_.NextDue();
     if (!due) return;
-    const auto wait = std::max<std::chrono::microseconds>(*due - scheduler_.Now(), {});
-    // QTimer counts whole milliseconds: round up, so it never fires early.
-    timer_.start(static_cast<int>((wait.count() + 999) / 1000));
+    ArmFor(timer_, *due - scheduler_.Now());
   }
 
   QtScheduler& scheduler_;

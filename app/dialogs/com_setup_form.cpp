@@ -13,6 +13,7 @@
 
 #include "app/dialogs/exchange_settings_form.h"
 #include "link/modbus_timing.h"
+#include "link/qt/exchange_pacer.h"
 #include "widgets/connection_drawing.h"
 #include "widgets/glyphs.h"
 #include "widgets/lamp_button.h"
@@ -291,8 +292,7 @@ void TComSetupForm::ArmTimer1() {
     timer1_.stop();
     return;
   }
-  const auto wait = std::max<std::chrono::microseconds>(*due - Now(), {});
-  timer1_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+  ArmFor(timer1_, *due - Now());
 }
 
 void TComSetupForm::ApplyOutcome(const LinkCheckOutcome& outcome) {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "eeprom/ui/eeprom_glyphs.h"
+#include "link/qt/exchange_pacer.h"
 #include "link/scheduler.h"
 #include "link/serial_port.h"
 #include "widgets/banded_grid.h"
@@ -236,9 +237,7 @@ void TEEPROMForm::ArmTimer1() {
     timer1_.stop();
     return;
   }
-  const auto wait = std::max<std::chrono::microseconds>(*due - scheduler_.Now(), {});
-  // Whole milliseconds, rounded up, so it never fires before it is due.
-  timer1_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+  ArmFor(timer1_, *due - scheduler_.Now());
 }
 
 void TEEPROMForm::ShowRunning(bool running) {

@@ -16,10 +16,14 @@ void ExchangePacer::Rearm() {
     timer_.stop();
     return;
   }
-  // Whole milliseconds, rounded up: a timer that fires early only costs a
-  // second call, one that fires late costs line time.
-  const auto wait = std::max(std::chrono::microseconds(0), *due - now_());
-  timer_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+  ArmFor(timer_, *due - now_());
+}
+
+void ArmFor(QTimer& timer, std::chrono::microseconds wait) {
+  // A timer that fires early only costs a second call; one that fires late
+  // costs line time.
+  timer.start(
+      std::chrono::floor<std::chrono::milliseconds>(std::max(std::chrono::microseconds(0), wait)));
 }
 
 void ExchangePacer::Fire() {

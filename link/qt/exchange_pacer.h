@@ -14,6 +14,12 @@
 
 namespace corvane {
 
+// Arms a single-shot timer to fire once wait has passed. Qt's timers count
+// whole milliseconds: the whole ones are waited on the timer, the rest by
+// firing again at once (a job's call that comes early does nothing), so the
+// line's 1.75 ms silence costs 1.75 ms, not 2 ms and a scheduling delay.
+void ArmFor(QTimer& timer, std::chrono::microseconds wait);
+
 class ExchangePacer : public QObject {
   Q_OBJECT
 
