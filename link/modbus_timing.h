@@ -28,25 +28,17 @@ inline constexpr int kBitsPerCharacter = 11;
 
 inline constexpr std::array<int, 4> kSupportedBauds = {4800, 9600, 19200, 38400};
 
-// The read-out timer and the EEPROM timer tick every millisecond.
-inline constexpr std::chrono::milliseconds kTick{1};
-
 // Read-out wait per reply before any baud rate has been chosen.
 inline constexpr std::uint8_t kInitialReplyWaitTicks = 10;
 
-// The EEPROM sequence evaluates what has arrived after this many ticks,
-// whatever the baud rate.
-inline constexpr std::uint8_t kEepromWaitTicks = 3;
-
-// How long a request waits for the start of its reply, for every exchange of
-// the program (the link test, the read-out, the EEPROM) unless the user sets
-// another; and how often a request that got no valid reply is sent again.
+// How long a reply may take beyond the wire time of the request and itself,
+// for every exchange of the program (the link test, the read-out, the EEPROM)
+// unless the user sets another; and how often a request that got no valid
+// reply is sent again.
 inline constexpr std::chrono::milliseconds kReplyTimeout{1000};
 inline constexpr std::chrono::milliseconds kMaxReplyTimeout{60000};
 inline constexpr int kRetries = 2;
 inline constexpr int kMaxRetries = 10;
-// The link test's wait is the same one.
-inline constexpr std::chrono::milliseconds kLinkTestTimeout = kReplyTimeout;
 
 // A sender's frame buffer: request bytes, two CRC bytes and a closing zero.
 inline constexpr std::size_t kFrameBufferSize = 20;
@@ -56,7 +48,8 @@ struct BaudWait {
   std::uint8_t ReplyWaitTicks;
 };
 
-// Ticks the read-out waits per reply at each supported baud rate.
+// The reply wait in 1 ms ticks that the program state records with each baud
+// rate. The exchange engine paces by the reply itself and the time-out above.
 inline constexpr std::array<BaudWait, 4> kReplyWaitTicksByBaud = {{
     {4800, 20},
     {9600, 15},
