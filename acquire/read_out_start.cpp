@@ -8,7 +8,7 @@ bool PrepareStart(EdsDocument& document, AppState& state) {
     state.PutOutFailLamp();
     return false;
   }
-  document.ClearReadOutLists();
+  document.ClearReadOutTables();
   return true;
 }
 

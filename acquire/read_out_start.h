@@ -9,9 +9,9 @@ namespace corvane {
 
 // The reset comes before the check: a refused Start still leaves an empty EDS
 // page and no marks, so nothing of the previous read-out passes for new. Only
-// after a passed link test are the group lists and Signed marks cleared too
-// (a refused Start keeps the user's edits); a refused one puts out the Fail
-// lamp. Returns whether the read-out may begin.
+// after a passed link test is every table the read-out fills cleared too, so
+// no cell of an earlier drive reaches this one's EDS (a refused Start keeps the
+// user's edits); a refused one puts out the Fail lamp. Returns whether the read-out may begin.
 bool PrepareStart(EdsDocument& document, AppState& state);
 
 }  // namespace corvane

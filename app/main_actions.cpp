@@ -43,9 +43,7 @@ MainActions BuildMainMenus(QMainWindow& window) {
       AddAction(file, "&New", "New|Create a new file", QKeySequence("Ctrl+N"), MainImage::New);
   a.FileOpen1 =
       AddAction(file, "&Open", "Open|Open a file", QKeySequence("Ctrl+O"), MainImage::Open);
-  // Nothing opens or starts a document but a read-out yet: disabled rather
-  // than doing nothing.
-  a.FileNew1->setEnabled(false);
+  // Nothing opens an EDS file yet: disabled rather than doing nothing.
   a.FileOpen1->setEnabled(false);
   a.FileClose1 = AddAction(file, "&Close", "Close|Close current file");
   a.FileClose1->setEnabled(false);  // closes a child window; the program opens none

@@ -174,6 +174,12 @@ void TMainForm::StartVrPowerButtonClick() {
   button.SetActive(false);
 }
 
+void TMainForm::FileNew1Execute() {
+  if (hooks_.MayDiscardEds && !hooks_.MayDiscardEds()) return;
+  document_.Clear();
+  AddMessage(QStringLiteral("New document: the tables and the EDS text are empty."));
+}
+
 void TMainForm::SetupClick() {
   Call(hooks_.ShowVfdType);
 }

@@ -83,7 +83,9 @@ class TMainForm : public QMainWindow {
   void SetupClick();
   void ModifyEEPROMClick();
   void ToolButton2Click();
-  void FileNew1Execute() {}
+  // Empties every table and the EDS text, as at start-up, once an unsaved EDS
+  // may be discarded.
+  void FileNew1Execute();
   void FileOpen1Execute() {}
   void HelpAbout1Execute();
   void FileExit1Execute();

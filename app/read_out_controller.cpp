@@ -7,10 +7,9 @@
 #include <QTimer>
 
 #include <algorithm>
-
-#include <algorithm>
 #include <fstream>
 
+#include "app/dialogs/identity_form.h"
 #include "app/eds_pages.h"
 #include "app/main_form.h"
 #include "app/progress_window.h"
@@ -30,6 +29,12 @@
 
 namespace corvane {
 namespace {
+
+// After a read-out that stopped: the tables hold only what came before the
+// stop, and nothing may pass them for a whole drive.
+const QString kHalfReadNote = QStringLiteral(
+    "The tables hold only what was read before the stop: they cannot be composed or recomposed. "
+    "Start reads the drive again.");
 
 QString Latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -68,6 +73,13 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
     return QMessageBox::question(&main_, QStringLiteral("Corvane"), question,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+  };
+  AskIdentity = [this](std::vector<IdentityValue>& values) {
+    TIdentityForm form(&main_);
+    form.SetValues(values);
+    if (form.exec() != QDialog::Accepted) return false;
+    values = form.Values();
+    return true;
   };
 }
 
@@ -142,6 +154,7 @@ void ReadOutController::Cancel() {
   sequencer_.Cancel();
   EndWithout(QStringLiteral("Read-out cancelled at %1; nothing was composed.").arg(Latin1(where)),
              QString());
+  main_.AddMessage(kHalfReadNote);
 }
 
 void ReadOutController::EndWithout(const QString& panelLine, const QString& message) {
@@ -152,7 +165,7 @@ void ReadOutController::EndWithout(const QString& panelLine, const QString& mess
     progress_ = nullptr;
   }
   main_.setEnabled(true);
-  main_.AddMessage(panelLine);
+  if (!panelLine.isEmpty()) main_.AddMessage(panelLine);
   if (!message.isEmpty() && ShowError) ShowError(message);
 }
 
@@ -189,7 +202,9 @@ void ReadOutController::WalkFinished() {
 }
 
 void ReadOutController::Failed(const std::string& message) {
-  EndWithout(QStringLiteral("Read-out stopped: %1").arg(Latin1(message)), Latin1(message));
+  main_.AddMessage(QStringLiteral("Read-out stopped: %1").arg(Latin1(message)));
+  main_.AddMessage(kHalfReadNote);
+  EndWithout(QString(), Latin1(message));
 }
 
 void ReadOutController::Complete() {
@@ -203,17 +218,18 @@ void ReadOutController::Complete() {
     main_.AddMessage(QStringLiteral(
         "The drive reported no parameters: the EDS lists its identity and no parameters."));
   }
+  // A drive that reports no product identity: the user gives it, or the EDS
+  // names no product (and Save says so); never an earlier drive's.
+  std::vector<IdentityValue> identity = MissingIdentity(document);
+  if (!identity.empty() && AskIdentity) {
+    bool given = false;
+    AskAside([&] { given = AskIdentity(identity); });
+    if (given) FillIdentity(document, identity);
+  }
   const EdsCompletion completion =
       CompleteEds(document, state_.Family(), [this](std::vector<RangeRow>& rows) {
-        // The correction dialog is modal over the main window, which must
-        // accept input again for the dialog to get it.
-        main_.setEnabled(true);
         editForm_.SetRows(rows);
-        // The progress window stays on top: it would cover the dialog's
-        // columns and offer a Cancel that can do nothing now.
-        if (progress_) progress_->hide();
-        editForm_.exec();
-        if (progress_) progress_->show();
+        AskAside([this] { editForm_.exec(); });
       });
   if (!ShowComposition(completion)) {
     EndWithout(QStringLiteral("No EDS text was composed."), QString());
@@ -226,6 +242,13 @@ void ReadOutController::Complete() {
     progress_->setEnabled(true);
     progress_->activateWindow();
   }
+}
+
+void ReadOutController::AskAside(const std::function<void()>& ask) {
+  main_.setEnabled(true);
+  if (progress_) progress_->hide();
+  ask();
+  if (progress_) progress_->show();
 }
 
 bool ReadOutController::ShowComposition(const EdsCompletion& completion) {

@@ -17,6 +17,7 @@
 #include "acquire/read_out_sequencer.h"
 #include "app/progress_window.h"
 #include "eds/eds_completion.h"
+#include "eds/identity_values.h"
 
 namespace corvane {
 
@@ -42,6 +43,9 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // A yes-or-no question before something the user may not want (a message box
   // unless replaced); true: go ahead.
   std::function<bool(const QString& question)> Confirm;
+  // Asks for the identity values the drive did not report (a dialog unless
+  // replaced); false: the user declined, and the cells stay empty.
+  std::function<bool(std::vector<IdentityValue>& values)> AskIdentity;
 
   // After PrepareStart passed: steps of Start from the progress window on.
   void Start();
@@ -88,6 +92,10 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // The read-out is over without an EDS: the window goes, the main window is
   // usable again, and the panel and a message say why.
   void EndWithout(const QString& panelLine, const QString& message);
+  // A modal question during the completion: the progress window steps aside
+  // (it would cover the question and offer a Cancel that can do nothing now)
+  // and the main window takes input again, as the question is modal over it.
+  void AskAside(const std::function<void()>& ask);
   // Recompose: the tables as they stand, without a range pass.
   bool ComposeEds();
   // What a completion gave, on the panel; false when nothing was composed.

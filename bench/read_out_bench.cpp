@@ -120,7 +120,7 @@ ReadOutBenchRow RunReadOutBench(const ReadOutBenchSetup& setup, const std::strin
   watchdog.start(std::chrono::minutes(10));
 
   document.ResetForReadOut();
-  document.ClearReadOutLists();
+  document.ClearReadOutTables();
   const microseconds startedAt = clock.Now();
   try {
     sequencer.Start({profile.Family, baud, {}}, {2026, 1, 1, 0, 0, 0}, startedAt);

@@ -47,17 +47,11 @@ EdsDocument::EdsDocument()
               {"DescText", "CreateDate", "CreateTime", "ModDate", "ModTime", "Revision"});
   SetKeywords(DeviceSection, {"VendCode", "VendName", "ProdType", "ProdTypeStr", "ProdCode",
                               "MajRev", "MinRev", "ProdName", "Catalog"});
-  // 12 is the DeviceNet device type of a communications adapter.
-  DeviceSection.SetCell(KeywordColumn::Value, DeviceRow::ProdType, "12");
   SetKeywords(ParamClassSection, {"MaxInst", "Descriptor", "CfgAssembly"});
-  ParamClassSection.SetCell(KeywordColumn::Value, ParamClassRow::Descriptor, "03");
-  ParamClassSection.SetCell(KeywordColumn::Value, ParamClassRow::CfgAssembly, "0");
-
   SetParamHeadings(ParamTable);
-
   GroupTable.SetCell(GroupColumn::Name, 0, std::string(33, ' ') + "Name");
   GroupTable.SetCell(GroupColumn::Params, 0, std::string(43, ' ') + "Parameter Number");
-  GroupTable.SetCell(GroupColumn::Keyword, 1, "Group1");
+  ClearReadOutTables();  // the preset values
 }
 
 void EdsDocument::ResetForReadOut() {
@@ -70,9 +64,26 @@ void EdsDocument::ResetForReadOut() {
   GroupParamCounts.fill(0);
 }
 
-void EdsDocument::ClearReadOutLists() {
-  ParamTable.ClearColumn(ParamColumn::Signed);
-  GroupTable.ClearColumn(GroupColumn::Params);
+void EdsDocument::ClearReadOutTables() {
+  for (EdsTable* table : {&FileSection, &DeviceSection, &ParamClassSection}) {
+    table->ClearColumn(KeywordColumn::Value);
+  }
+  // 12 is the DeviceNet device type of a communications adapter.
+  DeviceSection.SetCell(KeywordColumn::Value, DeviceRow::ProdType, "12");
+  ParamClassSection.SetCell(KeywordColumn::Value, ParamClassRow::Descriptor, "03");
+  ParamClassSection.SetCell(KeywordColumn::Value, ParamClassRow::CfgAssembly, "0");
+  // Row 0 holds the headings and stays.
+  ParamTable.SetRowCount(2);
+  for (int column = 0; column < ParamTable.ColumnCount(); ++column) ParamTable.ClearColumn(column);
+  GroupTable.SetRowCount(2);
+  for (int column = 0; column < GroupTable.ColumnCount(); ++column) GroupTable.ClearColumn(column);
+  GroupTable.SetCell(GroupColumn::Keyword, 1, "Group1");
+}
+
+void EdsDocument::Clear() {
+  ResetForReadOut();
+  ClearReadOutTables();
+  savedEdsText_.clear();
 }
 
 }  // namespace corvane

@@ -48,10 +48,16 @@ class EdsDocument {
   // table and the other parameter cells stay until the read-out overwrites them.
   void ResetForReadOut();
 
-  // What a read-out that really starts clears as well: the group lists, which it
-  // appends to, and the Signed marks, which it only ever sets. Left alone by a
-  // refused Start, so the user's edits survive it.
-  void ClearReadOutLists();
+  // What a read-out that really starts clears as well: every table it fills
+  // goes back to how a new document has it (identity, [ParamClass], parameters,
+  // groups), so nothing of an earlier drive, or of the user's edits to it,
+  // survives into the next drive's EDS. Left alone by a refused Start, so the
+  // user's edits survive that.
+  void ClearReadOutTables();
+
+  // File > New: the document as the program starts with it, the EDS text and
+  // what was last saved included.
+  void Clear();
 
   // Whether clearing the EDS text would lose work: a text that differs from
   // what was last saved (nothing, at first). MarkEdsTextSaved after a save.

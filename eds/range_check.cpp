@@ -48,6 +48,16 @@ bool ListRow(EdsTable& table, int row, bool comparesAgain) {
   return !range->Holds();
 }
 
+// The row as the dialog shows it: keyword and name, without the name's padding.
+std::string RowName(const RangeRow& row) {
+  std::string name = row.Name;
+  for (char& c : name) {
+    if (c == '\0') c = ' ';
+  }
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name.empty() ? row.Keyword : row.Keyword + " " + name;
+}
+
 std::string Quote(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
@@ -101,7 +111,12 @@ RangeUpdate ApplyRangeCorrections(const std::vector<RangeRow>& rows, EdsTable& p
       values[k] = *value;
     }
     const Range range{values[0], values[1], values[2]};
-    if (!range.Holds()) return stop(RangeOutcome::WrongRange, std::string(kWrongRangeMessage));
+    if (!range.Holds()) {
+      return stop(RangeOutcome::WrongRange, std::string(kWrongRangeMessage) + "\n" + RowName(row) +
+                                                ": the default " + std::to_string(range.Default) +
+                                                " is not within " + std::to_string(range.Min) +
+                                                " to " + std::to_string(range.Max));
+    }
     // The EDS gives the three one type: INT (-32768 to 32767) once one is
     // negative, else UINT.
     if (range.Min < 0 && range.Max > 32767) {
@@ -115,6 +130,9 @@ RangeUpdate ApplyRangeCorrections(const std::vector<RangeRow>& rows, EdsTable& p
     paramTable.SetCell(ParamColumn::Min, target, std::to_string(range.Min));
     paramTable.SetCell(ParamColumn::Max, target, std::to_string(range.Max));
     ++update.WrittenRows;
+    update.Written.push_back(RowName(row) + ": default " + std::to_string(range.Default) +
+                             ", min " + std::to_string(range.Min) + ", max " +
+                             std::to_string(range.Max));
   }
   return update;
 }

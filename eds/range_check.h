@@ -51,7 +51,12 @@ enum class RangeOutcome {
 struct RangeUpdate {
   RangeOutcome Outcome = RangeOutcome::AllWritten;
   std::size_t WrittenRows = 0;  // rows written back, counted from the first
-  std::string Message;          // for the user when not AllWritten
+  // For the user when not AllWritten. A wrong range says kWrongRangeMessage on
+  // its first line and, on the next, the row and the range it missed.
+  std::string Message;
+  // One line per row written back, as written: "Param3 Max Output Volt:
+  // default 2500, min 1, max 2550".
+  std::vector<std::string> Written;
 };
 
 // Checks the dialog's rows in order and writes each good one back (default,

@@ -51,9 +51,24 @@ QLabel* MakeBanner(QWidget* parent) {
 TEditForm::TEditForm(EdsTable& paramTable, QWidget* parent)
     : QDialog(parent), paramTable_(paramTable) {
   setWindowTitle(QStringLiteral("Edit"));
+  // A dialog's frame: a title and a close box (which asks as OK does), nothing
+  // to minimise or maximise it with.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(561, 249);
   ShowMessage = [this](const QString& caption, const QString& text) {
     QMessageBox::information(this, caption, text);
+  };
+  AskUnapplied = [this](const QString& question) {
+    switch (QMessageBox::question(this, QStringLiteral("Edit"), question,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+      case QMessageBox::Yes:
+        return Unapplied::Apply;
+      case QMessageBox::No:
+        return Unapplied::Drop;
+      default:
+        return Unapplied::Stay;
+    }
   };
 
   Panel1 = MakeBanner(this);
@@ -73,6 +88,12 @@ TEditForm::TEditForm(EdsTable& paramTable, QWidget* parent)
           [this](int row, int column) { ParameterAdvStringGridClickCell(row + 1, column); });
   connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { ParameterAdvStringGridClickCell(0, column); });
+  // The keyboard as the mouse: arrowing onto Default or Max switches editing on,
+  // so F2 or typing edits the cell; Tab leaves the grid for the buttons.
+  connect(&grid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+    if (row >= 0) ParameterAdvStringGridClickCell(row + 1, column);
+  });
+  grid.setTabKeyNavigation(false);
 
   UpdateTransparentButton = new GlyphButton(QStringLiteral("Update"), UpdateGlyph(), this);
   UpdateTransparentButton->setObjectName(QStringLiteral("UpdateTransparentButton"));
@@ -100,6 +121,9 @@ TEditForm::TEditForm(EdsTable& paramTable, QWidget* parent)
   layout->setSpacing(0);
   layout->addWidget(Panel1);
   layout->addLayout(panel2, 1);
+  // Small enough for any screen, large enough that the banner, a few rows and
+  // both buttons always show.
+  setMinimumSize(360, 66 + 54 + 50 + 24);
 }
 
 void TEditForm::SetRows(const std::vector<RangeRow>& rows) {
@@ -123,6 +147,7 @@ void TEditForm::SetRows(const std::vector<RangeRow>& rows) {
       grid.setItem(r, column, item);
     }
   }
+  applied_ = Rows();  // as the grid shows them: names without their padding
 }
 
 std::vector<RangeRow> TEditForm::Rows() const {
@@ -151,16 +176,68 @@ void TEditForm::ParameterAdvStringGridClickCell(int row, int column) {
 }
 
 void TEditForm::UpdateTransparentButtonClick() {
-  const RangeUpdate update = ApplyRangeCorrections(Rows(), paramTable_);
-  if (update.Outcome == RangeOutcome::WrongRange) {
-    ShowMessage(QStringLiteral("Close"), QString::fromStdString(update.Message));
-  } else if (update.Outcome == RangeOutcome::Invalid) {
-    ShowMessage(QStringLiteral("Edit"), QString::fromStdString(update.Message));
+  Apply();
+}
+
+bool TEditForm::Apply() {
+  const std::vector<RangeRow> rows = Rows();
+  const RangeUpdate update = ApplyRangeCorrections(rows, paramTable_);
+  // What was written is the new starting point, up to the row that stopped it.
+  for (std::size_t k = 0; k < update.WrittenRows && k < applied_.size(); ++k) applied_[k] = rows[k];
+  QString written;
+  if (!update.Written.empty()) {
+    written = QStringLiteral("Written to the parameter table:");
+    for (const std::string& line : update.Written) {
+      written += QStringLiteral("\n") + QString::fromLatin1(line.c_str());
+    }
   }
+  const QString message = QString::fromLatin1(update.Message.c_str());
+  const QString withWritten =
+      written.isEmpty() ? message : message + QStringLiteral("\n\n") + written;
+  switch (update.Outcome) {
+    case RangeOutcome::AllWritten:
+      ShowMessage(QStringLiteral("Update"),
+                  written.isEmpty() ? QStringLiteral("There was nothing to write.") : written);
+      return true;
+    case RangeOutcome::WrongRange:
+      ShowMessage(QStringLiteral("Close"), withWritten);
+      return false;
+    case RangeOutcome::Invalid:
+      ShowMessage(QStringLiteral("Edit"), withWritten);
+      return false;
+  }
+  return false;
+}
+
+bool TEditForm::HasUnappliedValues() const {
+  return Rows() != applied_;
+}
+
+bool TEditForm::MayClose() {
+  // A cell still being edited counts: its text goes into the grid first.
+  if (QWidget* editor = ParameterAdvStringGrid->focusWidget();
+      editor != nullptr && editor != ParameterAdvStringGrid) {
+    ParameterAdvStringGrid->setFocus();
+  }
+  if (!HasUnappliedValues() || !AskUnapplied) return true;
+  switch (AskUnapplied(QStringLiteral(
+      "The values you typed have not been written to the parameter table. Write them now?"))) {
+    case Unapplied::Apply:
+      return Apply();
+    case Unapplied::Drop:
+      return true;
+    case Unapplied::Stay:
+      return false;
+  }
+  return false;
 }
 
 void TEditForm::OKTransparentButtonClick() {
-  close();
+  if (MayClose()) accept();
+}
+
+void TEditForm::reject() {
+  if (MayClose()) QDialog::reject();
 }
 
 }  // namespace corvane

@@ -1,7 +1,9 @@
 #pragma once
 // TEditForm: the range correction dialog. Lists the parameters whose default
 // lies outside their range; the user corrects Default or Max, Update checks
-// every row and writes the good ones back into the parameter table, OK closes.
+// every row, writes the good ones back into the parameter table and says what
+// it wrote, OK closes. Values typed and not yet written are never dropped
+// without asking: OK, the close box and Escape ask first.
 
 #include <QDialog>
 
@@ -41,13 +43,30 @@ class TEditForm : public QDialog {
   // How Update tells the user (caption, text); a message box unless replaced.
   std::function<void(const QString& caption, const QString& text)> ShowMessage;
 
+  // What the user wants done with typed values Update has not written.
+  enum class Unapplied { Apply, Drop, Stay };
+  // Asked before the dialog closes with such values (a message box unless replaced).
+  std::function<Unapplied(const QString& question)> AskUnapplied;
+  // Whether the grid holds values that differ from what was listed or last written.
+  bool HasUnappliedValues() const;
+
   QLabel* Panel1 = nullptr;
   QTableWidget* ParameterAdvStringGrid = nullptr;
   GlyphButton* UpdateTransparentButton = nullptr;
   GlyphButton* OKTransparentButton = nullptr;
 
+ protected:
+  // The close box and Escape: as OK.
+  void reject() override;
+
  private:
+  // Update's work; true when every row was written.
+  bool Apply();
+  // Whether the dialog may close now, asking about unapplied values first.
+  bool MayClose();
+
   EdsTable& paramTable_;
+  std::vector<RangeRow> applied_;  // the rows as listed, or as Update last wrote them
 };
 
 }  // namespace corvane

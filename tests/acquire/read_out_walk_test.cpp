@@ -300,7 +300,7 @@ TEST(ReadOutWalk, ASecondReadOutStartsFromFreshCounters) {
   ASSERT_EQ(rig.view.finished, 1);
   rig.drive = std::make_shared<sim::DriveModel>(Profile(ProfileText("family qdr\nseries K", {2})));
   rig.document.ResetForReadOut();
-  rig.document.ClearReadOutLists();
+  rig.document.ClearReadOutTables();
   rig.link.sent.clear();
   rig.answered = 0;
   rig.Tick(100);  // the user presses Start again

@@ -43,7 +43,7 @@ struct VirtualReadOut : ReadOutLink {
 
   void Run(int baud) {
     document.ResetForReadOut();
-    document.ClearReadOutLists();
+    document.ClearReadOutTables();
     sequencer.Start({profile.Family, baud, {}}, {2026, 12, 1, 8, 30, 0}, scheduler.Now());
     PostTick();
     scheduler.RunUntilIdle(std::chrono::hours(1));

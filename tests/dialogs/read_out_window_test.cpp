@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/application_windows.h"
 #include "app/eds_pages.h"
 #include "app/message_panel.h"
@@ -55,17 +58,31 @@ class ReadOutWindowTest : public ::testing::Test {
     }
   }
 
+  // The link test on the manual clock: its request may first wait out the
+  // line's silence after an earlier exchange, on the dialog's Timer1.
   void PassLinkTest(const QString& port) {
     TComSetupForm& comSetup = windows.ComSetupForm();
+    comSetup.Clock = [this] { return scheduler.Now(); };
     comSetup.ComPortComboBox()->setCurrentText(port);
     comSetup.TestVrPowerButtonClick();
     scheduler.RunUntilIdle();
-    ASSERT_TRUE(comSetup.LinkTested());
+    for (int ms = 0; ms < 100 && !comSetup.LinkTested(); ++ms) {
+      scheduler.AdvanceBy(1ms);
+      comSetup.Timer1Timer();
+      scheduler.RunUntilIdle();
+    }
+    ASSERT_TRUE(comSetup.LinkTested()) << comSetup.StatusLabel()->text().toStdString();
   }
 
   QString LastMessage() const {
     const QStringList lines = main.Messages().MessageMemo->toPlainText().split('\n');
     return lines.isEmpty() ? QString() : lines.last();
+  }
+  // Whether a line of the message panel starts with prefix.
+  bool PanelHasLine(const QString& prefix) const {
+    const QStringList lines = main.Messages().MessageMemo->toPlainText().split('\n');
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QString& line) { return line.startsWith(prefix); });
   }
 
   fakes::ManualScheduler scheduler;
@@ -141,7 +158,12 @@ TEST_F(ReadOutWindowTest, CorrectionDialogComesBeforeTheTextAndItsUpdateIsInTheT
   fakes::RunWindowReadOut(windows, scheduler);
 
   EXPECT_EQ(watcher.seen, (std::vector<QString>{windows.EditForm().windowTitle()}));
-  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  // Update says what it wrote.
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(
+      messages[0].startsWith("Written to the parameter table:\nParam3 Max Output Volt: "
+                             "default 2500, min 1, max 2550\nParam41 "))
+      << messages[0].toStdString();
   EXPECT_FALSE(textBeforeDialog);
   EXPECT_FALSE(progressVisibleWithDialog) << "the progress window steps aside for the dialog";
   EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Default, 3), "2500");
@@ -174,7 +196,8 @@ TEST_F(ReadOutWindowTest, CancelStopsCleanlyAndTheNextReadOutWorks) {
   EXPECT_FALSE(windows.ReadOut().Sequencer().Running());
   EXPECT_EQ(windows.ReadOut().Progress(), nullptr);
   EXPECT_TRUE(main.isEnabled());
-  EXPECT_TRUE(LastMessage().startsWith("Read-out cancelled at ")) << LastMessage().toStdString();
+  EXPECT_TRUE(PanelHasLine("Read-out cancelled at "));
+  EXPECT_TRUE(LastMessage().startsWith("The tables hold only what was read before the stop"));
   EXPECT_TRUE(doc.EdsText.Text().empty()) << "nothing composed";
   EXPECT_TRUE(main.ApdComPort1().IsOpen()) << "the port stays usable";
   EXPECT_TRUE(errors.empty());
@@ -388,8 +411,7 @@ TEST_F(ReadOutWindowTest, ClosingDuringAReadOutAsksThenCancelsItAndLeavesNoWindo
   scheduler.RunUntilIdle();
   EXPECT_TRUE(progress.isNull() || !progress->isVisible());
   EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
-  EXPECT_TRUE(LastMessage().contains("cancelled") || LastMessage() == "Port close")
-      << LastMessage().toStdString();
+  EXPECT_TRUE(PanelHasLine("Read-out cancelled at "));
   for (const QString& line : main.Messages().MessageMemo->toPlainText().split('\n')) {
     EXPECT_FALSE(line.startsWith("The port closed")) << line.toStdString();
   }
@@ -407,7 +429,8 @@ TEST_F(ReadOutWindowTest, ProgressWindowsCloseBoxIsCancel) {
   QApplication::processEvents();
   EXPECT_FALSE(windows.ReadOut().Sequencer().Running());
   EXPECT_TRUE(main.isEnabled());
-  EXPECT_TRUE(LastMessage().startsWith("Read-out cancelled at ")) << LastMessage().toStdString();
+  EXPECT_TRUE(PanelHasLine("Read-out cancelled at "));
+  EXPECT_TRUE(LastMessage().startsWith("The tables hold only what was read before the stop"));
   scheduler.RunUntilIdle();
 
   main.StartVrPowerButtonClick();
@@ -463,6 +486,117 @@ TEST_F(ReadOutWindowTest, RecomposeTakesOnlyACompletedReadOutAndSaysWhatTheCheck
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].startsWith("There is nothing to recompose")) << errors[0].toStdString();
   EXPECT_TRUE(doc.EdsText.Text().empty()) << "nothing half-read is composed";
+}
+
+// The document belongs to one read-out. A later drive's read-out starts from
+// empty tables, so nothing of the earlier one reaches its EDS; one that stops
+// leaves what it read marked as such, and no text.
+TEST_F(ReadOutWindowTest, EveryReadOutStartsFromEmptyTablesAndAStoppedOneIsMarked) {
+  PassLinkTest("virtual:qdr-w");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  windows.ReadOut().Progress()->SavePromptCancelButton()->click();
+  const auto value = [&](const EdsTable& table, int row) {
+    return table.Cell(KeywordColumn::Value, row);
+  };
+  ASSERT_EQ(value(doc.DeviceSection, DeviceRow::ProdName), "Velko QDR-W");
+  const int qdrWRows = doc.ParamTable.RowCount();
+  const int qdrWGroups = doc.GroupTable.RowCount();
+  ASSERT_FALSE(value(doc.ParamClassSection, ParamClassRow::MaxInst).empty());
+  agree = true;  // its EDS may go
+
+  struct Case {
+    const char* how;
+    std::function<void()> stop;
+  };
+  const Case cases[] = {
+      {"cable pulled at once", [&] { main.ApdComPort1().Close(); }},
+      {"cancelled part-way",
+       [&] {
+         RunFor(400);
+         windows.ReadOut().Progress()->CancelButton()->click();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    PassLinkTest("virtual:qdr-t");
+    main.StartVrPowerButtonClick();
+    c.stop();
+    QApplication::processEvents();
+    scheduler.RunUntilIdle();
+    ASSERT_FALSE(windows.ReadOut().Sequencer().Running());
+    EXPECT_NE(value(doc.DeviceSection, DeviceRow::ProdName), "Velko QDR-W");
+    EXPECT_NE(value(doc.FileSection, FileRow::DescText), "TQ-31W EDS File");
+    EXPECT_EQ(value(doc.ParamClassSection, ParamClassRow::MaxInst), "");
+    EXPECT_LT(doc.ParamTable.RowCount(), qdrWRows);
+    EXPECT_LE(doc.GroupTable.RowCount(), qdrWGroups);
+    for (int row = 1; row < doc.GroupTable.RowCount(); ++row) {
+      EXPECT_EQ(doc.GroupTable.Cell(GroupColumn::Params, row).find("200"), std::string::npos);
+    }
+    EXPECT_TRUE(doc.EdsText.Text().empty());
+    EXPECT_FALSE(doc.TablesComplete);
+    EXPECT_EQ(LastMessage(),
+              "The tables hold only what was read before the stop: they cannot be composed or "
+              "recomposed. Start reads the drive again.");
+  }
+}
+
+// A PX drive reports no product identity: after another drive's read-out its
+// EDS names that other product nowhere, and the user is asked for the values.
+TEST_F(ReadOutWindowTest, DriveWithoutIdentityIsAskedForItAndNeverNamesTheEarlierDrive) {
+  windows.State().SetFamily(DriveFamily::OrsolanHlw620);
+  PassLinkTest("virtual:hlw620");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  windows.ReadOut().Progress()->SavePromptCancelButton()->click();
+  ASSERT_NE(doc.EdsText.Text().find("HLW620"), std::string::npos);
+  agree = true;
+
+  std::vector<std::string> asked;
+  bool give = true;
+  windows.ReadOut().AskIdentity = [&](std::vector<IdentityValue>& values) {
+    asked.clear();
+    for (IdentityValue& v : values) {
+      asked.push_back(v.Keyword);
+      if (v.Keyword == "ProdCode") v.Value = "0x2A";
+      if (v.Keyword == "MajRev") v.Value = "2";
+      if (v.Keyword == "MinRev") v.Value = "7";
+      if (v.Keyword == "ProdName") v.Value = "PX Series";
+    }
+    return give;
+  };
+  windows.State().SetFamily(DriveFamily::LumetPx);
+  for (const bool given : {true, false}) {
+    SCOPED_TRACE(given ? "values given" : "declined");
+    give = given;
+    PassLinkTest("virtual:px");
+    main.StartVrPowerButtonClick();
+    fakes::RunWindowReadOut(windows, scheduler);
+    ASSERT_NE(windows.ReadOut().Progress(), nullptr);
+    windows.ReadOut().Progress()->SavePromptCancelButton()->click();
+    EXPECT_EQ(asked, (std::vector<std::string>{"ProdCode", "MajRev", "MinRev", "ProdName",
+                                               "Catalog", "DescText"}));
+    const std::string& text = doc.EdsText.Text();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("HLW"), std::string::npos) << "nothing of the earlier drive";
+    if (given) {
+      for (const char* line : {"ProdCode     = 0x2A;", "MajRev       = 2;", "MinRev       = 7;",
+                               "ProdName     = \"PX Series\";"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+      }
+    } else {
+      // Declined: the empty product code is said before anything is saved.
+      questions.clear();
+      agree = false;
+      main.ToolButton2Click();
+      ASSERT_EQ(questions.size(), 1u);
+      EXPECT_TRUE(questions[0].contains("ProdCode")) << questions[0].toStdString();
+      agree = true;
+    }
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }
 
 }  // namespace

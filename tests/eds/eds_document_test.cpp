@@ -132,51 +132,93 @@ TEST(EdsDocument, IoInfoIsTheFixedNineteenLineBlock) {
   EXPECT_EQ(IoInfoLines()[9].back(), ' ');  // "$ Name " keeps its blank
 }
 
-TEST(EdsDocument, ReadOutStartClearsWhatTheReadOutRefillsAndKeepsTheRest) {
-  EdsDocument doc;
+// Every cell of a table, heading row included, as one comparable value.
+std::vector<std::vector<std::string>> Cells(const EdsTable& table) {
+  std::vector<std::vector<std::string>> cells;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    auto& line = cells.emplace_back();
+    for (int column = 0; column < table.ColumnCount(); ++column) {
+      line.push_back(table.Cell(column, row));
+    }
+  }
+  return cells;
+}
+
+// Another drive's read-out, edited by hand afterwards: something in every table.
+void FillAsAnEarlierDrive(EdsDocument& doc) {
   doc.EdsText.AppendLine("[File]");
-  doc.FileSection.SetCell(KeywordColumn::Value, FileRow::DescText, "Drive");
+  doc.FileSection.SetCell(KeywordColumn::Value, FileRow::DescText, "HLW620 Drives");
+  doc.FileSection.SetCell(KeywordColumn::Value, FileRow::CreateDate, "01-02-2026");
+  for (int row = 1; row < DeviceRow::Count; ++row) {
+    doc.DeviceSection.SetCell(KeywordColumn::Value, row, "old" + std::to_string(row));
+  }
+  doc.ParamClassSection.SetCell(KeywordColumn::Value, ParamClassRow::MaxInst, "238");
+  doc.ParamClassSection.SetCell(KeywordColumn::Value, ParamClassRow::CfgAssembly, "7");
   doc.ParamTable.SetRowCount(4);
   for (int row = 1; row < 4; ++row) {
-    doc.ParamTable.SetCell(ParamColumn::Keyword, row, ParamKeyword(static_cast<unsigned>(row)));
-    doc.ParamTable.SetCell(ParamColumn::Name, row, "Name" + std::to_string(row));
-    doc.ParamTable.SetCell(ParamColumn::Illegal, row, "V");
-    doc.ParamTable.SetCell(ParamColumn::Signed, row, "V");
+    for (int column = 0; column < ParamColumn::Count; ++column) {
+      doc.ParamTable.SetCell(column, row, "p" + std::to_string(column));
+    }
   }
   doc.GroupTable.SetRowCount(3);
   doc.GroupTable.SetCell(GroupColumn::Name, 1, "Basic");
   doc.GroupTable.SetCell(GroupColumn::Params, 1, "1, 2;");
+  doc.GroupTable.SetCell(GroupColumn::Keyword, 2, "Group2");
   doc.GroupTable.SetCell(GroupColumn::Params, 2, "3;");
   doc.ParamCount = 3;
   doc.GroupCount = 2;
   doc.GroupParamCounts[0] = 2;
   doc.GroupParamCounts[19] = 1;
+  doc.TablesComplete = true;
+}
+
+TEST(EdsDocument, RefusedStartResetsTheTextAndMarksAndKeepsTheUsersEdits) {
+  EdsDocument doc;
+  FillAsAnEarlierDrive(doc);
 
   doc.ResetForReadOut();
 
   EXPECT_TRUE(doc.EdsText.Empty());
+  EXPECT_FALSE(doc.TablesComplete);
   EXPECT_EQ(doc.ParamTable.RowCount(), 2);
   EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Illegal, 1), "");
-  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Signed, 1), "V") << "kept by a refused Start";
+  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Signed, 1), "p12") << "kept by a refused Start";
   EXPECT_EQ(doc.GroupTable.Cell(GroupColumn::Params, 1), "1, 2;") << "kept by a refused Start";
-  doc.ClearReadOutLists();  // the read-out really starts
-  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Signed, 1), "");
-  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Illegal, 0), "Illegal");
-  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Name, 1), "Name1");
-  EXPECT_EQ(doc.GroupTable.Cell(GroupColumn::Params, 1), "");
-  EXPECT_EQ(doc.GroupTable.Cell(GroupColumn::Params, 2), "");
-  EXPECT_EQ(doc.GroupTable.Cell(GroupColumn::Params, 0), Blanks(43) + "Parameter Number");
-  EXPECT_EQ(doc.GroupTable.Cell(GroupColumn::Name, 1), "Basic");
-  EXPECT_EQ(doc.GroupTable.Cell(GroupColumn::Keyword, 1), "Group1");
-  EXPECT_EQ(doc.FileSection.Cell(KeywordColumn::Value, FileRow::DescText), "Drive");
+  EXPECT_EQ(doc.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), "old8");
   EXPECT_EQ(doc.ParamCount, 0u);
   EXPECT_EQ(doc.GroupCount, 0u);
   for (std::uint32_t count : doc.GroupParamCounts) EXPECT_EQ(count, 0u);
 
   // Marks of the cut rows do not come back when the next read-out grows the table.
   doc.ParamTable.SetRowCount(4);
-  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Signed, 3), "");
   EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Illegal, 3), "");
+}
+
+// A read-out that really starts, and File > New, leave every table as a new
+// document has it: nothing of the earlier drive can reach the next one's EDS.
+TEST(EdsDocument, ReadOutStartAndNewLeaveEveryTableAsANewDocumentHasIt) {
+  const EdsDocument fresh;
+  for (const bool viaNew : {false, true}) {
+    SCOPED_TRACE(viaNew ? "File > New" : "Start");
+    EdsDocument doc;
+    FillAsAnEarlierDrive(doc);
+    doc.MarkEdsTextSaved();
+    if (viaNew) {
+      doc.Clear();
+    } else {
+      doc.ResetForReadOut();
+      doc.ClearReadOutTables();
+    }
+    EXPECT_EQ(Cells(doc.FileSection), Cells(fresh.FileSection));
+    EXPECT_EQ(Cells(doc.DeviceSection), Cells(fresh.DeviceSection));
+    EXPECT_EQ(Cells(doc.ParamClassSection), Cells(fresh.ParamClassSection));
+    EXPECT_EQ(Cells(doc.ParamTable), Cells(fresh.ParamTable));
+    EXPECT_EQ(Cells(doc.GroupTable), Cells(fresh.GroupTable));
+    EXPECT_TRUE(doc.EdsText.Empty());
+    EXPECT_FALSE(doc.TablesComplete);
+    doc.EdsText.AppendLine("[File]");
+    EXPECT_EQ(doc.EdsTextUnsaved(), viaNew) << "New forgets what was saved before";
+  }
 }
 
 TEST(ParamTable, KeywordAndAddressOfParameterN) {

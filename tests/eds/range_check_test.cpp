@@ -136,8 +136,11 @@ TEST(RangeUpdateTest, WritesBackInOrderAndStopsAtTheFirstWrongRow) {
                                       {"Param3", "", "5", "0", "10", ""}};
   const RangeUpdate update = ApplyRangeCorrections(rows, document.ParamTable);
   EXPECT_EQ(update.Outcome, RangeOutcome::WrongRange);
-  EXPECT_EQ(update.Message, "Parameter has wrong range");
+  // The fixed text, then the row and the range it missed; what went before is listed.
+  EXPECT_EQ(update.Message,
+            "Parameter has wrong range\nParam4: the default 70 is not within 0 to 60");
   EXPECT_EQ(update.WrittenRows, 1u);
+  EXPECT_EQ(update.Written, std::vector<std::string>{"Param2: default 50, min 0, max 60"});
   // Written as converted; the rows from the wrong one on are untouched.
   EXPECT_EQ(ValuesOf(document.ParamTable, 2), (Values{"0", "60", "50"}));
   EXPECT_EQ(ValuesOf(document.ParamTable, 4), (Values{"0", "10", "50"}));
@@ -149,11 +152,14 @@ TEST(RangeUpdateTest, AcceptsBothEndsAndSignedValues) {
   EdsDocument document;
   FillParams(document, std::vector<SampleParam>(3, Marked("0", "10", "50", false)));
   const std::vector<RangeRow> rows = {{"Param1", "", "0", "0", "60", ""},
-                                      {"Param2", "", "60", "0", "60", ""},
+                                      {"Param2", std::string("Gain\0\0", 6), "60", "0", "60", ""},
                                       {"Param3", "", "-5", "-100", "-1", ""}};
   const RangeUpdate update = ApplyRangeCorrections(rows, document.ParamTable);
   EXPECT_EQ(update.Outcome, RangeOutcome::AllWritten);
   EXPECT_EQ(update.WrittenRows, 3u);
+  EXPECT_EQ(update.Written, (std::vector<std::string>{"Param1: default 0, min 0, max 60",
+                                                      "Param2 Gain: default 60, min 0, max 60",
+                                                      "Param3: default -5, min -100, max -1"}));
   EXPECT_EQ(ValuesOf(document.ParamTable, 3), (Values{"-100", "-1", "-5"}));
 }
 

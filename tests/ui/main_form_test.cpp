@@ -92,7 +92,7 @@ TEST_F(MainFormTest, MenusHaveTheirCaptionsShortcutsAndEnabledStates) {
     bool enabled;
   };
   const std::vector<Case> cases = {
-      {a.FileNew1, "&New", "Ctrl+N", false},       {a.FileOpen1, "&Open", "Ctrl+O", false},
+      {a.FileNew1, "&New", "Ctrl+N", true},        {a.FileOpen1, "&Open", "Ctrl+O", false},
       {a.FileClose1, "&Close", "", false},         {a.FileSave1, "&Save", "Ctrl+S", true},
       {a.FileSaveAs1, "Save &As...", "", true},    {a.FileExit1, "E&xit", "", true},
       {a.EditCut, "Cu&t", "Ctrl+X", false},        {a.EditCopy, "&Copy", "Ctrl+C", false},
@@ -141,20 +141,49 @@ TEST_F(MainFormTest, HintsSplitIntoToolTipAndStatusBarText) {
   EXPECT_EQ(t.VrLabel1->text(), "<- Please Press the Button to Start...");
 }
 
-TEST_F(MainFormTest, NewOpenAndAboutChangeNothing) {
+// File > New empties the document as at start-up, once the user may lose an
+// unsaved EDS; declined, nothing changes.
+TEST_F(MainFormTest, NewAsksBeforeAnUnsavedEdsGoesAndThenEmptiesEveryTable) {
+  EdsDocument& doc = form->Document();
+  doc.DeviceSection.SetCell(KeywordColumn::Value, DeviceRow::ProdName, "HLW620 Drives");
+  doc.ParamTable.SetRowCount(5);
+  doc.ParamTable.SetCell(ParamColumn::Name, 4, "Accel Time");
+  doc.EdsText.AppendLine("[File]");
+  doc.TablesComplete = true;
+  bool agree = false;
+  int asked = 0;
+  form->Hooks().MayDiscardEds = [&] {
+    ++asked;
+    return agree;
+  };
+
+  form->Actions().FileNew1->trigger();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(doc.EdsText.Text(), "[File]\n") << "declined: nothing goes";
+  EXPECT_EQ(doc.ParamTable.RowCount(), 5);
+
+  agree = true;
+  form->Actions().FileNew1->trigger();
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(doc.EdsText.Empty());
+  EXPECT_FALSE(doc.TablesComplete);
+  EXPECT_EQ(doc.ParamTable.RowCount(), 2);
+  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Name, 1), "");
+  EXPECT_EQ(doc.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), "");
+  EXPECT_EQ(doc.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdType), "12");
+  EXPECT_EQ(Log(), "New document: the tables and the EDS text are empty.");
+}
+
+TEST_F(MainFormTest, OpenIsDisabledAndAboutLeavesTheDocument) {
   form->show();
   form->PageControl1().ShowPage(MainPage::Groups);
   const QWidgetList windowsBefore = QApplication::topLevelWidgets();
-  for (QAction* action :
-       {form->Actions().FileNew1, form->Actions().FileOpen1, form->Actions().HelpAbout1}) {
-    action->trigger();
-  }
+  EXPECT_FALSE(form->Actions().FileOpen1->isEnabled());
+  form->Actions().HelpAbout1->trigger();  // the hook is empty here
   QApplication::processEvents();
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore.size());
   EXPECT_EQ(form->PageControl1().CurrentPage(), MainPage::Groups);
-  EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(form->Document().EdsText.Empty());
-  EXPECT_EQ(form->Document().ParamTable.RowCount(), 2);
   EXPECT_TRUE(Log().isEmpty());
 }
 
