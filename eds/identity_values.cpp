@@ -9,7 +9,7 @@ namespace {
 
 struct IdentityCell {
   const char* Keyword;
-  EdsTable EdsDocument::* Table;
+  EdsTable EdsDocument::*Table;
   int Row;
   bool Numeric;
 };

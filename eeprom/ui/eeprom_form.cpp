@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -83,8 +84,8 @@ TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent
     for (int column = 0; column < EepromColumn::Count; ++column) {
       auto* cell = new QTableWidgetItem;
       // Only Updated Value takes typing. The check box is not user-checkable:
-      // the grid would flip it on Space and on a click, and the dialog's own
-      // rule is one toggle per mouse click and none from the keyboard.
+      // the grid would flip it on a click besides the dialog's own one toggle
+      // per click; Space toggles it through the dialog (eventFilter).
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
       if (column == EepromColumn::UpdatedValue) flags |= Qt::ItemIsEditable;
       cell->setFlags(flags);
@@ -100,6 +101,16 @@ TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent
           [this](int row, int column) { EEPROMAdvStringGridClickCell(row + 1, column); });
   connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { EEPROMAdvStringGridClickCell(0, column); });
+  // The keyboard as the mouse: arrowing onto Updated Value lets F2 or typing
+  // edit it (without the click's other effects); Tab leaves the grid.
+  connect(&grid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+    if (row < 0) return;
+    EEPROMAdvStringGrid->setEditTriggers(column == EepromColumn::UpdatedValue
+                                             ? QAbstractItemView::AllEditTriggers
+                                             : QAbstractItemView::NoEditTriggers);
+  });
+  grid.setTabKeyNavigation(false);
+  grid.installEventFilter(this);
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -188,6 +199,18 @@ void TEEPROMForm::EEPROMAdvStringGridClickCell(int row, int column) {
   } else if (row > 0 && column == EepromColumn::Check) {
     SetChecked(row, !Checked(row));
   }
+}
+
+bool TEEPROMForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == EEPROMAdvStringGrid && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+      EEPROMAdvStringGrid->currentColumn() == EepromColumn::Check &&
+      EEPROMAdvStringGrid->currentRow() >= 0) {
+    const int row = EEPROMAdvStringGrid->currentRow() + 1;
+    SetChecked(row, !Checked(row));
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 std::vector<EepromEdit> TEEPROMForm::Edits() const {

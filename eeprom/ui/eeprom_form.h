@@ -67,6 +67,10 @@ class TEEPROMForm : public QDialog, private EepromView {
   // still running keeps it until it ends.
   void done(int result) override;
 
+ protected:
+  // The grid from the keyboard: Space toggles the current row's check box.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // EepromView
   void CurrentValuesRefreshed() override;

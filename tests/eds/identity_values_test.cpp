@@ -29,9 +29,9 @@ TEST(IdentityValues, TheEmptyCellsAreAskedForInOrderAndFilledBack) {
 
 TEST(IdentityValues, NumbersAreDecimalOrHexadecimalWithin16Bits) {
   const std::pair<const char*, bool> cases[] = {
-      {"0", true},     {"6", true},      {"65535", true},  {"0x06", true},  {"0XfFfF", true},
-      {"", false},     {"65536", false}, {"0x10000", false}, {"0x", false}, {"-1", false},
-      {"1.5", false},  {"six", false},   {" 6", false},    {"000065535", false},
+      {"0", true},    {"6", true},      {"65535", true},    {"0x06", true},       {"0XfFfF", true},
+      {"", false},    {"65536", false}, {"0x10000", false}, {"0x", false},        {"-1", false},
+      {"1.5", false}, {"six", false},   {" 6", false},      {"000065535", false},
   };
   for (const auto& [text, ok] : cases) EXPECT_EQ(IsIdentityNumber(text), ok) << text;
 }

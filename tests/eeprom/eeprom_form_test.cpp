@@ -130,7 +130,7 @@ TEST_F(EepromFormTest, HeaderAboveTheBoxesFollowsRowOne) {
   }
 }
 
-TEST_F(EepromFormTest, OneMouseClickTogglesABoxOnceAndSpaceNever) {
+TEST_F(EepromFormTest, OneMouseClickOrOneSpaceTogglesABoxOnce) {
   ClickCell(8, kCheck);
   EXPECT_FALSE(form.Checked(8));
   EXPECT_EQ(CheckedCount(), 20);
@@ -145,10 +145,13 @@ TEST_F(EepromFormTest, OneMouseClickTogglesABoxOnceAndSpaceNever) {
   Grid().setFocus();
   Grid().setCurrentCell(8 - 1, kCheck);
   QTest::keyClick(&Grid(), Qt::Key_Space);
-  EXPECT_TRUE(form.Checked(8));
+  EXPECT_FALSE(form.Checked(8));
   Grid().setCurrentCell(4 - 1, kCheck);
   QTest::keyClick(&Grid(), Qt::Key_Space);
-  EXPECT_FALSE(form.Checked(4));
+  EXPECT_TRUE(form.Checked(4));
+  Grid().setCurrentCell(9 - 1, kName);  // Space elsewhere toggles nothing
+  QTest::keyClick(&Grid(), Qt::Key_Space);
+  EXPECT_EQ(CheckedCount(), 20);
   // Clicks on a separator's box cell create no box.
   ClickCell(6, kCheck);
   EXPECT_FALSE(Cell(6, kCheck)->data(Qt::CheckStateRole).isValid());
@@ -171,6 +174,32 @@ TEST_F(EepromFormTest, OnlyUpdatedValueCellsTakeTyping) {
   EXPECT_TRUE(form.EditingOn());
   ClickHeader(kName);
   EXPECT_FALSE(form.EditingOn());
+}
+
+// The grid from the keyboard alone: arrows onto Updated Value, F2 edits it,
+// and Tab leaves the grid for the buttons instead of walking its cells.
+TEST_F(EepromFormTest, KeyboardEditsUpdatedValueAndTabLeavesTheGrid) {
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  Grid().setFocus();
+  Grid().setCurrentCell(8 - 1, kName);
+  EXPECT_FALSE(form.EditingOn());
+  while (Grid().currentColumn() < kUpdated) QTest::keyClick(&Grid(), Qt::Key_Right);
+  EXPECT_TRUE(form.EditingOn());
+  QTest::keyClick(&Grid(), Qt::Key_F2);
+  Type("2002");
+  EXPECT_EQ(Cell(8, kUpdated)->text(), "2002");
+  QTest::keyClick(&Grid(), Qt::Key_Left);
+  EXPECT_FALSE(form.EditingOn());
+  const int column = Grid().currentColumn();
+  QTest::keyClick(&Grid(), Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), &Grid());
+  EXPECT_EQ(Grid().currentColumn(), column) << "Tab moved on from the grid, not along it";
+  // On past the notes to the buttons.
+  for (int k = 0; k < 3 && !qobject_cast<GlyphButton*>(QApplication::focusWidget()); ++k) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), form.ReadTransparentButton);
 }
 
 TEST_F(EepromFormTest, CurrentValueHeaderReadsEveryItemWhileTheButtonsWait) {
