@@ -134,12 +134,7 @@ void ReadOutController::Received(std::span<const std::uint8_t> bytes) {
 }
 
 void ReadOutController::ArmTimer1() {
-  const auto due = sequencer_.NextDue();
-  if (!due) {
-    main_.Timer1().stop();
-    return;
-  }
-  ArmFor(main_.Timer1(), *due - Now());
+  ArmFor(main_.Timer1(), sequencer_.NextDue(), Now());
 }
 
 void ReadOutController::PortClosed() {

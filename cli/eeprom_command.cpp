@@ -200,11 +200,7 @@ class HeadlessEeprom : private EepromView {
     loop_.quit();
   }
 
-  void Arm() {
-    const auto due = sequencer_.NextDue();
-    if (!due) return;
-    ArmFor(timer_, *due - scheduler_.Now());
-  }
+  void Arm() { ArmFor(timer_, sequencer_.NextDue(), scheduler_.Now()); }
 
   QtScheduler& scheduler_;
   EepromSequencer sequencer_;

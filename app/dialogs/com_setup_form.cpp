@@ -287,12 +287,7 @@ std::chrono::microseconds TComSetupForm::Now() const {
 }
 
 void TComSetupForm::ArmTimer1() {
-  const auto due = linkCheck_.NextDue();
-  if (!due) {
-    timer1_.stop();
-    return;
-  }
-  ArmFor(timer1_, *due - Now());
+  ArmFor(timer1_, linkCheck_.NextDue(), Now());
 }
 
 void TComSetupForm::ApplyOutcome(const LinkCheckOutcome& outcome) {

@@ -255,12 +255,7 @@ void TEEPROMForm::Started(bool started) {
 }
 
 void TEEPROMForm::ArmTimer1() {
-  const auto due = sequencer_.NextDue();
-  if (!due) {
-    timer1_.stop();
-    return;
-  }
-  ArmFor(timer1_, *due - scheduler_.Now());
+  ArmFor(timer1_, sequencer_.NextDue(), scheduler_.Now());
 }
 
 void TEEPROMForm::ShowRunning(bool running) {

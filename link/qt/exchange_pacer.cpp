@@ -11,12 +11,16 @@ ExchangePacer::ExchangePacer(Clock now, QObject* parent) : QObject(parent), now_
 }
 
 void ExchangePacer::Rearm() {
-  const auto due = NextDue ? NextDue() : std::nullopt;
+  ArmFor(timer_, NextDue ? NextDue() : std::nullopt, now_());
+}
+
+void ArmFor(QTimer& timer, std::optional<std::chrono::microseconds> due,
+            std::chrono::microseconds now) {
   if (!due) {
-    timer_.stop();
+    timer.stop();
     return;
   }
-  ArmFor(timer_, *due - now_());
+  ArmFor(timer, *due - now);
 }
 
 void ArmFor(QTimer& timer, std::chrono::microseconds wait) {

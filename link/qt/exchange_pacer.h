@@ -19,6 +19,10 @@ namespace corvane {
 // firing again at once (a job's call that comes early does nothing), so the
 // line's 1.75 ms silence costs 1.75 ms, not 2 ms and a scheduling delay.
 void ArmFor(QTimer& timer, std::chrono::microseconds wait);
+// Arms the timer for due (a job's NextDue), measured from now; stops it when
+// nothing is due.
+void ArmFor(QTimer& timer, std::optional<std::chrono::microseconds> due,
+            std::chrono::microseconds now);
 
 class ExchangePacer : public QObject {
   Q_OBJECT
