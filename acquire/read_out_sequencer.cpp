@@ -58,6 +58,7 @@ void ReadOutSequencer::Start(const ReadOutSettings& settings, const CivilTime& d
   lastMax_ = lastMin_ = lastDefault_ = 0;
   progressPosition_ = 0;
   series_ = nullptr;
+  familyQuestion_.reset();
   pending_.reset();
   next_.reset();
   // Bytes of an interrupted read-out are waited out, never taken for the
@@ -118,6 +119,10 @@ void ReadOutSequencer::Fail(const std::string& message) {
 
 void ReadOutSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microseconds now) {
   if (!outcome || !pending_) return;
+  if (familyQuestion_) {
+    UseFamilyAnswer(*outcome, now);
+    return;
+  }
   const std::string description = pending_->Description;
   switch (outcome->Status) {
     case ExchangeStatus::PortFailed:
@@ -129,8 +134,9 @@ void ReadOutSequencer::Use(const std::optional<ExchangeOutcome>& outcome, micros
       return;
     case ExchangeStatus::Exception: {
       const std::uint8_t code = *outcome->Reply.ExceptionCode;
-      Fail("The drive answered with exception " + IntToRadixText(code, 16, 2) + " (" +
-           ExceptionCodeText(code) + ") " + description);
+      FailOrAskFamily("The drive answered with exception " + IntToRadixText(code, 16, 2) + " (" +
+                          ExceptionCodeText(code) + ") " + description,
+                      now);
       return;
     }
     case ExchangeStatus::Reply:
@@ -155,7 +161,10 @@ void ReadOutSequencer::Use(const std::optional<ExchangeOutcome>& outcome, micros
         break;
     }
   } catch (const DecodeError& error) {
-    Fail("Could not use the reply " + description + ": " + error.what());
+    FailOrAskFamily("Could not use the reply " + description + ": " + error.what(), now);
+    return;
+  } catch (const IdentityRefused& refused) {
+    FailOrAskFamily(refused.Message, now);
     return;
   }
   if (phase_ != Phase::AwaitReply) return;  // finished, failed or cancelled by the view
@@ -166,6 +175,66 @@ void ReadOutSequencer::Use(const std::optional<ExchangeOutcome>& outcome, micros
   }
 }
 
+void ReadOutSequencer::FailOrAskFamily(const std::string& message, microseconds now) {
+  // Once a parameter has been read, the family has shown it fits the drive.
+  const bool parameterRead = acquisitionState_ > 3 || (acquisitionState_ == 3 && paramRow_ > 1);
+  if (parameterRead) {
+    Fail(message);
+    return;
+  }
+  next_.reset();
+  familyQuestion_ = FamilyQuestion{message, 0};
+  AskFamily(now);
+}
+
+void ReadOutSequencer::AskFamily(microseconds now) {
+  const DriveFamily family = kFamilyProbeOrder[familyQuestion_->Probe];
+  const FamilyProfile& profile = ProfileOf(family);
+  // An ordinary exchange: the user's time-out and retries, and a line in the
+  // traffic log.
+  Queue(Request{{CompleteFrame(profile.IdentificationFrame).Bytes,
+                 ExpectedReply::ReadRegisters(profile.IdentificationRegisters),
+                 "identify as " + std::string(FamilyName(family))},
+                "while asking which family the drive answers as"},
+        now);
+}
+
+void ReadOutSequencer::UseFamilyAnswer(const ExchangeOutcome& outcome, microseconds now) {
+  if (outcome.Status == ExchangeStatus::Failed || outcome.Status == ExchangeStatus::PortFailed) {
+    // A line that fails now may have spoilt an earlier probe too: no family is
+    // named from half the answers.
+    EndFamilyQuestion(std::nullopt);
+    return;
+  }
+  ReplyBuffer frame;
+  frame.Append(outcome.Frame);
+  const std::string_view asked =
+      ProfileOf(kFamilyProbeOrder[familyQuestion_->Probe]).IdentificationFrame;
+  for (std::size_t k = familyQuestion_->Probe; k < kFamilyProbeOrder.size(); ++k) {
+    const DriveFamily family = kFamilyProbeOrder[k];
+    if (ProfileOf(family).IdentificationFrame != asked) {
+      familyQuestion_->Probe = k;
+      AskFamily(now);
+      return;
+    }
+    if (outcome.Ok() && AnswersAs(family, frame)) {
+      EndFamilyQuestion(family);
+      return;
+    }
+  }
+  EndFamilyQuestion(std::nullopt);
+}
+
+void ReadOutSequencer::EndFamilyQuestion(std::optional<DriveFamily> found) {
+  std::string message = std::move(familyQuestion_->Failure);
+  familyQuestion_.reset();
+  // The chosen family answering means the failure lies elsewhere.
+  if (found && *found != settings_.Family) {
+    message += ". " + WrongFamilyHint(settings_.Family, *found, settings_.ChooseFamily);
+  }
+  Fail(message);
+}
+
 void ReadOutSequencer::Cancel() {
   if (!Running()) return;
   phase_ = Phase::Cancelled;
@@ -174,11 +243,18 @@ void ReadOutSequencer::Cancel() {
 
 void ReadOutSequencer::PortLost(const std::string& reason) {
   if (!Running()) return;
+  if (familyQuestion_) {
+    std::string message = std::move(familyQuestion_->Failure);
+    familyQuestion_.reset();
+    Fail(message + ". The port closed while asking which family the drive answers as: " + reason);
+    return;
+  }
   Fail("The port closed " +
        (pending_ ? pending_->Description : std::string("during the read-out")) + ": " + reason);
 }
 
 std::string ReadOutSequencer::ProgressSummary() const {
+  if (familyQuestion_) return "asking which family the drive answers as";
   switch (acquisitionState_) {
     case 1:
       return "identifying the drive";

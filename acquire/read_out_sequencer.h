@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "acquire/drive_profiles.h"
+#include "acquire/family_probe.h"
 #include "base/drive_family.h"
 #include "eds/group_table.h"
 #include "link/exchange_engine.h"
@@ -47,6 +48,9 @@ struct ReadOutSettings {
   DriveFamily Family = DriveFamily::VelkoQdr;
   int Baud = 19200;
   ExchangeSettings Exchange;  // reply time-out and retries
+  // When the drive turns out to answer as another family, what the failure
+  // tells the user to do about it on this front end.
+  FamilyChoiceAdvice ChooseFamily;
 };
 
 class ReplyBuffer;
@@ -106,6 +110,20 @@ class ReadOutSequencer {
   void Use(const std::optional<ExchangeOutcome>& outcome, std::chrono::microseconds now);
   void Fail(const std::string& message);
 
+  // A refusal or an identification the chosen family cannot use, before any
+  // parameter was read, may mean the wrong family was chosen: the families'
+  // identification requests go out (family_probe.h) before the read-out stops
+  // with message, and a family that answers is named in it. Later failures,
+  // and faults of the line itself, stop at once.
+  void FailOrAskFamily(const std::string& message, std::chrono::microseconds now);
+  void AskFamily(std::chrono::microseconds now);
+  void UseFamilyAnswer(const ExchangeOutcome& outcome, std::chrono::microseconds now);
+  void EndFamilyQuestion(std::optional<DriveFamily> found);
+  // Thrown by a step for an identification the family cannot use.
+  struct IdentityRefused {
+    std::string Message;
+  };
+
   void StepIdentity(const ReplyBuffer& frame);
   void StepGroupSizes(const ReplyBuffer* frame);
   void StepAttributes(const ReplyBuffer* frame);
@@ -127,6 +145,12 @@ class ReadOutSequencer {
   std::uint32_t lastDefault_ = 0;
   std::uint32_t progressPosition_ = 0;
   const QdrSeriesProfile* series_ = nullptr;
+
+  struct FamilyQuestion {
+    std::string Failure;    // what the read-out stops with
+    std::size_t Probe = 0;  // index in kFamilyProbeOrder of the request in flight
+  };
+  std::optional<FamilyQuestion> familyQuestion_;
 
   // The request in flight (or waiting for the line to fall quiet).
   std::optional<Request> pending_;

@@ -27,9 +27,9 @@ constexpr std::uint16_t kGroupSizeRegisters = 1;
 void ReadOutSequencer::StepIdentity(const ReplyBuffer& frame) {
   const DriveIdentity identity = DecodeIdentity(frame.ReplyHex(), settings_.Family);
   if (identity.GroupCount > MaxGroups) {
-    Fail("The drive reports " + std::to_string(identity.GroupCount) +
-         " parameter groups; at most " + std::to_string(MaxGroups) + " can be read");
-    return;
+    throw IdentityRefused{"The drive reports " + std::to_string(identity.GroupCount) +
+                          " parameter groups; at most " + std::to_string(MaxGroups) +
+                          " can be read"};
   }
   document_.GroupCount = identity.GroupCount;
   series_ = identity.Series();

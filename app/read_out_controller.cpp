@@ -113,7 +113,12 @@ void ReadOutController::Start() {
   try {
     port.Open();
     main_.AddMessage(QStringLiteral("Reading parameters from AC Motor drive ...."));
-    sequencer_.Start({state_.Family(), port.Baud(), state_.Exchange()}, Today(), Now());
+    // The family is chosen in the Setup dialog, under the Tools menu.
+    const auto chooseFamily = [](DriveFamily) {
+      return std::string("choose it under Tools > VFD Type");
+    };
+    sequencer_.Start({state_.Family(), port.Baud(), state_.Exchange(), chooseFamily}, Today(),
+                     Now());
   } catch (const PortError& error) {
     EndWithout(QStringLiteral("Read-out not started: %1").arg(QString::fromLocal8Bit(error.what())),
                QString::fromLocal8Bit(error.what()));

@@ -123,7 +123,7 @@ ReadOutBenchRow RunReadOutBench(const ReadOutBenchSetup& setup, const std::strin
   document.ClearReadOutTables();
   const microseconds startedAt = clock.Now();
   try {
-    sequencer.Start({profile.Family, baud, {}}, {2026, 1, 1, 0, 0, 0}, startedAt);
+    sequencer.Start({profile.Family, baud, {}, {}}, {2026, 1, 1, 0, 0, 0}, startedAt);
   } catch (const PortError& error) {
     throw std::runtime_error(what + ": " + error.what());
   }

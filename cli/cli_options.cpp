@@ -1,11 +1,17 @@
 #include "cli/cli_options.h"
 
+#include <array>
 #include <charconv>
+#include <string_view>
 
 #include "link/modbus_timing.h"
 
 namespace corvane {
 namespace {
+
+// --family values, in DriveFamily order.
+constexpr std::array<std::string_view, 4> kFamilyOptionNames = {"velko", "qrt410", "hlw620",
+                                                                "lumet"};
 
 const OptionRule* FindRule(const std::vector<OptionRule>& rules, const std::string& name) {
   for (const OptionRule& rule : rules) {
@@ -91,11 +97,14 @@ int ParseBaud(const std::string& text) {
   return *baud;
 }
 
+std::string_view FamilyOptionName(DriveFamily family) {
+  return kFamilyOptionNames[static_cast<std::size_t>(family)];
+}
+
 DriveFamily ParseFamily(const std::string& text) {
-  if (text == "velko") return DriveFamily::VelkoQdr;
-  if (text == "qrt410") return DriveFamily::OrsolanQrt410;
-  if (text == "hlw620") return DriveFamily::OrsolanHlw620;
-  if (text == "lumet") return DriveFamily::LumetPx;
+  for (std::size_t k = 0; k < kFamilyOptionNames.size(); ++k) {
+    if (text == kFamilyOptionNames[k]) return static_cast<DriveFamily>(k);
+  }
   throw UsageError("unknown drive family \"" + text + "\": use velko, qrt410, hlw620 or lumet");
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "acquire/read_out_sequencer.h"
@@ -51,6 +52,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
 int ParseBaud(const std::string& text);
 // velko, qrt410, hlw620 or lumet.
 DriveFamily ParseFamily(const std::string& text);
+// What --family takes for a family: "hlw620".
+std::string_view FamilyOptionName(DriveFamily family);
 // 2007-03-05T09:04:07 (a blank instead of the T works too).
 CivilTime ParseCivilTime(const std::string& text);
 // --timeout MS (1 to 60000) and --retries N (0 to 10), for every command that

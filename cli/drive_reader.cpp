@@ -5,6 +5,7 @@
 #include "acquire/app_state.h"
 #include "acquire/read_out_start.h"
 #include "cli/check_link.h"
+#include "cli/cli_options.h"
 #include "eds/eds_completion.h"
 #include "eds/eds_document.h"
 #include "eds/keyword_sections.h"
@@ -142,8 +143,12 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
     return result;
   }
   HeadlessReadOut readOut(document, port, scheduler, progress);
-  const std::string failure = readOut.Run({state.Family(), port.Baud(), settings.Exchange},
-                                          settings.Date ? *settings.Date : SystemCivilTime());
+  const auto chooseFamily = [](DriveFamily family) {
+    return "use --family " + std::string(FamilyOptionName(family));
+  };
+  const std::string failure =
+      readOut.Run({state.Family(), port.Baud(), settings.Exchange, chooseFamily},
+                  settings.Date ? *settings.Date : SystemCivilTime());
   port.Close();
   result.Started = readOut.Started();
   result.Traffic = readOut.Sequencer().Traffic();

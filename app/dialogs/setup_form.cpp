@@ -31,18 +31,8 @@ const QColor kCream(255, 251, 240);
 const QColor kNavy(0, 0, 128);
 const QColor kLampGreen(0, 220, 40);
 
-struct Choice {
-  const char* caption;
-  const char* objectName;
-};
-
-// Order matters: index k is DriveFamily value k.
-constexpr Choice kChoices[4] = {
-    {"Velko QDR Series", "VelkoAbLED"},
-    {"Orsolan QRT410", "QRT410AbLED"},
-    {"Orsolan HLW620", "HLW620AbLED"},
-    {"Lumet PX Series", "LumetAbLED"},
-};
+// Order matters: index k is DriveFamily value k; the captions are kFamilyNames.
+constexpr const char* kLampNames[4] = {"VelkoAbLED", "QRT410AbLED", "HLW620AbLED", "LumetAbLED"};
 
 QFont ArialLike(int pixelSize, bool bold) {
   QFont font;
@@ -77,8 +67,10 @@ TSetupForm::TSetupForm(AppState& state, QWidget* parent) : QDialog(parent), stat
   header_->setGeometry(0, 0, kClientWidth, kHeaderHeight);
 
   for (int k = 0; k < 4; ++k) {
-    auto* lamp = new LampLed(QString::fromLatin1(kChoices[k].caption), this);
-    lamp->setObjectName(QString::fromLatin1(kChoices[k].objectName));
+    const std::string_view caption = kFamilyNames[static_cast<std::size_t>(k)];
+    auto* lamp = new LampLed(
+        QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())), this);
+    lamp->setObjectName(QString::fromLatin1(kLampNames[k]));
     lamp->setFont(ArialLike(21, true));
     lamp->SetLampSize(20);
     lamp->SetSpacing(20);

@@ -156,9 +156,14 @@ TEST(ReadOutEnds, DecodeProblemsStopWithAClearMessage) {
     ReadOutRig rig;
     rig.Start(c.family);
     rig.Receive(ReadReply(c.identification));
-    rig.Tick(50);
+    // The families' identification requests asked next are all refused.
+    rig.answered = 1;
+    rig.answer = [](const std::vector<std::uint8_t>& request) {
+      return WithCrc({0xFF, static_cast<std::uint8_t>(request[1] | 0x80), 0x02});
+    };
+    rig.Run();
     EXPECT_EQ(rig.view.failures, std::vector<std::string>{c.message});
-    EXPECT_EQ(rig.link.sent.size(), 1u);
+    EXPECT_EQ(rig.link.sent.size(), 1u + 3u) << "no group size asked";
     EXPECT_FALSE(rig.sequencer.Running());
     EXPECT_EQ(rig.document.GroupTable.RowCount(), 2) << "nothing sized past the limit";
   }

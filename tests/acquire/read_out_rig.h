@@ -85,7 +85,7 @@ struct ReadOutRig {
   }
 
   void Start(DriveFamily family, int baud = 19200, ExchangeSettings exchange = {}) {
-    settings = {family, baud, exchange};
+    settings = {family, baud, exchange, {}};
     sequencer.Start(settings, {2007, 3, 5, 9, 4, 7}, now);
   }
   void Receive(const std::vector<std::uint8_t>& bytes) { sequencer.OnReceived(bytes, now); }

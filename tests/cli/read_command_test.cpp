@@ -159,6 +159,33 @@ TEST_F(ReadCommand, AFailedReadLeavesTheOutputFileAsItWas) {
   }
 }
 
+// A drive read with the wrong --family: the failure says which family it
+// answers as, in the words of the option that chooses it.
+TEST_F(ReadCommand, TheWrongFamilyIsNamedWithTheOptionThatChoosesTheRightOne) {
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"--port", "virtual:hlw620"},
+       "corvane-cli read: Read-out stopped: The drive answered with exception 02 (illegal data "
+       "address) while identifying the drive. This drive answers as an Orsolan HLW620, not as a "
+       "Velko QDR Series: use --family hlw620\n"},
+      {{"--port", "virtual:qdr-r", "--family", "qrt410"},
+       "corvane-cli read: Read-out stopped: The drive answered with exception 02 (illegal data "
+       "address) while identifying the drive. This drive answers as a Velko QDR Series, not as an "
+       "Orsolan QRT410: use --family velko\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    std::vector<std::string> args = {"read", "--out", Path("drive.eds")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Err.ends_with(c.line)) << run.Err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("drive.eds"))));
+  }
+}
+
 TEST_F(ReadCommand, AnOutputFileThatCannotBeWrittenIsAFailure) {
   const CliRun run =
       RunCli({"read", "--port", InRangePort(), "--out", Path("missing-folder/drive.eds")});

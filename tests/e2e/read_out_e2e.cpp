@@ -115,5 +115,15 @@ TEST(ReadOutOverPtyFaults, DriveThatStopsAnsweringEndsWithTheStepNamed) {
   EXPECT_TRUE(window.edsText.empty()) << "nothing half-read is composed";
 }
 
+TEST(ReadOutOverPtyFaults, ADriveOfAnotherFamilyIsNamedWithWhereToChooseIt) {
+  const WindowRead window = ReadInWindow({"hlw620", DriveFamily::VelkoQdr, ""});
+  ASSERT_EQ(window.errors.size(), 1u);
+  EXPECT_EQ(window.errors[0].toStdString(),
+            "The drive answered with exception 02 (illegal data address) while identifying the "
+            "drive. This drive answers as an Orsolan HLW620, not as a Velko QDR Series: choose it "
+            "under Tools > VFD Type");
+  EXPECT_TRUE(window.edsText.empty());
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,0 +1,46 @@
+#include "acquire/family_probe.h"
+
+#include "acquire/drive_identity.h"
+#include "acquire/reply_fields.h"
+#include "eds/group_table.h"
+#include "link/reply_buffer.h"
+
+namespace corvane {
+namespace {
+
+std::string WithArticle(std::string_view name) {
+  const bool vowel =
+      !name.empty() && std::string_view("AEIOU").find(name.front()) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(name);
+}
+
+}  // namespace
+
+bool AnswersAs(DriveFamily family, const ReplyBuffer& reply) {
+  try {
+    const DriveIdentity identity = DecodeIdentity(reply.ReplyHex(), family);
+    if (family == DriveFamily::LumetPx) {
+      // PX decodes nothing of its reply, which a drive of the maker's own
+      // family sends as well: only a code that names no series is a PX's.
+      try {
+        DecodeIdentity(reply.ReplyHex(), DriveFamily::VelkoQdr);
+        return false;
+      } catch (const DecodeError&) {
+        return true;
+      }
+    }
+    return identity.GroupCount <= MaxGroups;
+  } catch (const DecodeError&) {
+    return false;
+  }
+}
+
+std::string WrongFamilyHint(DriveFamily chosen, DriveFamily found,
+                            const FamilyChoiceAdvice& advice) {
+  std::string hint = "This drive answers as " + WithArticle(FamilyName(found)) + ", not as " +
+                     WithArticle(FamilyName(chosen));
+  if (advice) hint += ": " + advice(found);
+  return hint;
+}
+
+}  // namespace corvane
