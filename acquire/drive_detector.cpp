@@ -127,8 +127,8 @@ std::optional<DetectionOutcome> DriveDetector::AskFamily(std::size_t probe, micr
                 now);
 }
 
-std::optional<DetectionOutcome> DriveDetector::End(std::optional<DriveFamily> family,
-                                                   const std::vector<std::uint8_t>& identification) {
+std::optional<DetectionOutcome> DriveDetector::End(
+    std::optional<DriveFamily> family, const std::vector<std::uint8_t>& identification) {
   KeepTraffic();
   running_ = false;
   outcome_.Family = family;
@@ -143,9 +143,10 @@ std::optional<DetectionOutcome> DriveDetector::End(std::optional<DriveFamily> fa
   const DriveIdentity identity = DecodeIdentity(reply.ReplyHex(), *family);
   const auto texts = IdentityTextsFor(*family, identity.Series(), identity.Firmware);
   outcome_.Product = texts ? texts->ProdName : std::string(FamilyName(*family));
-  if (*family == DriveFamily::OrsolanQrt410) outcome_.Firmware = Qrt410VersionText(identity.Firmware);
-  outcome_.Message = "Found " + outcome_.Product + " (" + std::string(FamilyName(*family)) +
-                     ") on " + where + ".";
+  if (*family == DriveFamily::OrsolanQrt410)
+    outcome_.Firmware = Qrt410VersionText(identity.Firmware);
+  outcome_.Message =
+      "Found " + outcome_.Product + " (" + std::string(FamilyName(*family)) + ") on " + where + ".";
   return outcome_;
 }
 

@@ -75,8 +75,8 @@ class DriveDetector {
   ExchangeEngine engine_;
   DetectionSettings settings_;
   bool running_ = false;
-  std::size_t rate_ = 0;                 // index into settings_.Bauds
-  std::optional<std::size_t> probe_;     // index into kFamilyProbeOrder while identifying
+  std::size_t rate_ = 0;              // index into settings_.Bauds
+  std::optional<std::size_t> probe_;  // index into kFamilyProbeOrder while identifying
   DetectionOutcome outcome_;
   std::vector<std::string> traffic_;
 };

@@ -8,6 +8,7 @@
 #include "cli/link_test_command.h"
 #include "cli/lint_command.h"
 #include "cli/read_command.h"
+#include "cli/scan_command.h"
 
 namespace corvane {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 const auto kCommands = std::to_array<CliCommand>({
     {"read", "read a drive and write its EDS", RunReadCommand},
     {"link-test", "check that a drive answers on a port", RunLinkTestCommand},
+    {"scan", "find the drive on the ports: its rate, family and product", RunScanCommand},
     {"lint", "check an EDS file", RunLintCommand},
     {"eeprom", "read or write the DeviceNet module's EEPROM", RunEepromCommand},
 });

@@ -6,6 +6,7 @@
 #include "acquire/read_out_start.h"
 #include "cli/check_link.h"
 #include "cli/cli_options.h"
+#include "cli/detect_drive.h"
 #include "eds/eds_completion.h"
 #include "eds/eds_document.h"
 #include "eds/keyword_sections.h"
@@ -123,6 +124,21 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   for (DevicePort* each : {&testPort, &port}) {
     each->SetPortName(state.PortName());
     each->SetBaud(state.Baud());
+  }
+
+  if (settings.DetectBaud || settings.DetectFamily) {
+    DetectionSettings detection;
+    if (!settings.DetectBaud) detection.Bauds = {settings.Baud};
+    result.Detection = DetectDrive(testPort, detection);
+    testPort.Close();
+    const DetectionOutcome& found = *result.Detection;
+    if (!found.Found || (settings.DetectFamily && !found.Family)) {
+      result.Failure = found.Message;
+      return result;
+    }
+    state.SetBaud(found.Baud);
+    if (settings.DetectFamily) state.SetFamily(*found.Family);
+    for (DevicePort* each : {&testPort, &port}) each->SetBaud(found.Baud);
   }
 
   // The setup dialog's Test, then Go: the test's port is let go before Start

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "acquire/drive_detector.h"
 #include "acquire/read_out_sequencer.h"
 #include "base/drive_family.h"
 #include "eds/eds_writer.h"
@@ -22,6 +23,9 @@ struct DriveReadSettings {
   DriveFamily Family = DriveFamily::VelkoQdr;
   std::optional<CivilTime> Date;  // written into [File]; empty: the system clock at Start
   ExchangeSettings Exchange;      // reply time-out and retries, for the link test too
+  // Found on the line before the link test instead of taken from Baud/Family.
+  bool DetectBaud = false;
+  bool DetectFamily = false;
 };
 
 struct DriveReadResult {
@@ -37,6 +41,8 @@ struct DriveReadResult {
   TrafficLog Traffic;
   // The read-out ran (the link test passed and Start sent its first request).
   bool Started = false;
+  // What detection found, when it ran.
+  std::optional<DetectionOutcome> Detection;
 
   bool Ok() const { return Failure.empty(); }
 };

@@ -2,6 +2,7 @@
 
 #include "cli/check_link.h"
 #include "cli/cli_options.h"
+#include "cli/detect_drive.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/device_port.h"
 #include "ports/virtual_drives.h"
@@ -10,11 +11,11 @@ namespace corvane {
 namespace {
 
 constexpr const char* kLinkTestUsage =
-    "usage: corvane-cli link-test --port PORT [--baud B] [--timeout MS] [--retries N]\n"
+    "usage: corvane-cli link-test --port PORT [--baud B|auto] [--timeout MS] [--retries N]\n"
     "\n"
     "Asks the drive on PORT for its status at station FF and says whether a\n"
     "well-formed reply came back.\n"
-    "  --baud B     4800, 9600, 19200 (default) or 38400\n"
+    "  --baud B     4800, 9600, 19200 (default) or 38400; auto: the rate the drive answers at\n"
     "  --timeout MS how long a request waits for its reply (default 1000)\n"
     "  --retries N  how often a request without a valid reply is sent again (default 2)\n";
 
@@ -23,6 +24,7 @@ constexpr const char* kLinkTestUsage =
 int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string portName;
   int baud = 19200;
+  bool detectBaud = false;
   ExchangeSettings exchange;
   try {
     const ParsedOptions options =
@@ -33,7 +35,10 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
     }
     options.RefusePositional();
     portName = options.Required("port");
-    if (const auto text = options.Value("baud")) baud = ParseBaud(*text);
+    if (const auto text = options.Value("baud")) {
+      detectBaud = *text == "auto";
+      if (!detectBaud) baud = ParseBaud(*text);
+    }
     exchange = ParseExchangeOptions(options);
   } catch (const UsageError& error) {
     err << "corvane-cli link-test: " << error.what() << "\n\n" << kLinkTestUsage;
@@ -45,6 +50,17 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   DevicePort port(scheduler, drives);
   port.SetPortName(portName);
   port.SetBaud(baud);
+  if (detectBaud) {
+    err << "Looking for the rate the drive answers at on " << portName << " ...\n" << std::flush;
+    const DetectionOutcome found = DetectDrive(port, {});
+    port.Close();
+    if (!found.Found) {
+      err << "Link test failed: " << found.Message << '\n';
+      return 1;
+    }
+    baud = found.Baud;
+    port.SetBaud(baud);
+  }
   err << "Testing port " << portName << " at " << baud << " baud ...\n" << std::flush;
   const LinkCheckOutcome outcome = CheckLink(port, exchange);
   port.Close();

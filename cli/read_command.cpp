@@ -17,14 +17,15 @@ namespace corvane {
 namespace {
 
 constexpr const char* kReadUsage =
-    "usage: corvane-cli read --port PORT [--baud B] [--family velko|qrt410|hlw620|lumet]\n"
+    "usage: corvane-cli read --port PORT [--baud B|auto]\n"
+    "                        [--family velko|qrt410|hlw620|lumet|auto]\n"
     "                        [--out FILE] [--strict] [--trace FILE]\n"
     "                        [--timeout MS] [--retries N]\n"
     "\n"
     "Reads the drive on PORT (a number, a device path, or virtual:PROFILE for the\n"
     "built-in virtual drive) and writes its EDS to FILE, or to standard output.\n"
-    "  --baud B     4800, 9600, 19200 (default) or 38400\n"
-    "  --family F   the drive family (default velko)\n"
+    "  --baud B     4800, 9600, 19200 (default) or 38400; auto: the rate the drive answers at\n"
+    "  --family F   the drive family (default velko); auto: the one the drive answers as\n"
     "  --out FILE   where the EDS goes; an existing file is replaced only by a whole one\n"
     "  --strict     a default outside its range is an error (exit 1, nothing written)\n"
     "  --trace FILE writes every request and reply of the read-out to FILE\n"
@@ -100,8 +101,14 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     options.RefusePositional();
     settings.Port = options.Required("port");
-    if (const auto baud = options.Value("baud")) settings.Baud = ParseBaud(*baud);
-    if (const auto family = options.Value("family")) settings.Family = ParseFamily(*family);
+    if (const auto baud = options.Value("baud")) {
+      settings.DetectBaud = *baud == "auto";
+      if (!settings.DetectBaud) settings.Baud = ParseBaud(*baud);
+    }
+    if (const auto family = options.Value("family")) {
+      settings.DetectFamily = *family == "auto";
+      if (!settings.DetectFamily) settings.Family = ParseFamily(*family);
+    }
     if (const auto date = options.Value("date")) settings.Date = ParseCivilTime(*date);
     outPath = options.Value("out");
     tracePath = options.Value("trace");
@@ -113,7 +120,13 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
 
   ProgressPrinter progress(err, StyleFor(err));
+  if (settings.DetectBaud || settings.DetectFamily) {
+    err << "Looking for the drive on " << settings.Port << " ...\n" << std::flush;
+  }
   const DriveReadResult result = ReadDriveToEds(settings, &progress);
+  if (result.Detection && result.Detection->Found && result.Detection->Family) {
+    err << result.Detection->Message << '\n';
+  }
 
   int status = 0;
   if (tracePath) {

@@ -57,5 +57,54 @@ TEST(CliProcess, ADriveThatStopsAnsweringLeavesTheOldFile) {
       << "no temporary file left behind";
 }
 
+// A drive whose rate and family nobody wrote down: scan finds them, and a read
+// with --baud auto --family auto writes the bytes the right values give.
+TEST(CliProcess, ScanAndAutoFindTheRateAndFamilyAndReadTheSameBytes) {
+  struct Case {
+    const char* profile;
+    const char* baud;
+    const char* family;
+    const char* product;
+  };
+  for (const Case c : {Case{"qrt410", "38400", "qrt410", "QRT410 Drives(1.05)"},
+                       Case{"px", "9600", "lumet", "Lumet PX Series"}}) {
+    SCOPED_TRACE(c.profile);
+    fakes::SimProcess sim({"--profile", c.profile, "--baud", c.baud});
+    ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
+    const CliFinished scan = RunCorvaneCli({"scan", "--port", sim.Path()});
+    ASSERT_EQ(scan.Status, 0) << scan.Err;
+    EXPECT_NE(scan.Out.find(std::string(": ") + c.baud + " baud, "), std::string::npos) << scan.Out;
+    EXPECT_NE(scan.Out.find(c.product), std::string::npos) << scan.Out;
+    EXPECT_NE(scan.Out.find(std::string("--family ") + c.family), std::string::npos) << scan.Out;
+
+    QTemporaryDir dir;
+    const QString given = dir.filePath("given.eds");
+    const QString found = dir.filePath("found.eds");
+    const CliFinished right =
+        RunCorvaneCli({"read", "--port", sim.Path(), "--baud", c.baud, "--family", c.family,
+                       "--out", given, "--date", "2007-03-05T09:04:07"});
+    const CliFinished automatic =
+        RunCorvaneCli({"read", "--port", sim.Path(), "--baud", "auto", "--family", "auto", "--out",
+                       found, "--date", "2007-03-05T09:04:07"});
+    ASSERT_EQ(right.Status, 0) << right.Err;
+    ASSERT_EQ(automatic.Status, 0) << automatic.Err;
+    EXPECT_NE(automatic.Err.find("Found "), std::string::npos) << automatic.Err;
+    EXPECT_EQ(fakes::FileBytes(found.toStdString()), fakes::FileBytes(given.toStdString()));
+  }
+}
+
+// A port with no drive is done with in seconds, with what was tried.
+TEST(CliProcess, ScanOfASilentPortSaysWhatItTried) {
+  fakes::SimProcess sim({"--profile", "qdr-h", "--fault", "no-reply"});
+  ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
+  const CliFinished scan = RunCorvaneCli({"scan", "--port", sim.Path()});
+  EXPECT_EQ(scan.Status, 1);
+  EXPECT_EQ(scan.Out, "");
+  for (const char* tried : {"19200 baud: no reply", "9600 baud: no reply", "38400 baud: no reply",
+                            "4800 baud: no reply"}) {
+    EXPECT_NE(scan.Err.find(tried), std::string::npos) << scan.Err;
+  }
+}
+
 }  // namespace
 }  // namespace corvane
