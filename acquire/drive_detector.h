@@ -55,6 +55,11 @@ class DriveDetector {
   std::optional<std::chrono::microseconds> NextDue() const;
 
   bool Running() const { return running_; }
+  // Stops looking; what is still on its way is ignored.
+  void Abort() {
+    running_ = false;
+    engine_.Abort();
+  }
   // Every request and reply of the detection, all rates.
   const std::vector<std::string>& TrafficLines() const { return traffic_; }
 

@@ -52,7 +52,11 @@ QLabel* WrappedLabel(const QString& text, QWidget* parent) {
 }  // namespace
 
 TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* parent)
-    : QDialog(parent), ports_(ports), state_(state), linkCheck_(ports.ownPort) {
+    : QDialog(parent),
+      ports_(ports),
+      state_(state),
+      linkCheck_(ports.ownPort),
+      detector_(ports.ownPort) {
   setWindowTitle(QStringLiteral("Communication Setup"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
@@ -112,6 +116,10 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   lamps->addStretch(1);
   advanced_ = new QPushButton(QStringLiteral("&Advanced..."), this);
   advanced_->setToolTip(QStringLiteral("Reply time-out and retries"));
+  detect_ = new QPushButton(QStringLiteral("&Detect"), this);
+  detect_->setToolTip(
+      QStringLiteral("Find the rate and the drive family the drive on this port answers with"));
+  lamps->addWidget(detect_);
   lamps->addWidget(advanced_);
   lamps->addWidget(test_);
   step2->addLayout(lamps);
@@ -157,6 +165,7 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   connect(test_, &QAbstractButton::released, this, &TComSetupForm::TestVrPowerButtonMouseUp);
   connect(go_, &QPushButton::clicked, this, &TComSetupForm::GoBitBtnClick);
   connect(advanced_, &QPushButton::clicked, this, &TComSetupForm::AdvancedClick);
+  connect(detect_, &QPushButton::clicked, this, &TComSetupForm::DetectClick);
   ShowState();
   stateChanged_ = state_.Subscribe([this] { ShowState(); });
   portData_ = ports_.ownPort.SubscribeData(
@@ -249,6 +258,53 @@ void TComSetupForm::TestVrPowerButtonClick() {
              false);
 }
 
+void TComSetupForm::DetectClick() {
+  if (detector_.Running() || linkCheck_.Running()) return;
+  const QString port = QString::fromStdString(ports_.ownPort.PortName());
+  if (port.isEmpty() || port == QLatin1String("0")) {
+    ShowStatus(QStringLiteral("No port chosen: pick a port from the list."), true);
+    return;
+  }
+  state_.PutOutLinkLamps();
+  try {
+    detector_.Start({}, Now());
+  } catch (const PortError& error) {
+    ports_.ownPort.SetBaud(state_.Baud());
+    ShowStatus(QString::fromLocal8Bit(error.what()), true);
+    return;
+  }
+  ShowDetecting(true);
+  ShowStatus(QStringLiteral("Looking for the drive on %1 ...").arg(port), false);
+  ArmTimer1();
+}
+
+void TComSetupForm::ShowDetecting(bool detecting) {
+  detect_->setEnabled(!detecting);
+  test_->setEnabled(!detecting);
+}
+
+void TComSetupForm::ApplyDetection(const DetectionOutcome& outcome) {
+  timer1_.stop();
+  ShowDetecting(false);
+  if (!outcome.Found || !outcome.Family) {
+    ports_.ownPort.SetBaud(state_.Baud());  // the rate the box shows
+    ShowStatus(QString::fromStdString(outcome.Message), true);
+    return;
+  }
+  // The rate first: a family change re-applies the state's rate to the ports.
+  baudBox_->setCurrentText(QString::number(outcome.Baud));
+  ApplyBaud(false);
+  state_.SetFamily(*outcome.Family);
+  // The drive answered the link test's own request at that rate: the test
+  // passed, and Go may start the read-out.
+  state_.LinkTestStarted();
+  state_.LinkTestPassed();
+  go_->setEnabled(true);
+  ShowStatus(QString::fromStdString(outcome.Message) +
+                 QStringLiteral(" The rate and the drive type are set: press Go."),
+             false);
+}
+
 void TComSetupForm::AdvancedClick() {
   TExchangeSettingsForm dialog(this);
   dialog.SetValues(state_.Exchange());
@@ -265,6 +321,14 @@ void TComSetupForm::TestVrPowerButtonMouseUp() {
 }
 
 void TComSetupForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
+  if (detector_.Running()) {
+    if (const auto found = detector_.OnReceived(bytes, Now())) {
+      ApplyDetection(*found);
+    } else {
+      ArmTimer1();
+    }
+    return;
+  }
   if (const auto outcome = linkCheck_.OnReceived(bytes, Now())) {
     ApplyOutcome(*outcome);
   } else {
@@ -273,6 +337,14 @@ void TComSetupForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes)
 }
 
 void TComSetupForm::Timer1Timer() {
+  if (detector_.Running()) {
+    if (const auto found = detector_.Tick(Now())) {
+      ApplyDetection(*found);
+    } else {
+      ArmTimer1();
+    }
+    return;
+  }
   if (const auto outcome = linkCheck_.Tick(Now())) {
     ApplyOutcome(*outcome);
   } else {
@@ -287,7 +359,7 @@ std::chrono::microseconds TComSetupForm::Now() const {
 }
 
 void TComSetupForm::ArmTimer1() {
-  ArmFor(timer1_, linkCheck_.NextDue(), Now());
+  ArmFor(timer1_, detector_.Running() ? detector_.NextDue() : linkCheck_.NextDue(), Now());
 }
 
 void TComSetupForm::ApplyOutcome(const LinkCheckOutcome& outcome) {
@@ -323,6 +395,10 @@ void TComSetupForm::done(int result) {
 
 void TComSetupForm::FormClose() {
   go_->setEnabled(false);
+  if (detector_.Running()) {
+    detector_.Abort();
+    ShowDetecting(false);
+  }
   ports_.ownPort.Close();
   timer1_.stop();
   ports_.eepromPort.SetPortName(ports_.ownPort.PortName());

@@ -15,6 +15,7 @@
 #include <span>
 
 #include "acquire/app_state.h"
+#include "acquire/drive_detector.h"
 #include "link/link_check.h"
 #include "link/serial_port.h"
 
@@ -66,6 +67,10 @@ class TComSetupForm : public QDialog {
   LampButton* TestVrPowerButton() const { return test_; }
   QPushButton* GoBitBtn() const { return go_; }
   QPushButton* AdvancedButton() const { return advanced_; }
+  QPushButton* DetectButton() const { return detect_; }
+  // "Detect": finds the rate and the family the drive on the port answers
+  // with, sets them, and runs the link test at them.
+  void DetectClick();
   // "Advanced...": the reply time-out and retries, into the program's state.
   void AdvancedClick();
   QComboBox* ComPortComboBox() const { return portBox_; }
@@ -94,6 +99,8 @@ class TComSetupForm : public QDialog {
   void ShowState();
   void ShowStatus(const QString& text, bool problem);
   void ApplyOutcome(const LinkCheckOutcome& outcome);
+  void ApplyDetection(const DetectionOutcome& outcome);
+  void ShowDetecting(bool detecting);
   void ArmTimer1();
   std::chrono::microseconds Now() const;
 
@@ -102,6 +109,7 @@ class TComSetupForm : public QDialog {
   Subscription stateChanged_;
   std::function<void()> start_;
   LinkCheck linkCheck_;
+  DriveDetector detector_;
   Subscription portData_;
   QTimer timer1_;
 
@@ -114,6 +122,7 @@ class TComSetupForm : public QDialog {
   QLabel* status_;
   QPushButton* go_;
   QPushButton* advanced_;
+  QPushButton* detect_;
 };
 
 }  // namespace corvane
