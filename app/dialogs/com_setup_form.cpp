@@ -18,6 +18,7 @@
 #include "widgets/glyphs.h"
 #include "widgets/lamp_button.h"
 #include "widgets/lamp_led.h"
+#include "widgets/window_frames.h"
 
 namespace corvane {
 namespace {
@@ -54,8 +55,7 @@ QLabel* WrappedLabel(const QString& text, QWidget* parent) {
 TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* parent)
     : QDialog(parent), ports_(ports), state_(state), linkCheck_(ports.ownPort) {
   setWindowTitle(QStringLiteral("Communication Setup"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(kDialogFrame | Qt::MSWindowsFixedSizeDialogHint);
   setModal(true);
 
   // 1. Cable.
