@@ -44,7 +44,8 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 
 // The window as the screen shows it, frame and all. The window manager frames
 // and draws in its own time: the picture waits until the frame is known, and
-// a little longer for it to be drawn.
+// a little longer for it to be drawn. None when no frame came: a picture
+// without one would pass for one with.
 QPixmap FromScreen(QWidget& widget) {
   widget.raise();
   widget.activateWindow();
@@ -53,10 +54,11 @@ QPixmap FromScreen(QWidget& widget) {
             return widget.windowHandle() && widget.windowHandle()->isExposed() &&
                    widget.frameGeometry() != widget.geometry();
           },
-          5000)) {
+          10000)) {
     std::fprintf(stderr,
                  "corvane-screenshot: no frame around \"%s\": is a window manager running?\n",
                  qPrintable(widget.windowTitle()));
+    return {};
   }
   WaitFor([] { return false; }, 400);
   const QRect frame = widget.frameGeometry();
@@ -67,6 +69,7 @@ bool Save(QWidget& widget, const QString& path) {
   widget.show();
   QApplication::processEvents();
   const QPixmap picture = framed ? FromScreen(widget) : widget.grab();
+  if (picture.isNull()) return false;
   if (picture.save(path, "PNG")) return true;
   std::fprintf(stderr, "corvane-screenshot: cannot write %s\n", qPrintable(path));
   return false;

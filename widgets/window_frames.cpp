@@ -7,6 +7,11 @@
 namespace corvane {
 namespace {
 
+// While a window manager frames a dialog, the dialog's place reads off by up
+// to the frame's size for a moment; a dialog further from where it was put
+// has been moved by the user.
+constexpr int kFramingShift = 64;
+
 // Keeps a dialog centred on its window until the user moves the dialog.
 class CentreKeeper : public QObject {
  public:
@@ -31,8 +36,8 @@ class CentreKeeper : public QObject {
       Place();
     } else if (watched == &over_ &&
                (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
-      // A dialog elsewhere than where it was put has been moved by the user.
-      if (dialog_.isVisible() && dialog_.pos() == placedAt_) Place();
+      const bool movedByUser = (dialog_.pos() - placedAt_).manhattanLength() > kFramingShift;
+      if (dialog_.isVisible() && !movedByUser) Place();
     }
     return false;
   }

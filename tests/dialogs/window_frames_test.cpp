@@ -77,9 +77,9 @@ TEST_F(WindowFramesTest, SmallestSizesHoldEveryButton) {
     for (const QAbstractButton* button : w.widget->findChildren<QAbstractButton*>()) {
       if (!button->isVisibleTo(w.widget)) continue;
       EXPECT_TRUE(w.widget->rect().contains(InWindow(*button)))
-          << w.name << ": " << button->text().toStdString() << " at "
-          << InWindow(*button).x() << "," << InWindow(*button).y() << " in "
-          << w.widget->width() << "x" << w.widget->height();
+          << w.name << ": " << button->text().toStdString() << " at " << InWindow(*button).x()
+          << "," << InWindow(*button).y() << " in " << w.widget->width() << "x"
+          << w.widget->height();
       EXPECT_GE(button->width(), button->minimumSizeHint().width())
           << w.name << ": " << button->metaObject()->className() << " "
           << button->text().toStdString();
@@ -92,11 +92,10 @@ TEST_F(WindowFramesTest, SmallestSizesHoldEveryButton) {
   main.Timer2().stop();
   main.resize(1, 1);
   QApplication::processEvents();
-  for (const QWidget* part :
-       {static_cast<const QWidget*>(main.Tools().ComSetupVrPowerButton),
-        static_cast<const QWidget*>(main.Tools().StartVrPowerButton),
-        static_cast<const QWidget*>(main.Messages().MessageMemo),
-        static_cast<const QWidget*>(&main.PageControl1())}) {
+  for (const QWidget* part : {static_cast<const QWidget*>(main.Tools().ComSetupVrPowerButton),
+                              static_cast<const QWidget*>(main.Tools().StartVrPowerButton),
+                              static_cast<const QWidget*>(main.Messages().MessageMemo),
+                              static_cast<const QWidget*>(&main.PageControl1())}) {
     EXPECT_TRUE(part->isVisibleTo(&main)) << part->objectName().toStdString();
     EXPECT_TRUE(main.rect().contains(InWindow(*part))) << part->objectName().toStdString();
   }

@@ -41,7 +41,7 @@ TEST(ExecCentred, DialogStaysCentredOnItsWindowUntilTheUserMovesIt) {
     main.move(100, 50);
     EXPECT_EQ(Centre(dialog), Centre(main)) << "after the window moved";
 
-    dialog.move(dialog.pos() + QPoint(30, 20));  // the user's choice of place
+    dialog.move(dialog.pos() + QPoint(60, 40));  // the user's choice of place
     const QPoint moved = dialog.pos();
     main.setGeometry(0, 0, 1000, 700);
     EXPECT_EQ(dialog.pos(), moved) << "a dialog the user moved stays";
