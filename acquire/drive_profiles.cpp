@@ -171,6 +171,20 @@ std::optional<IdentityTexts> IdentityTextsFor(DriveFamily family, const QdrSerie
   return std::nullopt;
 }
 
+std::vector<std::string> BuiltInDriveCaptions() {
+  std::vector<std::string> captions;
+  for (DriveFamily family : {DriveFamily::VelkoQdr, DriveFamily::OrsolanQrt410,
+                             DriveFamily::OrsolanHlw620, DriveFamily::LumetPx}) {
+    // One past the last series code stands for an unknown series.
+    for (std::uint8_t code = 0; code <= kQdrSeries.size(); ++code) {
+      const auto texts = IdentityTextsFor(family, QdrSeriesByCode(code), 0);
+      if (texts) captions.push_back(texts->DriveCaption);
+      if (family != DriveFamily::VelkoQdr) break;
+    }
+  }
+  return captions;
+}
+
 std::string AttributeRequest(DriveFamily family, std::uint32_t group, std::uint32_t index) {
   const FamilyProfile& profile = ProfileOf(family);
   if (profile.AttributeRegisters == 0) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/drive_family.h"
 
@@ -64,6 +65,10 @@ struct IdentityTexts {
 // Empty for LumetPx, which has no product identity of its own.
 std::optional<IdentityTexts> IdentityTextsFor(DriveFamily family, const QdrSeriesProfile* series,
                                               std::uint8_t version);
+
+// Every drive caption a read-out may show: each family's, each series' and
+// that of a series the program does not know.
+std::vector<std::string> BuiltInDriveCaptions();
 
 // "FF03" + group + index + register count: the attribute request of a parameter.
 std::string AttributeRequest(DriveFamily family, std::uint32_t group, std::uint32_t index);

@@ -6,18 +6,10 @@
 #include <QStatusBar>
 #include <QtGlobal>
 
+#include "widgets/window_frames.h"
+
 namespace corvane {
 namespace {
-
-// Centred on the window as it is now: the first dialog comes up while the
-// window is being maximised, and Qt would centre it on the size it had before.
-void ExecCentred(QDialog& dialog, const QWidget& over) {
-  dialog.adjustSize();
-  QRect frame = dialog.frameGeometry();
-  frame.moveCenter(over.frameGeometry().center());
-  dialog.move(frame.topLeft());
-  dialog.exec();
-}
 
 void ShowAbout(QWidget& over) {
   QMessageBox::about(

@@ -1,9 +1,7 @@
 #include "app/main_form.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -24,13 +22,19 @@ namespace {
 
 constexpr int kRestoredWidth = 965;
 constexpr int kRestoredHeight = 734;
+// Room for the toolbar's lamp buttons, the tree, every page's tab and a few
+// lines of log.
+constexpr int kMinimumWidth = 720;
+constexpr int kMinimumHeight = 480;
 constexpr int kTreeWidth = 131;
 constexpr int kMessagePanelHeight = 98;
 constexpr int kSplitterWidth = 2;
 constexpr int kStatusBarHeight = 19;
-// The log sits 20 pixels into the panel and keeps 25 free below it.
+// The log sits 13 pixels into the panel and keeps 18 free right of it; 20
+// pixels down, with 25 free below it.
+constexpr int kMessageMemoSideMargins = 31;
 constexpr int kMessageMemoMargins = 45;
-constexpr int kMessageMemoScreenMargin = 31;
+constexpr int kMessagePanelMinimumHeight = kMessageMemoMargins + 40;
 
 void Call(const std::function<void()>& hook) {
   if (hook) hook();
@@ -44,6 +48,7 @@ TMainForm::TMainForm(AppState& state, std::unique_ptr<SerialPort> port, QWidget*
   setWindowTitle("Corvane");
   setWindowIcon(ApplicationIcon());
   resize(kRestoredWidth, kRestoredHeight);
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
 
   actions_ = BuildMainMenus(*this);
   toolBar_ = BuildMainToolBar(*this, actions_);
@@ -80,10 +85,7 @@ void TMainForm::BuildLayout() {
   splitter2_->setSizes({kTreeWidth, kRestoredWidth - kTreeWidth});
 
   messagePanel_ = new MessagePanel;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const int screenWidth = screen ? screen->geometry().width() : kRestoredWidth;
-  messagePanel_->MessageMemo->resize(screenWidth - kMessageMemoScreenMargin,
-                                     messagePanel_->MessageMemo->height());
+  messagePanel_->setMinimumHeight(kMessagePanelMinimumHeight);
 
   splitter1_ = new QSplitter(Qt::Vertical);
   splitter1_->setObjectName("Splitter1");
@@ -154,7 +156,8 @@ void TMainForm::TreeView1MouseDown() {
 
 void TMainForm::MessagePanelResize() {
   QPlainTextEdit& memo = *messagePanel_->MessageMemo;
-  memo.resize(memo.width(), std::max(0, messagePanel_->height() - kMessageMemoMargins));
+  memo.resize(std::max(0, messagePanel_->width() - kMessageMemoSideMargins),
+              std::max(0, messagePanel_->height() - kMessageMemoMargins));
 }
 
 void TMainForm::ComSetupVrPowerButtonClick() {

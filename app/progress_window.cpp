@@ -1,17 +1,47 @@
 #include "app/progress_window.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
+#include <algorithm>
+
+#include "acquire/drive_profiles.h"
 #include "widgets/glyphs.h"
 #include "widgets/search_animation.h"
+#include "widgets/window_frames.h"
 
 namespace corvane {
 namespace {
 
-constexpr int kWidth = 350;
+constexpr int kWidth = 350;  // at least; wider where a drive caption needs it
 constexpr int kHeight = 150;
+constexpr int kDriveCaptionLeft = 60;
+constexpr int kParameterCaptionLeft = 80;
+constexpr int kRightMargin = 10;
+
+// Wide enough for every drive caption the program has, in the window's font.
+int WindowWidth(const QFont& font) {
+  const QFontMetrics metrics(font);
+  int widest = 0;
+  for (const std::string& caption : BuiltInDriveCaptions()) {
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(
+                                  caption.data(), static_cast<qsizetype>(caption.size()))));
+  }
+  // A few pixels over the advance: the last glyph may reach past it.
+  return std::max(kWidth, kDriveCaptionLeft + widest + 4 + kRightMargin);
+}
+
+// The whole text where it fits; otherwise cut with an ellipsis, and whole in
+// the tool tip.
+void SetFittedText(QLabel& label, const QString& text) {
+  const QString fitted =
+      label.fontMetrics().elidedText(text, Qt::ElideRight, label.contentsRect().width());
+  label.setText(fitted);
+  label.setToolTip(fitted == text ? QString() : text);
+}
 
 void Call(const std::function<void()>& handler) {
   if (handler) handler();
@@ -35,53 +65,60 @@ QString TimeLeftText(std::chrono::milliseconds estimate) {
       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+// A dialog's frame, whose close box is Cancel (closeEvent), kept above the
+// main window, which is disabled while the read-out runs.
 ProgressWindow::ProgressWindow(const QWidget& over)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowStaysOnTopHint) {
+    : QWidget(nullptr, kDialogFrame | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("ProgressWindow"));
   setWindowTitle(QStringLiteral("Generate EDS File"));
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setFixedSize(kWidth, kHeight);
-  QRect frame(QPoint(0, 0), size());
-  frame.moveCenter(over.frameGeometry().center());
-  move(frame.topLeft());
+  const int width = WindowWidth(font());
+  setFixedSize(width, kHeight);
+  CentreOn(*this, over);
+  // Owned by no widget, yet the main window's: the window manager keeps it
+  // with that window and over it.
+  if (QWindow* overWindow = over.window()->windowHandle()) {
+    winId();
+    windowHandle()->setTransientParent(overWindow);
+  }
 
   animation_ = new SearchAnimation(this);
   animation_->move(20, 10);
-  animation_->resize(kWidth - 40, 24);
+  animation_->resize(width - 40, 24);
   animation_->Play();
 
   bar_ = new QProgressBar(this);
   bar_->setObjectName(QStringLiteral("ProgressBar"));
-  bar_->setGeometry(60, 68, 230, 18);
+  bar_->setGeometry(kDriveCaptionLeft, 68, width - 2 * kDriveCaptionLeft, 18);
   bar_->setRange(0, 0);  // busy until the parameters are counted
   bar_->setTextVisible(false);
 
   driveCaption_ = new QLabel(this);
   driveCaption_->setObjectName(QStringLiteral("DriveCaptionLabel"));
-  driveCaption_->setGeometry(60, 100, kWidth - 70, 18);
+  driveCaption_->setGeometry(kDriveCaptionLeft, 100, width - kDriveCaptionLeft - kRightMargin, 18);
 
   parameterCaption_ = new QLabel(this);
   parameterCaption_->setObjectName(QStringLiteral("ParameterCaptionLabel"));
-  parameterCaption_->setGeometry(80, 40, kWidth - 90, 18);
+  parameterCaption_->setGeometry(kParameterCaptionLeft, 40,
+                                 width - kParameterCaptionLeft - kRightMargin, 18);
 
   timeLeft_ = new QLabel(this);
   timeLeft_->setObjectName(QStringLiteral("TimeLeftLabel"));
-  timeLeft_->setGeometry(60, 122, 180, 22);
+  timeLeft_->setGeometry(kDriveCaptionLeft, 122, width - kDriveCaptionLeft - 110, 22);
   timeLeft_->setStyleSheet(QStringLiteral("color: #505860;"));
 
   cancel_ = PromptButton(QStringLiteral("Cancel"), CancelGlyph(), this);
   cancel_->setObjectName(QStringLiteral("CancelButton"));
-  cancel_->setGeometry(kWidth - 100, 118, 90, 28);
+  cancel_->setGeometry(width - 100, 118, 90, 28);
   connect(cancel_, &QPushButton::clicked, this, [this] { Call(OnCancelReadOut); });
 }
 
 void ProgressWindow::SetDriveCaption(const QString& text) {
-  driveCaption_->setText(text);
+  SetFittedText(*driveCaption_, text);
 }
 
 void ProgressWindow::SetParameterCaption(const QString& text) {
-  parameterCaption_->setText(text);
+  SetFittedText(*parameterCaption_, text);
 }
 
 void ProgressWindow::SetProgress(std::uint32_t position, std::uint32_t maximum) {
@@ -108,13 +145,14 @@ void ProgressWindow::TurnIntoSavePrompt() {
 
   savePromptOk_ = PromptButton(QStringLiteral("OK"), OkGlyph(), this);
   savePromptOk_->setObjectName(QStringLiteral("SavePromptOkButton"));
-  savePromptOk_->move(60, 70);
+  savePromptOk_->move(width() / 2 - 115, 70);
   savePromptCancel_ = PromptButton(QStringLiteral("Cancel"), CancelGlyph(), this);
   savePromptCancel_->setObjectName(QStringLiteral("SavePromptCancelButton"));
-  savePromptCancel_->move(200, 70);
+  savePromptCancel_->move(width() / 2 + 25, 70);
   savePromptLabel_ = new QLabel(QStringLiteral("Save the EDS File ?"), this);
   savePromptLabel_->setObjectName(QStringLiteral("SavePromptLabel"));
-  savePromptLabel_->move(100, 25);
+  savePromptLabel_->adjustSize();
+  savePromptLabel_->move((width() - savePromptLabel_->width()) / 2, 25);
   for (QWidget* w : {static_cast<QWidget*>(savePromptOk_), static_cast<QWidget*>(savePromptCancel_),
                      static_cast<QWidget*>(savePromptLabel_)}) {
     w->show();

@@ -21,7 +21,8 @@ class ProgressWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Top-level, on top of the others, without title-bar buttons, centred on over.
+  // Top-level, on top of the others, with a dialog's frame, centred on over;
+  // wide enough for the longest drive caption of the built-in families.
   explicit ProgressWindow(const QWidget& over);
 
   void SetDriveCaption(const QString& text);

@@ -18,6 +18,7 @@
 #include "widgets/glyphs.h"
 #include "widgets/lamp_button.h"
 #include "widgets/lamp_led.h"
+#include "widgets/window_frames.h"
 
 namespace corvane {
 namespace {
@@ -58,8 +59,7 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
       linkCheck_(ports.ownPort),
       detector_(ports.ownPort) {
   setWindowTitle(QStringLiteral("Communication Setup"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(kDialogFrame | Qt::MSWindowsFixedSizeDialogHint);
   setModal(true);
 
   // 1. Cable.

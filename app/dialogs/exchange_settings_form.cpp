@@ -7,11 +7,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "widgets/window_frames.h"
+
 namespace corvane {
 
 TExchangeSettingsForm::TExchangeSettingsForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Communication: Advanced"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(kDialogFrame);
 
   timeout_ = new QSpinBox(this);
   timeout_->setRange(1, static_cast<int>(modbus_timing::kMaxReplyTimeout.count()));

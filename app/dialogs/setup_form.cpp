@@ -7,6 +7,7 @@
 #include "widgets/glyphs.h"
 #include "widgets/gradient_header.h"
 #include "widgets/lamp_led.h"
+#include "widgets/window_frames.h"
 
 namespace corvane {
 
@@ -52,9 +53,7 @@ QFont ArialLike(int pixelSize, bool bold) {
 TSetupForm::TSetupForm(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
   setObjectName(QStringLiteral("SetupForm"));
   setWindowTitle(QStringLiteral("Setup"));
-  // Title bar with the close box only: no help, minimise or maximise box.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(kDialogFrame);
   setFixedSize(kClientWidth, kClientHeight);
 
   header_ = new GradientHeader(QStringLiteral("Select Connection Type"), this);

@@ -18,6 +18,7 @@
 #include "link/serial_port.h"
 #include "widgets/banded_grid.h"
 #include "widgets/glyph_button.h"
+#include "widgets/window_frames.h"
 
 namespace corvane {
 namespace {
@@ -53,10 +54,7 @@ GlyphButton* MakeButton(const QString& objectName, const QString& caption, const
 }  // namespace
 
 TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      port_(port),
-      scheduler_(scheduler),
-      sequencer_(port, *this) {
+    : QDialog(parent, kDialogFrame), port_(port), scheduler_(scheduler), sequencer_(port, *this) {
   setWindowTitle(QStringLiteral("EEPROM"));
   // A fixed size, also through the adjustSize the main window centres it with.
   setFixedSize(715, 605);

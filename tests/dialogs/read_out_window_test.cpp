@@ -105,7 +105,8 @@ TEST_F(ReadOutWindowTest, ReadOutRunsInTheProgressWindowAndEndsInTheSavePrompt) 
   ASSERT_NE(progress, nullptr);
   EXPECT_TRUE(progress->isVisible());
   EXPECT_EQ(progress->windowTitle(), "Generate EDS File");
-  EXPECT_EQ(progress->size(), QSize(350, 150));
+  EXPECT_EQ(progress->height(), 150);
+  EXPECT_GE(progress->width(), 350);
   EXPECT_FALSE(main.isEnabled()) << "the main window waits for the read-out";
   EXPECT_EQ(LastMessage(), "Reading parameters from AC Motor drive ....");
   EXPECT_EQ(doc.FileSection.Cell(KeywordColumn::Value, FileRow::CreateDate), "03-05-2007");

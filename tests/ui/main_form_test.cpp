@@ -219,19 +219,28 @@ TEST_F(MainFormTest, MessageLinesAreAppendedAfterWhatTheUserTyped) {
             "EDS file has been finished !!");
 }
 
-TEST_F(MainFormTest, MessageMemoFollowsThePanelHeight) {
+TEST_F(MainFormTest, MessageMemoFollowsThePanelSize) {
   form->show();
   MessagePanel& panel = form->Messages();
   QPlainTextEdit& memo = *panel.MessageMemo;
   EXPECT_EQ(memo.pos(), QPoint(13, 20));
-  EXPECT_EQ(memo.width(), form->screen()->geometry().width() - 31);
 
   struct Case {
     int panel, memo;
   };
-  for (Case c : {Case{145, 100}, Case{98, 53}, Case{300, 255}, Case{30, 0}}) {
+  // The panel keeps room for a few lines: asked for 30 pixels it stays at 85.
+  for (Case c : {Case{145, 100}, Case{98, 53}, Case{300, 255}, Case{30, 40}}) {
     panel.resize(panel.width(), c.panel);
     EXPECT_EQ(memo.height(), c.memo) << "panel " << c.panel;
+  }
+  // The panel spans the window: the log ends 18 pixels inside its right edge
+  // whatever the window's width, and never runs past it.
+  for (int width : {form->minimumWidth(), 800, 965, 1600}) {
+    form->resize(width, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(memo.geometry().right(), panel.width() - 1 - 18) << "window " << width;
+    EXPECT_LE(memo.mapTo(form.get(), QPoint(memo.width(), 0)).x(), form->width())
+        << "window " << width;
   }
   EXPECT_EQ(panel.Heading->text(), "Message");
   EXPECT_EQ(panel.HeadingShadow->pos() - panel.Heading->pos(), QPoint(1, 1));
