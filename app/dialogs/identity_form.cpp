@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/window_frames.h"
+
 namespace corvane {
 namespace {
 
@@ -24,7 +26,7 @@ QString Hint(const std::string& keyword) {
 
 TIdentityForm::TIdentityForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Drive Identity"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(kDialogFrame);
 
   auto* intro = new QLabel(
       QStringLiteral("The drive does not report its product identity. Enter the values for the "

@@ -13,6 +13,7 @@
 #include "widgets/banded_grid.h"
 #include "widgets/glyph_button.h"
 #include "widgets/glyphs.h"
+#include "widgets/window_frames.h"
 
 namespace corvane {
 
@@ -53,7 +54,7 @@ TEditForm::TEditForm(EdsTable& paramTable, QWidget* parent)
   setWindowTitle(QStringLiteral("Edit"));
   // A dialog's frame: a title and a close box (which asks as OK does), nothing
   // to minimise or maximise it with.
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(kDialogFrame);
   resize(561, 249);
   ShowMessage = [this](const QString& caption, const QString& text) {
     QMessageBox::information(this, caption, text);

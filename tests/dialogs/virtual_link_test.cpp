@@ -14,6 +14,7 @@
 #include "ports/device_port.h"
 #include "sim/builtin_profiles.h"
 #include "sim/drive_model.h"
+#include "sim/fault.h"
 #include "sim/virtual_serial_port.h"
 #include "widgets/lamp_led.h"
 
@@ -134,6 +135,56 @@ TEST_F(VirtualLinkTest, PortTextDecidesTheDeviceAtOpen) {
 
   port.SetPortName("virtual:no-such-profile");
   EXPECT_THROW(port.Open(), PortError);
+}
+
+// Detect: the drive's rate and family from the drive itself, set in the boxes
+// and the program's state, with Success lit; a silent port says what it tried
+// and leaves the rate as it was.
+TEST_F(VirtualLinkTest, DetectSetsTheRateAndFamilyTheDriveAnswersWith) {
+  struct Case {
+    const char* what;
+    sim::DriveSettings settings;
+    bool found;
+  };
+  const Case cases[] = {
+      {"HLW620 at 9600", {.LineBaud = 9600}, true},
+      {"silent", {.Faults = {sim::ParseFault("no-reply")}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppState appState;
+    auto drive = std::make_shared<sim::DriveModel>(sim::LoadBuiltinProfile("hlw620"), c.settings);
+    sim::VirtualSerialPort ownPort(scheduler, drive);
+    TComSetupForm form({mainPort, ownPort, eepromPort}, appState);
+    form.Clock = [this] { return scheduler.Now(); };
+    const auto start = scheduler.Now();
+    form.DetectClick();
+    EXPECT_FALSE(form.DetectButton()->isEnabled()) << "one detection at a time";
+    for (int ms = 0; ms < 10000 && !form.DetectButton()->isEnabled(); ++ms) {
+      scheduler.AdvanceBy(std::chrono::milliseconds(1));
+      scheduler.RunUntilIdle();
+      form.Timer1Timer();
+    }
+    ASSERT_TRUE(form.DetectButton()->isEnabled()) << "still looking";
+    EXPECT_LT(scheduler.Now() - start, std::chrono::seconds(5));
+    const std::string status = form.StatusLabel()->text().toStdString();
+    if (c.found) {
+      EXPECT_EQ(form.BaudComboBox()->currentText(), "9600");
+      EXPECT_EQ(appState.Baud(), 9600);
+      EXPECT_EQ(appState.Family(), DriveFamily::OrsolanHlw620);
+      EXPECT_TRUE(form.SuccessAbLED()->IsChecked());
+      EXPECT_TRUE(form.GoBitBtn()->isEnabled());
+      EXPECT_TRUE(status.starts_with("Found HLW620 Drives (Orsolan HLW620)")) << status;
+    } else {
+      EXPECT_EQ(form.BaudComboBox()->currentText(), "19200");
+      EXPECT_EQ(ownPort.Baud(), 19200) << "the rate the box shows";
+      EXPECT_EQ(appState.Family(), DriveFamily::VelkoQdr);
+      EXPECT_FALSE(form.SuccessAbLED()->IsChecked());
+      EXPECT_FALSE(form.GoBitBtn()->isEnabled());
+      EXPECT_TRUE(status.starts_with("No drive answered")) << status;
+      EXPECT_NE(status.find("4800 baud: no reply"), std::string::npos) << status;
+    }
+  }
 }
 
 }  // namespace

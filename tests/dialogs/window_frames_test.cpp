@@ -13,6 +13,7 @@
 #include "acquire/drive_profiles.h"
 #include "app/application_windows.h"
 #include "app/dialogs/exchange_settings_form.h"
+#include "app/dialogs/identity_form.h"
 #include "app/eds_pages.h"
 #include "app/main_toolbar.h"
 #include "app/message_panel.h"
@@ -31,17 +32,18 @@ class WindowFramesTest : public ::testing::Test {
   TMainForm& main = windows.MainForm();
   TExchangeSettingsForm exchange{&windows.ComSetupForm()};
   ProgressWindow progress{main};
+  TIdentityForm identity{&main};
+  WindowFramesTest() { identity.SetValues({{"ProdCode", "", true}, {"ProdName", "", false}}); }
 
   struct Window {
     const char* name;
     QWidget* widget;
   };
   std::vector<Window> Dialogs() {
-    return {{"Setup", &windows.SetupForm()},
-            {"Communication Setup", &windows.ComSetupForm()},
-            {"Advanced", &exchange},
-            {"EEPROM", &windows.EEPROMForm()},
-            {"Generate EDS File", &progress}};
+    return {{"Setup", &windows.SetupForm()},  {"Communication Setup", &windows.ComSetupForm()},
+            {"Advanced", &exchange},          {"EEPROM", &windows.EEPROMForm()},
+            {"Generate EDS File", &progress}, {"Edit", &windows.EditForm()},
+            {"Drive Identity", &identity}};
   }
 };
 
