@@ -46,7 +46,10 @@ TExchangeSettingsForm::TExchangeSettingsForm(QWidget* parent) : QDialog(parent) 
   layout->addLayout(form);
   layout->addWidget(note);
   layout->addWidget(buttons);
-  setMinimumWidth(340);
+  // Two values and a note: nothing gains from a larger window, so it keeps the
+  // size its contents take (the note wraps at this width).
+  note->setMinimumWidth(320);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TExchangeSettingsForm::SetValues(const ExchangeSettings& settings) {
