@@ -3,6 +3,7 @@
 // and a drive that stops answering half-way leaves the old file in place.
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,57 @@ TEST(CliProcess, ADriveThatStopsAnsweringLeavesTheOldFile) {
   EXPECT_EQ(fakes::FileBytes(out), old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"drive.eds"})
       << "no temporary file left behind";
+}
+
+// The real program with its standard streams on files: standard output on
+// /dev/full fails every write, which must show in the status and on standard
+// error, not pass as success.
+struct Redirected {
+  int Status = -1;
+  std::string Err;
+};
+
+Redirected RunRedirected(const QStringList& arguments, const QString& in, const QString& out) {
+  QProcess cli;
+  cli.setProgram(QStringLiteral(CORVANE_BIN_DIR "/corvane-cli"));
+  cli.setArguments(arguments);
+  if (!in.isEmpty()) cli.setStandardInputFile(in);
+  cli.setStandardOutputFile(out);
+  cli.start();
+  if (!cli.waitForFinished(60000)) {
+    cli.kill();
+    cli.waitForFinished(5000);
+    return {-1, "corvane-cli did not finish"};
+  }
+  return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+          cli.readAllStandardError().toStdString()};
+}
+
+TEST(CliProcess, AWriteErrorOnStandardOutputIsAnError) {
+  const QString eds = QStringLiteral(CORVANE_CLI_FIXTURES "/in_range.eds");
+  const QStringList commands[] = {
+      {"--version"},
+      {"--help"},
+      {"lint", "--json", eds},
+      {"ports"},
+      {"link-test", "--port", "virtual"},
+      {"read", "--port", "virtual:" CORVANE_CLI_FIXTURES "/in_range.profile"},
+      {"eeprom", "read", "--port", "virtual"},
+  };
+  for (const QStringList& command : commands) {
+    SCOPED_TRACE(command.join(' ').toStdString());
+    const Redirected run = RunRedirected(command, {}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(run.Status, command.front() == "lint" ? 2 : 1) << run.Err;
+    EXPECT_NE(run.Err.find("failed"), std::string::npos) << run.Err;
+  }
+}
+
+TEST(CliProcess, LintReadsStandardInputForADash) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("out.txt"));
+  const Redirected run = RunRedirected({"lint", "-"}, CORVANE_CLI_FIXTURES "/in_range.eds", out);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "<stdin>: 0 errors, 0 warnings\n");
 }
 
 }  // namespace
