@@ -14,8 +14,8 @@ namespace corvane {
 // Returns why not, or nullopt.
 std::optional<std::string> OutputPathProblem(const std::string& path);
 
-// text with every control byte (below 0x20, and 0x7F) written as \xNN, so a file or a drive cannot move the cursor or clear the
-// screen of the terminal it is printed on.
+// text with every control byte (below 0x20, and 0x7F) written as \xNN, so a file or a drive cannot
+// move the cursor or clear the screen of the terminal it is printed on.
 std::string EscapeControlBytes(std::string_view text);
 
 }  // namespace corvane

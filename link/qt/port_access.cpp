@@ -66,8 +66,7 @@ bool ModeAllowsReadWrite(const struct stat& info, const PortUser& user) {
   mode_t bits = info.st_mode & S_IRWXO;
   if (info.st_uid == user.Uid) {
     bits = (info.st_mode & S_IRWXU) >> 6;
-  } else if (std::find(user.Groups.begin(), user.Groups.end(), info.st_gid) !=
-             user.Groups.end()) {
+  } else if (std::find(user.Groups.begin(), user.Groups.end(), info.st_gid) != user.Groups.end()) {
     bits = (info.st_mode & S_IRWXG) >> 3;
   }
   return (bits & 06) == 06;
@@ -135,8 +134,8 @@ PortAccess ProbePortAccess(const std::string& device, const std::vector<std::str
   }
   if (!ModeAllowsReadWrite(info, user)) {
     const std::string group = GroupName(info.st_gid);
-    std::string advice = "You have no permission to use " + device + ", which belongs to group " +
-                         group + ".";
+    std::string advice =
+        "You have no permission to use " + device + ", which belongs to group " + group + ".";
     if (group != "root" && (info.st_mode & S_IRWXG) != 0) {
       advice += " Add yourself to that group with \"sudo usermod -aG " + group +
                 " $USER\", then log out and in again.";
@@ -152,8 +151,7 @@ PortAccess ProbePortAccess(const std::string& device, const std::vector<std::str
               "Another program has it open for itself: close that program first."};
     }
     if (errno == EACCES || errno == EPERM) {
-      return {PortAccessState::NoPermission,
-              "You have no permission to open " + device + "."};
+      return {PortAccessState::NoPermission, "You have no permission to open " + device + "."};
     }
     return {PortAccessState::Usable, {}};
   }

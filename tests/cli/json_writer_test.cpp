@@ -23,9 +23,9 @@ TEST(JsonWriter, StringsAreQuotedSoAnyBytesGiveValidJson) {
       {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
       {"line\nbreak\ttab\rcr", R"("line\nbreak\ttab\rcr")"},
       {std::string("nul\0bell\x07 del\x7F", 14), R"("nul\u0000bell\u0007 del\u007f")"},
-      {"caf\xC3\xA9", "\"caf\xC3\xA9\""},            // UTF-8 stays as it is
-      {"M\xE4x", R"("M\u00e4x")"},                   // a Latin-1 byte is its character
-      {"\xC3", R"("\u00c3")"},                       // a cut-off sequence
+      {"caf\xC3\xA9", "\"caf\xC3\xA9\""},           // UTF-8 stays as it is
+      {"M\xE4x", R"("M\u00e4x")"},                  // a Latin-1 byte is its character
+      {"\xC3", R"("\u00c3")"},                      // a cut-off sequence
       {"\xE0\x80\x80", R"("\u00e0\u0080\u0080")"},  // an overlong one
       {"\xED\xA0\x80", R"("\u00ed\u00a0\u0080")"},  // a surrogate
   };

@@ -256,6 +256,23 @@ TEST_F(ReadCommand, FamiliesReadTheirOwnDrives) {
   EXPECT_NE(px.Out.find("= 0x21;"), std::string::npos) << px.Out;
 }
 
+// Replacing an existing EDS keeps who may read it.
+TEST_F(ReadCommand, ReplacingAFileKeepsItsPermissions) {
+  for (const QFileDevice::Permissions permissions :
+       {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther}) {
+    WriteFileBytes(Path("kept.eds"), "old");
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("kept.eds"), permissions));
+    const CliRun run = RunCli({"read", "--port", InRangePort(), "--out", Path("kept.eds"), "-q"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(FileBytes(Path("kept.eds")), "old");
+    // Owner, group and others (the "user" bits are whoever runs the test).
+    constexpr int kModeBits = 0x7077;
+    EXPECT_EQ(QFile::permissions(dir.filePath("kept.eds")).toInt() & kModeBits,
+              permissions.toInt() & kModeBits);
+  }
+}
+
 // A virtual drive's profile names its family: no --family needed, and an
 // explicit one still wins (see the wrong-family test above).
 TEST_F(ReadCommand, AVirtualProfileImpliesItsFamily) {
