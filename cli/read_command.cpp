@@ -306,7 +306,7 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
         for (const std::string& keyword : missing) message += " " + keyword;
         message += ": give them with";
         for (const std::string& keyword : missing) message += " --device " + keyword + "=...";
-        message += ".";
+        message += ";";
       }
       message += " --allow-errors writes it anyway.";
       return finish(message, findings);
