@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 #include <QMessageBox>
-#include <QSerialPortInfo>
 #include <QStatusBar>
 #include <QtGlobal>
 
+#include "ports/system_ports.h"
 #include "widgets/window_frames.h"
 
 namespace corvane {
@@ -34,10 +34,18 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
   comSetupForm_ = std::make_unique<TComSetupForm>(
       ComSetupPorts{mainForm_->ApdComPort1(), comSetupPort_, eepromPort_}, state_, mainForm_.get());
   QStringList systemPorts;
-  for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-    systemPorts << port.systemLocation();
+  QStringList descriptions;
+  for (const PortRecord& port : SystemPortRecords()) {
+    systemPorts << QString::fromStdString(port.Location);
+    QString description = QString::fromStdString(PortSummary(port));
+    for (const std::string& more : {port.ById, port.Access.Advice}) {
+      if (more.empty()) continue;
+      if (!description.isEmpty()) description += QLatin1Char('\n');
+      description += QString::fromStdString(more);
+    }
+    descriptions << description;
   }
-  comSetupForm_->SetSystemPorts(systemPorts);
+  comSetupForm_->SetSystemPorts(systemPorts, descriptions);
   eepromForm_ = std::make_unique<TEEPROMForm>(eepromPort_, scheduler, mainForm_.get());
   editForm_ = std::make_unique<TEditForm>(mainForm_->Document().ParamTable, mainForm_.get());
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());

@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "link/modbus_timing.h"
+#include "sim/builtin_profiles.h"
+#include "sim/port_text.h"
+#include "sim/profile_loader.h"
 
 namespace corvane {
 namespace {
@@ -18,6 +21,22 @@ const OptionRule* FindRule(const std::vector<OptionRule>& rules, const std::stri
     if (rule.Name == name) return &rule;
   }
   return nullptr;
+}
+
+const OptionRule* FindShortRule(const std::vector<OptionRule>& rules, char letter) {
+  for (const OptionRule& rule : rules) {
+    if (rule.Short != 0 && rule.Short == letter) return &rule;
+  }
+  return nullptr;
+}
+
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
 }
 
 // The whole text is a decimal number in [low, high].
@@ -39,6 +58,19 @@ std::optional<std::string> ParsedOptions::Value(const std::string& name) const {
   return found->second;
 }
 
+std::vector<std::string> ParsedOptions::All(const std::string& name) const {
+  const auto found = Repeated.find(name);
+  return found == Repeated.end() ? std::vector<std::string>{} : found->second;
+}
+
+std::vector<OptionRule> WithCommonOptions(std::vector<OptionRule> rules) {
+  rules.push_back({"help", false, 'h'});
+  rules.push_back({"quiet", false, 'q'});
+  rules.push_back({"verbose", false, 'v'});
+  rules.push_back({"json", false});
+  return rules;
+}
+
 std::string ParsedOptions::Required(const std::string& name) const {
   const auto value = Value(name);
   if (!value) throw UsageError("--" + name + " is missing");
@@ -54,7 +86,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
   ParsedOptions parsed;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+    std::string arg = args[i];
+    if (!optionsEnded && arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+      // A short form stands for its long one: "-v" is "--verbose".
+      const OptionRule* rule = FindShortRule(rules, arg[1]);
+      if (!rule) throw UsageError("unknown option " + arg);
+      arg = "--" + rule->Name;
+    }
     if (optionsEnded || !arg.starts_with("--")) {
       if (!optionsEnded && arg.size() > 1 && arg.starts_with("-")) {
         throw UsageError("unknown option " + arg);
@@ -70,7 +108,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
     const OptionRule* rule = FindRule(rules, name);
     if (!rule) throw UsageError("unknown option --" + name);
-    if (parsed.Has(name)) throw UsageError("--" + name + " given twice");
+    if (parsed.Has(name) && !rule->Repeatable) throw UsageError("--" + name + " given twice");
     std::string value;
     if (rule->TakesValue) {
       if (equals != std::string::npos) {
@@ -84,17 +122,40 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     } else if (equals != std::string::npos) {
       throw UsageError("--" + name + " takes no value");
     }
-    parsed.Values.emplace(name, std::move(value));
+    if (rule->Repeatable) parsed.Repeated[name].push_back(value);
+    parsed.Values.insert_or_assign(name, std::move(value));
   }
   return parsed;
 }
 
 int ParseBaud(const std::string& text) {
-  const std::optional<int> baud = WholeNumber(text, 1, 1'000'000);
-  if (!baud || !modbus_timing::IsSupportedBaud(*baud)) {
-    throw UsageError("bad baud rate \"" + text + "\": use 4800, 9600, 19200 or 38400");
+  for (int baud : modbus_timing::kSupportedBauds) {
+    if (text == std::to_string(baud)) return baud;
   }
-  return *baud;
+  throw UsageError("bad baud rate \"" + text + "\": use 4800, 9600, 19200 or 38400");
+}
+
+std::string ParsePortText(const std::string& text) {
+  if (text.starts_with("virtual:") && !sim::ParseVirtualPortText(text)) {
+    throw UsageError("--port " + text + " names no profile: use virtual:PROFILE (" + [] {
+      std::string names;
+      for (const std::string& name : sim::BuiltinProfileNames()) {
+        names += (names.empty() ? "" : ", ") + name;
+      }
+      return names;
+    }() + ", or a profile file's path) or plain virtual");
+  }
+  return text;
+}
+
+std::optional<DriveFamily> VirtualPortFamily(const std::string& port) {
+  const std::optional<std::string> profile = sim::ParseVirtualPortText(port);
+  if (!profile || profile->empty()) return std::nullopt;
+  try {
+    return sim::LoadProfile(*profile).Family;
+  } catch (const std::exception&) {
+    return std::nullopt;  // opening the port says why, as for any port that will not open
+  }
 }
 
 std::string_view FamilyOptionName(DriveFamily family) {
@@ -119,8 +180,10 @@ CivilTime ParseCivilTime(const std::string& text) {
     if (!value) throw bad;
     return *value;
   };
-  return {part(0, 4, 1, 9999), part(5, 2, 1, 12),  part(8, 2, 1, 31),
-          part(11, 2, 0, 23),  part(14, 2, 0, 59), part(17, 2, 0, 59)};
+  const int year = part(0, 4, 1, 9999);
+  const int month = part(5, 2, 1, 12);
+  const int day = part(8, 2, 1, DaysInMonth(year, month));
+  return {year, month, day, part(11, 2, 0, 23), part(14, 2, 0, 59), part(17, 2, 0, 59)};
 }
 
 std::chrono::milliseconds ParseReplyTimeout(const std::string& text) {

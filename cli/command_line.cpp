@@ -7,6 +7,7 @@
 #include "cli/eeprom_command.h"
 #include "cli/link_test_command.h"
 #include "cli/lint_command.h"
+#include "cli/ports_command.h"
 #include "cli/read_command.h"
 #include "cli/scan_command.h"
 
@@ -19,6 +20,7 @@ const auto kCommands = std::to_array<CliCommand>({
     {"scan", "find the drive on the ports: its rate, family and product", RunScanCommand},
     {"lint", "check an EDS file", RunLintCommand},
     {"eeprom", "read or write the DeviceNet module's EEPROM", RunEepromCommand},
+    {"ports", "list the serial ports and whether each can be opened", RunPortsCommand},
 });
 
 void Usage(std::ostream& stream, std::span<const CliCommand> commands) {
@@ -28,7 +30,10 @@ void Usage(std::ostream& stream, std::span<const CliCommand> commands) {
     name.resize(std::max<std::size_t>(name.size() + 2, 12), ' ');
     stream << "  " << name << command.Summary << '\n';
   }
-  stream << "\n\"corvane-cli COMMAND --help\" describes a command.\n";
+  stream << "\noptions:\n"
+            "  -h, --help  this text\n"
+            "  --version   the program's version\n"
+            "\n\"corvane-cli COMMAND --help\" describes a command.\n";
 }
 
 }  // namespace
@@ -44,14 +49,27 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     Usage(err, commands);
     return 2;
   }
+  // Whatever a command printed must have reached its reader: a full disk or
+  // a closed pipe on standard output is a failure, not a success.
+  const auto delivered = [&](int status, const std::string& who) {
+    out.flush();
+    if (out || status != 0) return status;
+    err << who << ": writing to standard output failed\n";
+    return 1;
+  };
   if (args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
     Usage(out, commands);
-    return 0;
+    return delivered(0, "corvane-cli");
+  }
+  if (args.front() == "--version") {
+    out << "corvane-cli " << CORVANE_VERSION << '\n';
+    return delivered(0, "corvane-cli");
   }
   for (const CliCommand& command : commands) {
     if (args.front() != command.Name) continue;
     try {
-      return command.Run({args.begin() + 1, args.end()}, out, err);
+      return delivered(command.Run({args.begin() + 1, args.end()}, out, err),
+                       std::string("corvane-cli ") + command.Name);
     } catch (const std::exception& error) {
       // A fault of the program, not of the drive or the user: still one clear
       // line and a failure status rather than an abort.

@@ -7,6 +7,7 @@
 #include "cli/check_link.h"
 #include "cli/cli_options.h"
 #include "cli/detect_drive.h"
+#include "cli/echoed_port.h"
 #include "eds/eds_completion.h"
 #include "eds/eds_document.h"
 #include "eds/keyword_sections.h"
@@ -119,8 +120,8 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   VirtualDrives drives([&state] { return DefaultVirtualProfile(state.Family()); });
   // As in the window, the link test has a port of its own: closing it posts a
   // port-closed notice that the read-out's port must not hear.
-  DevicePort testPort(scheduler, drives);
-  DevicePort port(scheduler, drives);
+  EchoedPort testPort(scheduler, drives, settings.Echo);
+  EchoedPort port(scheduler, drives, settings.Echo);
   for (DevicePort* each : {&testPort, &port}) {
     each->SetPortName(state.PortName());
     each->SetBaud(state.Baud());
@@ -176,6 +177,18 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   // The completion, as the window runs it; the correction dialog's place is
   // the caller's, which gets the rows.
   result.NoParameters = readOut.Sequencer().NoParameters();
+  std::vector<IdentityValue> identity = MissingIdentity(document);
+  for (const IdentityValue& given : settings.Identity) {
+    bool missing = false;
+    for (IdentityValue& cell : identity) {
+      if (cell.Keyword == given.Keyword) {
+        cell.Value = given.Value;
+        missing = true;
+      }
+    }
+    if (!missing) result.IdentityIgnored.push_back(given.Keyword);
+  }
+  FillIdentity(document, identity);
   const EdsCompletion completion = CompleteEds(document, state.Family());
   result.OutOfRange = completion.OutOfRange;
   result.Notes = completion.Notes;
@@ -184,6 +197,11 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
     return result;
   }
   result.EdsText = document.EdsText.Text();
+  for (int row = 1; row < DeviceRow::Count; ++row) {
+    result.DeviceIdentity.emplace_back(document.DeviceSection.Cell(KeywordColumn::Keyword, row),
+                                       document.DeviceSection.Cell(KeywordColumn::Value, row));
+  }
+  result.Parameters = result.NoParameters ? 0 : document.ParamTable.RowCount() - 1;
   return result;
 }
 

@@ -5,13 +5,16 @@
 // EDS composition). What the window's Save would write is EdsFileBytes(EdsText).
 
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acquire/drive_detector.h"
 #include "acquire/read_out_sequencer.h"
 #include "base/drive_family.h"
 #include "eds/eds_writer.h"
+#include "eds/identity_values.h"
 #include "eds/range_check.h"
 #include "link/traffic_log.h"
 
@@ -23,6 +26,11 @@ struct DriveReadSettings {
   DriveFamily Family = DriveFamily::VelkoQdr;
   std::optional<CivilTime> Date;  // written into [File]; empty: the system clock at Start
   ExchangeSettings Exchange;      // reply time-out and retries, for the link test too
+  // Identity cells the drive leaves empty, as the window's identity question
+  // fills them (a cell the drive reports keeps the drive's value).
+  std::vector<IdentityValue> Identity;
+  // Where each request and reply is echoed as it happens; null for none.
+  std::ostream* Echo = nullptr;
   // Found on the line before the link test instead of taken from Baud/Family.
   bool DetectBaud = false;
   bool DetectFamily = false;
@@ -43,6 +51,12 @@ struct DriveReadResult {
   bool Started = false;
   // What detection found, when it ran.
   std::optional<DetectionOutcome> Detection;
+  // The Identity keywords that were ignored because the drive reports them.
+  std::vector<std::string> IdentityIgnored;
+  // The [Device] keywords and their values as composed (VendCode ... Catalog).
+  std::vector<std::pair<std::string, std::string>> DeviceIdentity;
+  // How many parameters the EDS lists.
+  int Parameters = 0;
 
   bool Ok() const { return Failure.empty(); }
 };

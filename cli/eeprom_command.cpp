@@ -5,16 +5,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <optional>
-#include <set>
 #include <stdexcept>
 
 #include "base/drive_family.h"
 #include "cli/cli_options.h"
+#include "cli/echoed_port.h"
+#include "cli/json_writer.h"
 #include "eeprom/eeprom_sequencer.h"
-#include "link/modbus_timing.h"
 #include "link/qt/exchange_pacer.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/device_port.h"
@@ -26,6 +25,7 @@ namespace {
 constexpr const char* kEepromUsage =
     "usage: corvane-cli eeprom read|write|default --port PORT [--baud B]\n"
     "                          [--set NAME=HEX ...] [--json] [--timeout MS] [--retries N]\n"
+    "                          [-q] [-v]\n"
     "\n"
     "Reads the DeviceNet module's 21 EEPROM items on PORT (a number, a device path,\n"
     "or virtual:PROFILE for the built-in virtual drive) and prints them.\n"
@@ -35,9 +35,12 @@ constexpr const char* kEepromUsage =
     "  --baud B      4800, 9600, 19200 (default) or 38400\n"
     "  --set N=HEX   write 1 to 4 hex digits to item N (write only; repeatable),\n"
     "                e.g. --set data_in[0]=2005 --set dlen_in=0004\n"
-    "  --json        prints a JSON array instead of lines\n"
+    "  --json        prints a JSON object (items, written, error) instead of lines\n"
     "  --timeout MS  how long a request waits for its reply (default 1000)\n"
-    "  --retries N   how often a request without a valid reply is sent again (default 2)\n";
+    "  --retries N   how often a request without a valid reply is sent again (default 2)\n"
+    "  -q, --quiet   no notes on standard error, only problems\n"
+    "  -v, --verbose every request and reply on standard error as it happens\n"
+    "  -h, --help    this text\n";
 
 struct EepromCommand {
   std::uint8_t Operation = kEepromRead;
@@ -45,9 +48,20 @@ struct EepromCommand {
   int Baud = 19200;
   std::vector<EepromEdit> Edits;
   bool Json = false;
+  bool Quiet = false;
+  bool Verbose = false;
   bool Help = false;
   ExchangeSettings Exchange;
 };
+
+std::string ItemNames(bool writtenOnly) {
+  std::string names;
+  for (const EepromItem& item : EepromItems()) {
+    if (writtenOnly && !item.Written) continue;
+    names += (names.empty() ? "" : ", ") + std::string(item.Name);
+  }
+  return names;
+}
 
 EepromEdit ParseSet(const std::string& text, const std::map<int, std::string>& earlier) {
   const std::size_t equals = text.find('=');
@@ -57,7 +71,9 @@ EepromEdit ParseSet(const std::string& text, const std::map<int, std::string>& e
   const std::string name = text.substr(0, equals);
   const std::string value = text.substr(equals + 1);
   const EepromItem* item = FindEepromItem(name);
-  if (item == nullptr) throw UsageError("--set: there is no item \"" + name + "\"");
+  if (item == nullptr) {
+    throw UsageError("--set: there is no item \"" + name + "\"; write takes " + ItemNames(true));
+  }
   if (!item->Written) {
     throw UsageError("--set: " + name + " is only ever read; write reaches dlen_in to data_out[7]");
   }
@@ -69,84 +85,44 @@ EepromEdit ParseSet(const std::string& text, const std::map<int, std::string>& e
   return {item->Row, true, value};
 }
 
-int ParseBaudText(const std::string& text) {
-  for (int baud : modbus_timing::kSupportedBauds) {
-    if (text == std::to_string(baud)) return baud;
-  }
-  throw UsageError("--baud must be 4800, 9600, 19200 or 38400, not \"" + text + "\"");
-}
-
 EepromCommand ParseEepromCommand(const std::vector<std::string>& args) {
   EepromCommand command;
-  std::optional<std::string> operation;
-  std::map<int, std::string> sets;
-  bool hasPort = false;
-  bool hasBaud = false;
-  std::set<std::string> given;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!arg.starts_with("-")) {
-      if (operation) throw UsageError("unexpected argument \"" + arg + "\"");
-      operation = arg;
-      continue;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    if (name == "--help" || name == "-h") {
-      command.Help = true;
-      continue;
-    }
-    if (name == "--json") {
-      if (equals != std::string::npos) throw UsageError("--json takes no value");
-      command.Json = true;
-      continue;
-    }
-    if (name != "--port" && name != "--baud" && name != "--set" && name != "--timeout" &&
-        name != "--retries") {
-      throw UsageError("unknown option " + name);
-    }
-    std::string value;
-    if (equals != std::string::npos) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      throw UsageError(name + " needs a value");
-    }
-    if (name == "--port") {
-      if (hasPort) throw UsageError("--port given twice");
-      if (value.empty()) throw UsageError("--port needs a port");
-      command.Port = value;
-      hasPort = true;
-    } else if (name == "--timeout" || name == "--retries") {
-      if (!given.insert(name).second) throw UsageError(name + " given twice");
-      if (name == "--timeout") {
-        command.Exchange.ReplyTimeout = ParseReplyTimeout(value);
-      } else {
-        command.Exchange.Retries = ParseRetries(value);
-      }
-    } else if (name == "--baud") {
-      if (hasBaud) throw UsageError("--baud given twice");
-      command.Baud = ParseBaudText(value);
-      hasBaud = true;
-    } else {
-      const EepromEdit edit = ParseSet(value, sets);
-      sets[edit.Row] = value;
-      command.Edits.push_back(edit);
-    }
+  const ParsedOptions options = ParseOptions(
+      args,
+      WithCommonOptions({{"port"}, {"baud"}, {"set", true, 0, true}, {"timeout"}, {"retries"}}));
+  if (options.Has("help")) {
+    command.Help = true;
+    return command;
   }
-  if (command.Help) return command;
-  if (!operation) throw UsageError("read, write or default is missing");
-  if (*operation == "read") {
+  if (options.Positional.size() > 1) {
+    throw UsageError("unexpected argument \"" + options.Positional[1] + "\"");
+  }
+  command.Json = options.Has("json");
+  command.Quiet = options.Has("quiet");
+  command.Verbose = options.Has("verbose");
+  if (command.Quiet && command.Verbose) {
+    throw UsageError("--quiet and --verbose exclude each other");
+  }
+  if (options.Positional.empty()) throw UsageError("read, write or default is missing");
+  const std::string& operation = options.Positional.front();
+  if (operation == "read") {
     command.Operation = kEepromRead;
-  } else if (*operation == "write") {
+  } else if (operation == "write") {
     command.Operation = kEepromWrite;
-  } else if (*operation == "default") {
+  } else if (operation == "default") {
     command.Operation = kEepromDefault;
   } else {
-    throw UsageError("unknown operation \"" + *operation + "\" (read, write or default)");
+    throw UsageError("unknown operation \"" + operation + "\" (read, write or default)");
   }
-  if (!hasPort) throw UsageError("--port is missing");
+  command.Port = ParsePortText(options.Required("port"));
+  if (const auto baud = options.Value("baud")) command.Baud = ParseBaud(*baud);
+  command.Exchange = ParseExchangeOptions(options);
+  std::map<int, std::string> sets;
+  for (const std::string& text : options.All("set")) {
+    const EepromEdit edit = ParseSet(text, sets);
+    sets[edit.Row] = text;
+    command.Edits.push_back(edit);
+  }
   if (command.Operation == kEepromWrite && command.Edits.empty()) {
     throw UsageError("write needs at least one --set NAME=HEX");
   }
@@ -210,24 +186,6 @@ class HeadlessEeprom : private EepromView {
   Subscription data_;
 };
 
-std::string JsonString(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (byte < 0x20 || byte >= 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      quoted += escaped;
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
-}
-
 void PrintLines(const EepromSequencer& sequencer, std::ostream& out) {
   for (const EepromItem& item : EepromItems()) {
     const EepromReading& read = sequencer.CurrentValue(item.Row);
@@ -238,19 +196,35 @@ void PrintLines(const EepromSequencer& sequencer, std::ostream& out) {
   }
 }
 
+// The items the module confirmed writing, as "dlen_in=0004".
+std::vector<std::string> WrittenItems(const EepromSequencer& sequencer) {
+  std::vector<std::string> written;
+  for (const EepromItem& item : EepromItems()) {
+    if (const auto value = sequencer.WrittenValue(item.Row)) {
+      written.push_back(std::string(item.Name) + "=" + EepromValueText(*value));
+    }
+  }
+  return written;
+}
+
+// One object per item; "written" holds the value the module confirmed writing
+// to it, so after a lost port the items already changed are the ones with it.
 void PrintJson(const EepromSequencer& sequencer, std::ostream& out) {
-  out << "[\n";
-  bool first = true;
+  JsonWriter json(out);
+  json.BeginArray();
   for (const EepromItem& item : EepromItems()) {
     const EepromReading& read = sequencer.CurrentValue(item.Row);
-    out << (first ? "" : ",\n") << "  {\"name\": " << JsonString(std::string(item.Name))
-        << ", \"register\": \"" << EepromValueText(item.Register) << "\", \"value\": "
-        << (read.Value ? "\"" + EepromValueText(*read.Value) + "\"" : std::string("null"));
-    if (!read.Value) out << ", \"error\": " << JsonString(read.Problem);
-    out << "}";
-    first = false;
+    json.BeginObject()
+        .Field("name", item.Name)
+        .Field("register", EepromValueText(item.Register))
+        .Field("value", read.Value ? std::optional(EepromValueText(*read.Value)) : std::nullopt);
+    if (!read.Value) json.Field("error", read.Problem);
+    if (const auto written = sequencer.WrittenValue(item.Row)) {
+      json.Field("written", EepromValueText(*written));
+    }
+    json.EndObject();
   }
-  out << "\n]\n";
+  json.EndArray();
 }
 
 }  // namespace
@@ -270,18 +244,32 @@ int RunEepromCommand(const std::vector<std::string>& args, std::ostream& out, st
 
   QtScheduler scheduler;
   VirtualDrives drives([] { return DefaultVirtualProfile(DriveFamily::VelkoQdr); });
-  DevicePort port(scheduler, drives);
+  EchoedPort port(scheduler, drives, command.Verbose ? &err : nullptr);
   port.SetPortName(command.Port);
   port.SetBaud(command.Baud);
   HeadlessEeprom eeprom(port, scheduler, command.Exchange);
   const EepromReport report = eeprom.Run(command);
   port.Close();
 
+  const std::vector<std::string> written = WrittenItems(eeprom.Sequencer());
   if (!report.PortProblem.empty()) {
     err << "corvane-cli eeprom: " << report.PortProblem << '\n';
+    if (command.Operation != kEepromRead) {
+      if (written.empty()) {
+        err << "No item was written before the port failed.\n";
+      } else {
+        err << "Already written before the port failed:";
+        for (const std::string& item : written) err << ' ' << item;
+        err << '\n';
+      }
+    }
+    if (command.Json) PrintJson(eeprom.Sequencer(), out);
+    out.flush();
     return 1;
   }
-  for (const std::string& note : report.Notes) err << "note: " << note << '\n';
+  if (!command.Quiet) {
+    for (const std::string& note : report.Notes) err << "note: " << note << '\n';
+  }
   for (const std::string& problem : report.Problems) err << problem << '\n';
   if (command.Json) {
     PrintJson(eeprom.Sequencer(), out);

@@ -3,8 +3,9 @@
 #include "cli/check_link.h"
 #include "cli/cli_options.h"
 #include "cli/detect_drive.h"
+#include "cli/echoed_port.h"
+#include "cli/json_writer.h"
 #include "link/qt/qt_scheduler.h"
-#include "ports/device_port.h"
 #include "ports/virtual_drives.h"
 
 namespace corvane {
@@ -12,12 +13,18 @@ namespace {
 
 constexpr const char* kLinkTestUsage =
     "usage: corvane-cli link-test --port PORT [--baud B|auto] [--timeout MS] [--retries N]\n"
+    "                             [--json] [-q] [-v]\n"
     "\n"
     "Asks the drive on PORT for its status at station FF and says whether a\n"
     "well-formed reply came back.\n"
-    "  --baud B     4800, 9600, 19200 (default) or 38400; auto: the rate the drive answers at\n"
-    "  --timeout MS how long a request waits for its reply (default 1000)\n"
-    "  --retries N  how often a request without a valid reply is sent again (default 2)\n";
+    "  --baud B       4800, 9600, 19200 (default) or 38400; auto: the rate the\n"
+    "                 drive answers at\n"
+    "  --timeout MS   how long a request waits for its reply (default 1000)\n"
+    "  --retries N    how often a request without a valid reply is sent again (default 2)\n"
+    "  --json         prints the verdict as JSON on standard output\n"
+    "  -q, --quiet    prints nothing; the exit status is the verdict\n"
+    "  -v, --verbose  every request and reply on standard error as it happens\n"
+    "  -h, --help     this text\n";
 
 }  // namespace
 
@@ -26,20 +33,27 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   int baud = 19200;
   bool detectBaud = false;
   ExchangeSettings exchange;
+  bool json = false;
+  bool quiet = false;
+  bool verbose = false;
   try {
     const ParsedOptions options =
-        ParseOptions(args, {{"port"}, {"baud"}, {"timeout"}, {"retries"}, {"help", false}});
+        ParseOptions(args, WithCommonOptions({{"port"}, {"baud"}, {"timeout"}, {"retries"}}));
     if (options.Has("help")) {
       out << kLinkTestUsage;
       return 0;
     }
     options.RefusePositional();
-    portName = options.Required("port");
+    portName = ParsePortText(options.Required("port"));
     if (const auto text = options.Value("baud")) {
       detectBaud = *text == "auto";
       if (!detectBaud) baud = ParseBaud(*text);
     }
     exchange = ParseExchangeOptions(options);
+    json = options.Has("json");
+    quiet = options.Has("quiet");
+    verbose = options.Has("verbose");
+    if (quiet && verbose) throw UsageError("--quiet and --verbose exclude each other");
   } catch (const UsageError& error) {
     err << "corvane-cli link-test: " << error.what() << "\n\n" << kLinkTestUsage;
     return 2;
@@ -47,29 +61,57 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
 
   QtScheduler scheduler;
   VirtualDrives drives([] { return DefaultVirtualProfile(DriveFamily::VelkoQdr); });
-  DevicePort port(scheduler, drives);
+  EchoedPort port(scheduler, drives, verbose ? &err : nullptr);
   port.SetPortName(portName);
   port.SetBaud(baud);
   if (detectBaud) {
-    err << "Looking for the rate the drive answers at on " << portName << " ...\n" << std::flush;
+    if (!quiet && !json) {
+      err << "Looking for the rate the drive answers at on " << portName << " ...\n" << std::flush;
+    }
     const DetectionOutcome found = DetectDrive(port, {});
     port.Close();
     if (!found.Found) {
-      err << "Link test failed: " << found.Message << '\n';
+      if (json) {
+        JsonWriter(out)
+            .BeginObject()
+            .Field("port", portName)
+            .Field("passed", false)
+            .Field("message", found.Message)
+            .EndObject();
+      } else if (!quiet) {
+        err << "Link test failed: " << found.Message << '\n';
+      }
       return 1;
     }
     baud = found.Baud;
     port.SetBaud(baud);
   }
-  err << "Testing port " << portName << " at " << baud << " baud ...\n" << std::flush;
+  if (!quiet && !json) {
+    err << "Testing port " << portName << " at " << baud << " baud ...\n" << std::flush;
+  }
   const LinkCheckOutcome outcome = CheckLink(port, exchange);
   port.Close();
-  if (!outcome.Passed) {
+  if (json) {
+    JsonWriter(out)
+        .BeginObject()
+        .Field("port", portName)
+        .Field("baud", baud)
+        .Field("passed", outcome.Passed)
+        .Field("message", outcome.Message)
+        .EndObject();
+  } else if (quiet) {
+    // The exit status says it.
+  } else if (!outcome.Passed) {
     err << "Link test failed: " << outcome.Message << '\n';
+  } else {
+    out << "Link test passed: " << outcome.Message << '\n';
+  }
+  out.flush();
+  if (!out) {
+    err << "corvane-cli link-test: writing to standard output failed\n";
     return 1;
   }
-  out << "Link test passed: " << outcome.Message << '\n';
-  return 0;
+  return outcome.Passed ? 0 : 1;
 }
 
 }  // namespace corvane

@@ -2,61 +2,141 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include "cli/cli_options.h"
+#include "cli/cli_output.h"
+#include "cli/json_writer.h"
 #include "eds/lint/eds_lint.h"
 
 namespace corvane {
 namespace {
 
 constexpr const char* kLintUsage =
-    "usage: corvane-cli lint FILE.eds\n"
+    "usage: corvane-cli lint [--json] [-q] FILE.eds|- ...\n"
     "\n"
-    "Checks an EDS file against the format's rules and lists each finding as\n"
-    "FILE:LINE:COLUMN: severity: message. Exit status 0 when there are no errors.\n";
+    "Checks EDS files against the format's rules and lists each finding as\n"
+    "FILE:LINE:COLUMN: severity: message. - reads standard input. Exit status 0\n"
+    "when no file has errors, 1 when one has, 2 when a file cannot be read.\n"
+    "  --json       prints the findings of every file as JSON on standard output\n"
+    "  -q, --quiet  no count per file on standard error\n"
+    "  -h, --help   this text\n";
 
 std::string Plural(std::size_t count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
+struct LintedFile {
+  std::string Name;
+  std::string Problem;  // why it could not be read; empty when linted
+  std::vector<LintFinding> Findings;
+};
+
+// Reads the whole source into one buffer of its own size (no doubling copies
+// for a file, whose size is known up front).
+bool ReadAll(std::istream& in, std::string& bytes, std::uintmax_t expected) {
+  if (expected > 0) bytes.reserve(static_cast<std::size_t>(expected));
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
+  return !in.bad();
+}
+
+LintedFile LintOne(const std::string& path, std::istream& standardInput) {
+  LintedFile linted{path == "-" ? std::string("<stdin>") : path, {}, {}};
+  std::string bytes;
+  if (path == "-") {
+    if (!ReadAll(standardInput, bytes, 0)) linted.Problem = "cannot read standard input";
+  } else {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+      linted.Problem = path + " is a folder, not an EDS file";
+      return linted;
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!file.is_open() || !ReadAll(file, bytes, error ? 0 : size)) {
+      linted.Problem = "cannot read " + path;
+    }
+  }
+  if (linted.Problem.empty()) linted.Findings = LintEds(bytes);
+  return linted;
+}
+
 }  // namespace
 
 int RunLintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string path;
+  std::vector<std::string> paths;
+  bool json = false;
+  bool quiet = false;
   try {
-    const ParsedOptions options = ParseOptions(args, {{"help", false}});
+    const ParsedOptions options = ParseOptions(args, WithCommonOptions({}));
     if (options.Has("help")) {
       out << kLintUsage;
       return 0;
     }
-    if (options.Positional.size() != 1) throw UsageError("give exactly one EDS file");
-    path = options.Positional.front();
+    if (options.Has("verbose")) throw UsageError("--verbose has nothing to add here");
+    if (options.Positional.empty())
+      throw UsageError("give one or more EDS files (- for standard input)");
+    paths = options.Positional;
+    json = options.Has("json");
+    quiet = options.Has("quiet");
   } catch (const UsageError& error) {
     err << "corvane-cli lint: " << error.what() << "\n\n" << kLintUsage;
     return 2;
   }
 
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    err << "corvane-cli lint: " << path << " is a folder, not an EDS file\n";
-    return 2;
+  int status = 0;
+  std::optional<JsonWriter> writer;
+  if (json) writer.emplace(out).BeginObject().Key("files").BeginArray();
+  for (const std::string& path : paths) {
+    const LintedFile linted = LintOne(path, std::cin);
+    const std::string name = EscapeControlBytes(linted.Name);
+    if (!linted.Problem.empty()) {
+      err << "corvane-cli lint: " << EscapeControlBytes(linted.Problem) << '\n';
+      status = 2;
+      if (writer)
+        writer->BeginObject().Field("file", linted.Name).Field("error", linted.Problem).EndObject();
+      continue;
+    }
+    const std::size_t errors = CountErrors(linted.Findings);
+    const std::size_t warnings = linted.Findings.size() - errors;
+    if (errors > 0 && status == 0) status = 1;
+    if (writer) {
+      writer->BeginObject()
+          .Field("file", linted.Name)
+          .Field("errors", errors)
+          .Field("warnings", warnings)
+          .Key("findings")
+          .BeginArray();
+      for (const LintFinding& finding : linted.Findings) {
+        writer->BeginObject()
+            .Field("line", finding.Line)
+            .Field("column", finding.Column)
+            .Field("severity", finding.Severity == LintSeverity::Error ? "error" : "warning")
+            .Field("message", finding.Message)
+            .Field("hint", finding.Hint)
+            .EndObject();
+      }
+      writer->EndArray().EndObject();
+    } else {
+      for (const LintFinding& finding : linted.Findings) {
+        out << EscapeControlBytes(FormatFinding(name, finding)) << '\n';
+      }
+    }
+    if (!quiet) {
+      err << name << ": " << Plural(errors, "error") << ", " << Plural(warnings, "warning") << '\n';
+    }
   }
-  std::ifstream file(path, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!file.is_open() || file.bad()) {
-    err << "corvane-cli lint: cannot read " << path << '\n';
-    return 2;
-  }
-  std::size_t errors = 0;
-  std::size_t warnings = 0;
-  for (const LintFinding& finding : LintEds(bytes)) {
-    out << FormatFinding(path, finding) << '\n';
-    ++(finding.Severity == LintSeverity::Error ? errors : warnings);
-  }
+  if (writer) writer->EndArray().EndObject();
   out.flush();
-  err << path << ": " << Plural(errors, "error") << ", " << Plural(warnings, "warning") << '\n';
-  return errors == 0 ? 0 : 1;
+  if (!out) {
+    err << "corvane-cli lint: writing to standard output failed\n";
+    return 2;
+  }
+  return status;
 }
 
 }  // namespace corvane

@@ -4,13 +4,18 @@
 
 #include <QString>
 
+#include <array>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "cli/cli_options.h"
+#include "cli/cli_output.h"
 #include "cli/drive_reader.h"
+#include "cli/json_writer.h"
 #include "cli/progress_printer.h"
 #include "eds/eds_file_bytes.h"
+#include "eds/lint/eds_lint.h"
 #include "eds/qt/eds_save.h"
 
 namespace corvane {
@@ -19,23 +24,40 @@ namespace {
 constexpr const char* kReadUsage =
     "usage: corvane-cli read --port PORT [--baud B|auto]\n"
     "                        [--family velko|qrt410|hlw620|lumet|auto]\n"
-    "                        [--out FILE] [--strict] [--trace FILE]\n"
-    "                        [--timeout MS] [--retries N]\n"
+    "                        [--out FILE|-] [--device KEY=VALUE ...] [--allow-errors]\n"
+    "                        [--strict] [--trace FILE] [--date DATE] [--json]\n"
+    "                        [--timeout MS] [--retries N] [-q] [-v]\n"
     "\n"
     "Reads the drive on PORT (a number, a device path, or virtual:PROFILE for the\n"
     "built-in virtual drive) and writes its EDS to FILE, or to standard output.\n"
-    "  --baud B     4800, 9600, 19200 (default) or 38400; auto: the rate the drive answers at\n"
-    "  --family F   the drive family (default velko); auto: the one the drive answers as\n"
-    "  --out FILE   where the EDS goes; an existing file is replaced only by a whole one\n"
-    "  --strict     a default outside its range is an error (exit 1, nothing written)\n"
-    "  --trace FILE writes every request and reply of the read-out to FILE\n"
-    "  --timeout MS how long a request waits for its reply (default 1000)\n"
-    "  --retries N  how often a request without a valid reply is sent again (default 2)\n";
+    "  --baud B        4800, 9600, 19200 (default) or 38400; auto: the rate the drive\n"
+    "                  answers at\n"
+    "  --family F      the drive family (default velko; virtual:PROFILE: the profile's);\n"
+    "                  auto: the one the drive answers as\n"
+    "  --out FILE      where the EDS goes (- is standard output, the default); an\n"
+    "                  existing file is replaced only by a whole one\n"
+    "  --device K=V    an identity value the drive does not report: ProdCode, MajRev,\n"
+    "                  MinRev (numbers, 0x for hex), ProdName, Catalog, DescText\n"
+    "  --allow-errors  writes the EDS even when the checker finds errors in it\n"
+    "  --strict        a default outside its range is an error (exit 1, nothing written)\n"
+    "  --trace FILE    writes every request and reply of the read-out to FILE\n"
+    "  --date DATE     the creation date written into [File], as 2007-03-05T09:04:07\n"
+    "                  (default: now)\n"
+    "  --json          prints identity, counts, file and warnings as JSON on standard\n"
+    "                  output (needs --out FILE)\n"
+    "  --timeout MS    how long a request waits for its reply (default 1000)\n"
+    "  --retries N     how often a request without a valid reply is sent again (default 2)\n"
+    "  -q, --quiet     no progress and no notes, only errors\n"
+    "  -v, --verbose   every request and reply on standard error as it happens\n"
+    "  -h, --help      this text\n";
+
+constexpr std::array<const char*, 6> kIdentityKeys = {"ProdCode", "MajRev",  "MinRev",
+                                                      "ProdName", "Catalog", "DescText"};
 
 // The bar redraws one line in place; only a terminal shows that as intended.
-ProgressPrinter::Style StyleFor(const std::ostream& err) {
-  return &err == &std::cerr && isatty(STDERR_FILENO) ? ProgressPrinter::Style::Bar
-                                                     : ProgressPrinter::Style::Lines;
+ProgressPrinter::Style StyleFor(const std::ostream& err, bool verbose) {
+  return !verbose && &err == &std::cerr && isatty(STDERR_FILENO) ? ProgressPrinter::Style::Bar
+                                                                 : ProgressPrinter::Style::Lines;
 }
 
 // A cell for a message line: drives pad names with zero bytes, which a
@@ -47,10 +69,6 @@ std::string Printable(std::string text) {
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
-}
-
-void PrintNotes(const std::vector<EdsNote>& notes, std::ostream& err) {
-  for (const std::string& line : SummariseNotes(notes)) err << "note: " << line << '\n';
 }
 
 void ListOutOfRange(const std::vector<RangeRow>& rows, std::ostream& err) {
@@ -66,6 +84,46 @@ void ListOutOfRange(const std::vector<RangeRow>& rows, std::ostream& err) {
   }
 }
 
+IdentityValue ParseDeviceValue(const std::string& text) {
+  std::string keys;
+  for (const char* key : kIdentityKeys) keys += std::string(keys.empty() ? "" : ", ") + key;
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos) {
+    throw UsageError("--device needs KEY=VALUE, not \"" + text + "\" (keys: " + keys + ")");
+  }
+  IdentityValue value{text.substr(0, equals), text.substr(equals + 1), false};
+  bool known = false;
+  for (std::size_t k = 0; k < kIdentityKeys.size(); ++k) {
+    if (value.Keyword == kIdentityKeys[k]) {
+      known = true;
+      value.Numeric = k < 3;
+    }
+  }
+  if (!known) {
+    throw UsageError("--device: there is no key \"" + value.Keyword + "\" (keys: " + keys + ")");
+  }
+  if (value.Value.empty()) throw UsageError("--device " + value.Keyword + "= needs a value");
+  if (value.Numeric && !IsIdentityNumber(value.Value)) {
+    throw UsageError("--device " + value.Keyword + ": \"" + value.Value +
+                     "\" is not a number from 0 to 65535 (decimal, or hexadecimal with 0x)");
+  }
+  if (!value.Numeric && value.Value.find_first_of("\"\r\n") != std::string::npos) {
+    throw UsageError("--device " + value.Keyword + ": the value cannot hold quotes or line breaks");
+  }
+  return value;
+}
+
+struct ReadCommandLine {
+  DriveReadSettings Settings;
+  std::optional<std::string> OutPath;  // empty: standard output
+  std::optional<std::string> TracePath;
+  bool Strict = false;
+  bool AllowErrors = false;
+  bool Json = false;
+  bool Quiet = false;
+  bool Verbose = false;
+};
+
 // The traffic is for finding out why a read-out failed, so it is written
 // whatever the outcome. Returns the error, empty when written.
 std::string WriteTrace(const std::string& path, const DriveReadResult& result) {
@@ -77,30 +135,64 @@ std::string WriteTrace(const std::string& path, const DriveReadResult& result) {
   return {};
 }
 
+void PrintJson(std::ostream& out, const ReadCommandLine& line, const DriveReadResult& result,
+               bool ok, const std::string& failure, const std::vector<std::string>& warnings,
+               const std::vector<LintFinding>& findings) {
+  JsonWriter json(out);
+  json.BeginObject();
+  json.Field("ok", ok);
+  json.Field("port", line.Settings.Port);
+  json.Field("family", FamilyOptionName(line.Settings.Family));
+  json.Field("baud", line.Settings.Baud);
+  json.Field("file", ok ? line.OutPath : std::nullopt);
+  if (!failure.empty()) json.Field("error", failure);
+  json.Key("identity").BeginObject();
+  for (const auto& [keyword, value] : result.DeviceIdentity) json.Field(keyword, Printable(value));
+  json.EndObject();
+  json.Key("counts").BeginObject();
+  json.Field("parameters", result.Parameters);
+  json.Field("out_of_range", result.OutOfRange.size());
+  json.Field("lint_errors", CountErrors(findings));
+  json.Field("lint_warnings", findings.size() - CountErrors(findings));
+  json.EndObject();
+  json.Key("out_of_range").BeginArray();
+  for (const RangeRow& row : result.OutOfRange) {
+    json.BeginObject()
+        .Field("keyword", row.Keyword)
+        .Field("name", Printable(row.Name))
+        .Field("default", row.Default)
+        .Field("min", row.Min)
+        .Field("max", row.Max)
+        .EndObject();
+  }
+  json.EndArray();
+  json.Field("warnings", warnings);
+  json.EndObject();
+}
+
 }  // namespace
 
 int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  DriveReadSettings settings;
-  std::optional<std::string> outPath;
-  std::optional<std::string> tracePath;
-  bool strict = false;
+  ReadCommandLine line;
+  DriveReadSettings& settings = line.Settings;
   try {
-    const ParsedOptions options = ParseOptions(args, {{"port"},
-                                                      {"baud"},
-                                                      {"family"},
-                                                      {"out"},
-                                                      {"strict", false},
-                                                      {"trace"},
-                                                      {"date"},
-                                                      {"timeout"},
-                                                      {"retries"},
-                                                      {"help", false}});
+    const ParsedOptions options = ParseOptions(args, WithCommonOptions({{"port"},
+                                                                        {"baud"},
+                                                                        {"family"},
+                                                                        {"out"},
+                                                                        {"strict", false},
+                                                                        {"allow-errors", false},
+                                                                        {"device", true, 0, true},
+                                                                        {"trace"},
+                                                                        {"date"},
+                                                                        {"timeout"},
+                                                                        {"retries"}}));
     if (options.Has("help")) {
       out << kReadUsage;
       return 0;
     }
     options.RefusePositional();
-    settings.Port = options.Required("port");
+    settings.Port = ParsePortText(options.Required("port"));
     if (const auto baud = options.Value("baud")) {
       settings.DetectBaud = *baud == "auto";
       if (!settings.DetectBaud) settings.Baud = ParseBaud(*baud);
@@ -108,69 +200,150 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (const auto family = options.Value("family")) {
       settings.DetectFamily = *family == "auto";
       if (!settings.DetectFamily) settings.Family = ParseFamily(*family);
+    } else if (const auto implied = VirtualPortFamily(settings.Port)) {
+      settings.Family = *implied;
     }
     if (const auto date = options.Value("date")) settings.Date = ParseCivilTime(*date);
-    outPath = options.Value("out");
-    tracePath = options.Value("trace");
-    strict = options.Has("strict");
+    for (const std::string& text : options.All("device")) {
+      IdentityValue value = ParseDeviceValue(text);
+      for (const IdentityValue& earlier : settings.Identity) {
+        if (earlier.Keyword == value.Keyword) {
+          throw UsageError("--device " + value.Keyword + " given twice");
+        }
+      }
+      settings.Identity.push_back(std::move(value));
+    }
+    line.OutPath = options.Value("out");
+    if (line.OutPath == "-") line.OutPath.reset();
+    line.TracePath = options.Value("trace");
+    line.Strict = options.Has("strict");
+    line.AllowErrors = options.Has("allow-errors");
+    line.Json = options.Has("json");
+    line.Quiet = options.Has("quiet");
+    line.Verbose = options.Has("verbose");
+    if (line.Quiet && line.Verbose) throw UsageError("--quiet and --verbose exclude each other");
+    if (line.Json && !line.OutPath) {
+      throw UsageError("--json prints on standard output, so the EDS needs --out FILE");
+    }
     settings.Exchange = ParseExchangeOptions(options);
   } catch (const UsageError& error) {
     err << "corvane-cli read: " << error.what() << "\n\n" << kReadUsage;
     return 2;
   }
 
-  ProgressPrinter progress(err, StyleFor(err));
-  if (settings.DetectBaud || settings.DetectFamily) {
+  // What cannot be written is said before the drive is read, not after.
+  for (const auto& [path, what] :
+       {std::pair{line.OutPath, "the EDS"}, std::pair{line.TracePath, "the traffic log"}}) {
+    if (!path) continue;
+    if (const auto problem = OutputPathProblem(*path)) {
+      err << "corvane-cli read: Cannot write " << what << " to " << *path << ": " << *problem
+          << ". The drive was not read.\n";
+      return 1;
+    }
+  }
+
+  if (line.Verbose) settings.Echo = &err;
+  std::ostringstream silenced;
+  std::ostream& notes = line.Quiet ? silenced : err;
+  ProgressPrinter progress(notes, StyleFor(err, line.Verbose));
+  if ((settings.DetectBaud || settings.DetectFamily) && !line.Quiet && !line.Json) {
     err << "Looking for the drive on " << settings.Port << " ...\n" << std::flush;
   }
   const DriveReadResult result = ReadDriveToEds(settings, &progress);
   if (result.Detection && result.Detection->Found && result.Detection->Family) {
-    err << result.Detection->Message << '\n';
+    notes << result.Detection->Message << '\n';
   }
 
-  int status = 0;
-  if (tracePath) {
-    const std::string traceError = WriteTrace(*tracePath, result);
-    if (!traceError.empty()) {
-      err << "corvane-cli read: " << traceError << '\n';
-      status = 1;
+  std::vector<std::string> warnings;
+  std::string failure;
+  if (line.TracePath) {
+    const std::string traceError = WriteTrace(*line.TracePath, result);
+    if (!traceError.empty()) failure = traceError;
+  }
+  const auto finish = [&](const std::string& error, const std::vector<LintFinding>& findings) {
+    if (!error.empty()) err << "corvane-cli read: " << error << '\n';
+    if (line.Json) {
+      PrintJson(out, line, result, error.empty(), error, warnings, findings);
+      out.flush();
+      if (!out) {
+        err << "corvane-cli read: Writing to standard output failed.\n";
+        return 1;
+      }
     }
-  }
+    return error.empty() ? 0 : 1;
+  };
   if (!result.Ok()) {
-    err << "corvane-cli read: " << result.Failure << '\n';
-    return 1;
+    if (!failure.empty()) err << "corvane-cli read: " << failure << '\n';
+    return finish(result.Failure, {});
   }
+
   if (result.NoParameters) {
-    err << "The drive reported no parameters: the EDS lists its identity and no parameters.\n";
+    warnings.push_back(
+        "The drive reported no parameters: the EDS lists its identity and no parameters.");
+  }
+  for (const std::string& keyword : result.IdentityIgnored) {
+    warnings.push_back("--device " + keyword + " ignored: the drive reports its own " + keyword +
+                       ".");
   }
   if (!result.OutOfRange.empty()) {
-    ListOutOfRange(result.OutOfRange, err);
-    if (strict) {
-      err << "corvane-cli read: Range check failed (--strict): no EDS written.\n";
-      return 1;
-    }
-    err << "They are kept as the drive reported them.\n";
+    std::ostringstream rows;
+    ListOutOfRange(result.OutOfRange, rows);
+    notes << rows.str();
+    if (line.Strict) return finish("Range check failed (--strict): no EDS written.", {});
+    notes << "They are kept as the drive reported them.\n";
   }
-  PrintNotes(result.Notes, err);
+  for (const std::string& text : SummariseNotes(result.Notes)) warnings.push_back(text);
+  for (const std::string& text : warnings) notes << "note: " << text << '\n';
 
-  if (outPath) {
-    const SaveResult saved = SaveEdsText(result.EdsText, QString::fromLocal8Bit(*outPath));
-    if (!saved.Ok()) {
-      err << "corvane-cli read: Saving the EDS failed: " << saved.Error.toLocal8Bit().toStdString()
-          << '\n';
-      return 1;
+  // The file must be one a DeviceNet tool takes: an EDS the checker rejects
+  // is not written unless asked for.
+  const std::string bytes = EdsFileBytes(result.EdsText);
+  const std::vector<LintFinding> findings = LintEds(bytes);
+  if (CountErrors(findings) > 0) {
+    std::vector<std::string> missing;
+    for (const auto& [keyword, value] : result.DeviceIdentity) {
+      if (value.empty() && (keyword == "ProdCode" || keyword == "MajRev" || keyword == "MinRev")) {
+        missing.push_back(keyword);
+      }
     }
-    err << "EDS written to " << *outPath << ".\n";
+    for (const LintFinding& finding : findings) {
+      if (finding.Severity == LintSeverity::Error) {
+        notes << EscapeControlBytes(FormatFinding("EDS", finding)) << '\n';
+      }
+    }
+    if (!line.AllowErrors) {
+      std::string message = "The EDS has " + std::to_string(CountErrors(findings)) +
+                            " error(s) a DeviceNet tool would reject: no EDS written.";
+      if (!missing.empty()) {
+        message += " The drive does not report";
+        for (const std::string& keyword : missing) message += " " + keyword;
+        message += ": give them with";
+        for (const std::string& keyword : missing) message += " --device " + keyword + "=...";
+        message += ";";
+      }
+      message += " --allow-errors writes it anyway.";
+      return finish(message, findings);
+    }
+    warnings.push_back("The EDS has errors (--allow-errors): written anyway.");
+    notes << "note: " << warnings.back() << '\n';
+  }
+
+  if (line.OutPath) {
+    const SaveResult saved = SaveEdsText(result.EdsText, QString::fromLocal8Bit(*line.OutPath));
+    if (!saved.Ok()) {
+      return finish("Saving the EDS failed: " + saved.Error.toLocal8Bit().toStdString(), findings);
+    }
+    if (failure.empty()) notes << "EDS written to " << *line.OutPath << ".\n";
   } else {
-    const std::string bytes = EdsFileBytes(result.EdsText);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
-    if (!out) {
-      err << "corvane-cli read: Writing the EDS to standard output failed.\n";
-      return 1;
-    }
+    if (!out) return finish("Writing the EDS to standard output failed.", findings);
   }
-  return status;
+  if (!failure.empty()) {
+    // The EDS is there; the run still failed, and the last line says so.
+    if (line.OutPath) notes << "EDS written to " << *line.OutPath << ".\n";
+  }
+  return finish(failure, findings);
 }
 
 }  // namespace corvane

@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <sstream>
+#include <utility>
 
 #include "cli/cli_options.h"
 #include "cli/detect_drive.h"
+#include "cli/echoed_port.h"
+#include "cli/json_writer.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/device_port.h"
 #include "ports/virtual_drives.h"
@@ -15,15 +18,22 @@ namespace corvane {
 namespace {
 
 constexpr const char* kScanUsage =
-    "usage: corvane-cli scan [--port P[,P...]] [--baud B[,B...]] [--timeout MS]\n"
+    "usage: corvane-cli scan [--port P ...] [--baud B[,B...]] [--timeout MS] [--json]\n"
+    "                        [-q] [-v]\n"
     "\n"
     "Looks for a drive at station FF on each port (every serial port of the\n"
     "system when none is named): tries each rate with one short request, then\n"
     "asks each drive family's identification, and prints port, rate, family,\n"
     "product and firmware. Exit status 0 when a drive was found, 1 when none was.\n"
-    "  --port P     ports to try, separated by commas (virtual:PROFILE too)\n"
-    "  --baud B     the rates to try, in that order (default 19200,9600,38400,4800)\n"
-    "  --timeout MS how long each probe waits for its reply (default 300; it is sent twice)\n";
+    "  --port P       a port to try (again for more, or separated by commas;\n"
+    "                 virtual:PROFILE too)\n"
+    "  --baud B       the rates to try, in that order (default 19200,9600,38400,4800)\n"
+    "  --timeout MS   how long each probe waits for its reply (default 300; it is sent\n"
+    "                 twice)\n"
+    "  --json         prints what was found on each port as JSON on standard output\n"
+    "  -q, --quiet    prints only what was found\n"
+    "  -v, --verbose  every request and reply on standard error as it happens\n"
+    "  -h, --help     this text\n";
 
 std::vector<std::string> Split(const std::string& text) {
   std::vector<std::string> parts;
@@ -39,18 +49,21 @@ std::vector<std::string> Split(const std::string& text) {
 int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> ports;
   DetectionSettings settings;
+  bool json = false;
+  bool quiet = false;
+  bool verbose = false;
   try {
     const ParsedOptions options =
-        ParseOptions(args, {{"port"}, {"baud"}, {"timeout"}, {"help", false}});
+        ParseOptions(args, WithCommonOptions({{"port", true, 0, true}, {"baud"}, {"timeout"}}));
     if (options.Has("help")) {
       out << kScanUsage;
       return 0;
     }
     options.RefusePositional();
-    if (const auto text = options.Value("port")) {
-      ports = Split(*text);
-      if (ports.empty()) throw UsageError("--port names no port");
+    for (const std::string& text : options.All("port")) {
+      for (const std::string& port : Split(text)) ports.push_back(ParsePortText(port));
     }
+    if (options.Has("port") && ports.empty()) throw UsageError("--port names no port");
     if (const auto text = options.Value("baud")) {
       settings.Bauds.clear();
       for (const std::string& baud : Split(*text)) settings.Bauds.push_back(ParseBaud(baud));
@@ -59,6 +72,10 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (options.Has("timeout")) {
       settings.Probe.ReplyTimeout = ParseReplyTimeout(*options.Value("timeout"));
     }
+    json = options.Has("json");
+    quiet = options.Has("quiet");
+    verbose = options.Has("verbose");
+    if (quiet && verbose) throw UsageError("--quiet and --verbose exclude each other");
   } catch (const UsageError& error) {
     err << "corvane-cli scan: " << error.what() << "\n\n" << kScanUsage;
     return 2;
@@ -71,30 +88,59 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (ports.empty()) {
     err << "corvane-cli scan: this system has no serial ports. Plug the adapter in, or name "
            "one with --port (virtual:qdr-h for the built-in virtual drive).\n";
+    if (json) out << "[]\n";
     return 1;
   }
 
-  err << "Probing each rate for " << settings.Probe.ReplyTimeout.count() << " ms (sent "
-      << settings.Probe.Retries + 1 << " times) at station FF ...\n"
-      << std::flush;
+  if (!quiet && !json) {
+    err << "Probing each rate for " << settings.Probe.ReplyTimeout.count() << " ms (sent "
+        << settings.Probe.Retries + 1 << " times) at station FF ...\n"
+        << std::flush;
+  }
   QtScheduler scheduler;
   VirtualDrives drives([] { return DefaultVirtualProfile(DriveFamily::VelkoQdr); });
+  std::vector<std::pair<std::string, DetectionOutcome>> results;
   bool found = false;
   for (const std::string& name : ports) {
-    DevicePort port(scheduler, drives);
+    EchoedPort port(scheduler, drives, verbose ? &err : nullptr);
     port.SetPortName(name);
-    const DetectionOutcome outcome = DetectDrive(port, settings);
+    DetectionOutcome outcome = DetectDrive(port, settings);
     port.Close();
-    if (!outcome.Found || !outcome.Family) {
-      err << name << ": " << outcome.Message << '\n';
-      continue;
+    const bool drive = outcome.Found && outcome.Family;
+    found = found || drive;
+    if (json) {
+      // printed together below
+    } else if (!drive) {
+      if (!quiet) err << name << ": " << outcome.Message << '\n';
+    } else {
+      out << name << ": " << outcome.Baud << " baud, " << FamilyName(*outcome.Family) << ", "
+          << outcome.Product;
+      if (!outcome.Firmware.empty()) out << ", firmware " << outcome.Firmware;
+      out << " (--baud " << outcome.Baud << " --family " << FamilyOptionName(*outcome.Family)
+          << ")\n";
     }
-    found = true;
-    out << name << ": " << outcome.Baud << " baud, " << FamilyName(*outcome.Family) << ", "
-        << outcome.Product;
-    if (!outcome.Firmware.empty()) out << ", firmware " << outcome.Firmware;
-    out << " (--baud " << outcome.Baud << " --family " << FamilyOptionName(*outcome.Family)
-        << ")\n";
+    results.emplace_back(name, std::move(outcome));
+  }
+  if (json) {
+    JsonWriter writer(out);
+    writer.BeginArray();
+    for (const auto& [name, outcome] : results) {
+      writer.BeginObject().Field("port", name).Field("found", outcome.Found && outcome.Family);
+      if (outcome.Found) writer.Field("baud", outcome.Baud);
+      if (outcome.Family) {
+        writer.Field("family", std::string(FamilyOptionName(*outcome.Family)))
+            .Field("familyName", std::string(FamilyName(*outcome.Family)))
+            .Field("product", outcome.Product);
+        if (!outcome.Firmware.empty()) writer.Field("firmware", outcome.Firmware);
+      }
+      writer.Field("tried", outcome.Tried).Field("message", outcome.Message).EndObject();
+    }
+    writer.EndArray();
+  }
+  out.flush();
+  if (!out) {
+    err << "corvane-cli scan: writing to standard output failed\n";
+    return 1;
   }
   return found ? 0 : 1;
 }

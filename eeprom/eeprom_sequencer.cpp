@@ -48,6 +48,11 @@ std::uint8_t EepromSequencer::EepromRow() const {
   return static_cast<std::uint8_t>(steps_.front().Item->Row);
 }
 
+std::optional<std::uint16_t> EepromSequencer::WrittenValue(int row) const {
+  if (row < 0 || row >= kEepromGridRows) return std::nullopt;
+  return written_[static_cast<std::size_t>(row)];
+}
+
 const EepromReading& EepromSequencer::CurrentValue(int row) const {
   static const EepromReading kNone;
   if (row < 0 || row >= kEepromGridRows) return kNone;

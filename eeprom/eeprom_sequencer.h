@@ -113,6 +113,10 @@ class EepromSequencer {
 
   // The item's value from the last completed Read; empty before the first.
   const EepromReading& CurrentValue(int row) const;
+  // The value the last Write or Default confirmed writing to the item's row
+  // (the module acknowledged it); empty when it wrote nothing there. After a
+  // lost port, these are the items already changed.
+  std::optional<std::uint16_t> WrittenValue(int row) const;
 
   const TrafficLog& Traffic() const { return engine_.Traffic(); }
 

@@ -174,12 +174,17 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
 
 TComSetupForm::~TComSetupForm() = default;
 
-void TComSetupForm::SetSystemPorts(const QStringList& names) {
+void TComSetupForm::SetSystemPorts(const QStringList& names, const QStringList& descriptions) {
   const QString current = portBox_->currentText();
   const QSignalBlocker block(portBox_);
   portBox_->clear();
   for (int n = 1; n <= 9; ++n) portBox_->addItem(QString::number(n));
-  portBox_->addItems(names);
+  for (qsizetype k = 0; k < names.size(); ++k) {
+    portBox_->addItem(names[k]);
+    if (k < descriptions.size() && !descriptions[k].isEmpty()) {
+      portBox_->setItemData(portBox_->count() - 1, descriptions[k], Qt::ToolTipRole);
+    }
+  }
   portBox_->addItem(QStringLiteral("virtual"));
   portBox_->setCurrentText(current.isEmpty() ? QStringLiteral("1") : current);
 }

@@ -54,8 +54,10 @@ class TComSetupForm : public QDialog {
   std::function<bool(TExchangeSettingsForm& dialog)> ExecAdvanced;
 
   // Extra port names offered after "1".."9" (the system's own ports); "virtual"
-  // always comes last.
-  void SetSystemPorts(const QStringList& names);
+  // always comes last. descriptions[k], when there, is what names[k] is (the
+  // adapter, its maker, busy or not): the list shows it as the item's tooltip,
+  // the item's text stays the port name.
+  void SetSystemPorts(const QStringList& names, const QStringList& descriptions = {});
 
   // What the main window does with the lamps.
   bool LinkTested() const;  // a passed test: the Success lamp is lit

@@ -6,7 +6,9 @@
 
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QSerialPortInfo>
 
+#include "link/qt/port_access.h"
 #include "link/qt/qt_serial_port.h"
 #include "link/serial_port.h"
 
@@ -57,7 +59,12 @@ void SharedSerialDevice::Attach(QtSerialPort* handle, int baud, const std::strin
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
       failing_ = false;
-      throw PortError("Cannot open " + label + ": " + TakeError());
+      std::string message = "Cannot open " + label + ": " + TakeError();
+      // The system's own words ("Permission denied") do not say what to do.
+      const PortAccess access =
+          ProbePortAccess(QSerialPortInfo(port_).systemLocation().toStdString());
+      if (!access.Advice.empty()) message += ". " + access.Advice;
+      throw PortError(message);
     }
     // Bytes left in the device from before belong to nobody's conversation.
     if (!port_.clear()) {

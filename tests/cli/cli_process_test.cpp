@@ -3,6 +3,7 @@
 // and a drive that stops answering half-way leaves the old file in place.
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,16 +77,24 @@ TEST(CliProcess, ScanAndAutoFindTheRateAndFamilyAndReadTheSameBytes) {
     EXPECT_NE(scan.Out.find(std::string(": ") + c.baud + " baud, "), std::string::npos) << scan.Out;
     EXPECT_NE(scan.Out.find(c.product), std::string::npos) << scan.Out;
     EXPECT_NE(scan.Out.find(std::string("--family ") + c.family), std::string::npos) << scan.Out;
+    const CliFinished json = RunCorvaneCli({"scan", "--port", sim.Path(), "--json", "-q"});
+    ASSERT_EQ(json.Status, 0) << json.Err;
+    EXPECT_EQ(json.Err, "");
+    for (const std::string field :
+         {std::string("\"found\": true"), std::string("\"baud\": ") + c.baud,
+          std::string("\"family\": \"") + c.family + "\""}) {
+      EXPECT_NE(json.Out.find(field), std::string::npos) << field << " in " << json.Out;
+    }
 
     QTemporaryDir dir;
     const QString given = dir.filePath("given.eds");
     const QString found = dir.filePath("found.eds");
     const CliFinished right =
         RunCorvaneCli({"read", "--port", sim.Path(), "--baud", c.baud, "--family", c.family,
-                       "--out", given, "--date", "2007-03-05T09:04:07"});
+                       "--out", given, "--date", "2007-03-05T09:04:07", "--allow-errors"});
     const CliFinished automatic =
         RunCorvaneCli({"read", "--port", sim.Path(), "--baud", "auto", "--family", "auto", "--out",
-                       found, "--date", "2007-03-05T09:04:07"});
+                       found, "--date", "2007-03-05T09:04:07", "--allow-errors"});
     ASSERT_EQ(right.Status, 0) << right.Err;
     ASSERT_EQ(automatic.Status, 0) << automatic.Err;
     EXPECT_NE(automatic.Err.find("Found "), std::string::npos) << automatic.Err;
@@ -104,6 +113,57 @@ TEST(CliProcess, ScanOfASilentPortSaysWhatItTried) {
                             "4800 baud: no reply"}) {
     EXPECT_NE(scan.Err.find(tried), std::string::npos) << scan.Err;
   }
+}
+
+// The real program with its standard streams on files: standard output on
+// /dev/full fails every write, which must show in the status and on standard
+// error, not pass as success.
+struct Redirected {
+  int Status = -1;
+  std::string Err;
+};
+
+Redirected RunRedirected(const QStringList& arguments, const QString& in, const QString& out) {
+  QProcess cli;
+  cli.setProgram(QStringLiteral(CORVANE_BIN_DIR "/corvane-cli"));
+  cli.setArguments(arguments);
+  if (!in.isEmpty()) cli.setStandardInputFile(in);
+  cli.setStandardOutputFile(out);
+  cli.start();
+  if (!cli.waitForFinished(60000)) {
+    cli.kill();
+    cli.waitForFinished(5000);
+    return {-1, "corvane-cli did not finish"};
+  }
+  return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+          cli.readAllStandardError().toStdString()};
+}
+
+TEST(CliProcess, AWriteErrorOnStandardOutputIsAnError) {
+  const QString eds = QStringLiteral(CORVANE_CLI_FIXTURES "/in_range.eds");
+  const QStringList commands[] = {
+      {"--version"},
+      {"--help"},
+      {"lint", "--json", eds},
+      {"ports"},
+      {"link-test", "--port", "virtual"},
+      {"read", "--port", "virtual:" CORVANE_CLI_FIXTURES "/in_range.profile"},
+      {"eeprom", "read", "--port", "virtual"},
+  };
+  for (const QStringList& command : commands) {
+    SCOPED_TRACE(command.join(' ').toStdString());
+    const Redirected run = RunRedirected(command, {}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(run.Status, command.front() == "lint" ? 2 : 1) << run.Err;
+    EXPECT_NE(run.Err.find("failed"), std::string::npos) << run.Err;
+  }
+}
+
+TEST(CliProcess, LintReadsStandardInputForADash) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("out.txt"));
+  const Redirected run = RunRedirected({"lint", "-"}, CORVANE_CLI_FIXTURES "/in_range.eds", out);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "<stdin>: 0 errors, 0 warnings\n");
 }
 
 }  // namespace

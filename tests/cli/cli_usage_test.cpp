@@ -55,8 +55,48 @@ TEST(CliUsage, BadCommandLinesExitTwoWithTheReasonAndTheUsage) {
       {{"link-test", "--port", "virtual", "--family", "velko"},
        "unknown option --family",
        "usage: corvane-cli link-test"},
-      {{"lint"}, "give exactly one EDS file", "usage: corvane-cli lint"},
-      {{"lint", "a.eds", "b.eds"}, "give exactly one EDS file", "usage: corvane-cli lint"},
+      {{"lint"}, "give one or more EDS files", "usage: corvane-cli lint"},
+      // The conventions every command shares.
+      {{"read", "--port", "virtual:"},
+       "--port virtual: names no profile",
+       "usage: corvane-cli read"},
+      {{"link-test", "--port", "virtual:"}, "names no profile", "usage: corvane-cli link-test"},
+      {{"read", "--port", "virtual", "--baud", "019200"},
+       "bad baud rate \"019200\"",
+       "usage: corvane-cli read"},
+      {{"eeprom", "read", "--port", "virtual", "--baud", "019200"},
+       "bad baud rate \"019200\"",
+       "usage: corvane-cli eeprom"},
+      {{"eeprom", "read", "--port", "virtual", "--baud=+9600"},
+       "bad baud rate \"+9600\"",
+       "usage: corvane-cli eeprom"},
+      {{"read", "--port", "virtual", "--date", "2007-02-30T09:04:07"},
+       "bad date",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--date", "2100-02-29T09:04:07"},
+       "bad date",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "-q", "-v"},
+       "--quiet and --verbose exclude each other",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--json"}, "needs --out FILE", "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--device", "Vendor=1"},
+       "no key \"Vendor\" (keys: ProdCode, MajRev, MinRev, ProdName, Catalog, DescText)",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--device", "MajRev=1.2"},
+       "--device MajRev: \"1.2\" is not a number",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--device", "MajRev=1", "--device", "MajRev=2"},
+       "--device MajRev given twice",
+       "usage: corvane-cli read"},
+      {{"eeprom", "write", "--port", "virtual", "--set", "bogus=1"},
+       "there is no item \"bogus\"; write takes dlen_in, ",
+       "usage: corvane-cli eeprom"},
+      {{"eeprom", "read", "--port", "virtual", "--port", "b"},
+       "--port given twice",
+       "usage: corvane-cli eeprom"},
+      {{"ports", "extra"}, "unexpected argument \"extra\"", "usage: corvane-cli ports"},
+      {{"lint", "-x"}, "unknown option -x", "usage: corvane-cli lint"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -71,13 +111,50 @@ TEST(CliUsage, BadCommandLinesExitTwoWithTheReasonAndTheUsage) {
 }
 
 TEST(CliUsage, HelpGoesToStandardOutputWithStatusZero) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"read", "--help"}, {"link-test", "--help"}, {"lint", "--help"}}) {
-    SCOPED_TRACE(args.front());
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"-h"},
+                                             {"read", "--help"},
+                                             {"link-test", "--help"},
+                                             {"lint", "--help"},
+                                             {"eeprom", "--help"},
+                                             {"ports", "--help"},
+                                             {"read", "-h"},
+                                             {"link-test", "-h"},
+                                             {"lint", "-h"},
+                                             {"eeprom", "-h"},
+                                             {"ports", "-h"}}) {
+    SCOPED_TRACE(args.front() + " " + args.back());
     const fakes::CliRun run = RunCli(args);
     EXPECT_EQ(run.Status, 0);
     EXPECT_NE(run.Out.find("usage: corvane-cli"), std::string::npos) << run.Out;
     EXPECT_EQ(run.Err, "");
+  }
+}
+
+TEST(CliUsage, VersionGoesToStandardOutput) {
+  const fakes::CliRun run = RunCli({"--version"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_TRUE(run.Out.starts_with("corvane-cli ")) << run.Out;
+  EXPECT_TRUE(run.Out.ends_with("\n")) << run.Out;
+  EXPECT_NE(run.Out.find_first_of("0123456789"), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Err, "");
+}
+
+TEST(CliUsage, ShortFormsAndRepeatableOptions) {
+  const ParsedOptions parsed = ParseOptions({"-v", "--set", "a=1", "--set=b=2", "-", "x"},
+                                            WithCommonOptions({{"set", true, 0, true}}));
+  EXPECT_TRUE(parsed.Has("verbose"));
+  EXPECT_EQ(parsed.All("set"), (std::vector<std::string>{"a=1", "b=2"}));
+  EXPECT_EQ(parsed.Positional, (std::vector<std::string>{"-", "x"}));
+  EXPECT_THROW(ParseOptions({"-v", "--verbose"}, WithCommonOptions({})), UsageError);
+}
+
+TEST(CliUsage, EveryBaudRuleIsTheSame) {
+  for (const char* good : {"4800", "9600", "19200", "38400"})
+    EXPECT_EQ(std::to_string(ParseBaud(good)), good);
+  for (const char* bad : {"019200", "+9600", "9600.0", " 9600", "1200", ""}) {
+    EXPECT_THROW(ParseBaud(bad), UsageError) << bad;
   }
 }
 
@@ -96,9 +173,14 @@ TEST(CliUsage, DatesAreCheckedFieldByField) {
   EXPECT_EQ((std::array{date.Year, date.Month, date.Day, date.Hour, date.Minute, date.Second}),
             (std::array{2007, 3, 5, 9, 4, 7}));
   EXPECT_EQ(ParseCivilTime("2026-12-31 23:59:59").Second, 59);
-  for (const char* bad : {"2007-03-05", "2007-00-05T09:04:07", "2007-03-32T09:04:07",
-                          "2007-03-05T24:00:00", "2007-03-05T09:60:00", "2007-03-05T09:04:7 ",
-                          "2007/03/05T09:04:07", "+007-03-05T09:04:07"}) {
+  // Leap days: every fourth year, but not every hundredth unless every 400th.
+  EXPECT_EQ(ParseCivilTime("2008-02-29T00:00:00").Day, 29);
+  EXPECT_EQ(ParseCivilTime("2000-02-29T00:00:00").Day, 29);
+  for (const char* bad :
+       {"2007-02-29T00:00:00", "1900-02-29T00:00:00", "2007-04-31T00:00:00", "2007-02-30T00:00:00",
+        "2008-02-30T00:00:00", "2007-11-31T00:00:00", "2007-03-05", "2007-00-05T09:04:07",
+        "2007-03-32T09:04:07", "2007-03-05T24:00:00", "2007-03-05T09:60:00", "2007-03-05T09:04:7 ",
+        "2007/03/05T09:04:07", "+007-03-05T09:04:07"}) {
     EXPECT_THROW(ParseCivilTime(bad), UsageError) << bad;
   }
 }

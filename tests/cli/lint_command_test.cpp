@@ -2,6 +2,9 @@
 // lines and the exit status that says whether the file has errors; the link
 // test's verdict as its status.
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,6 +83,56 @@ TEST_F(LintCommand, AFileThatCannotBeReadIsBadUsage) {
   }
 }
 
+// Several files in one run: each counted on its own, the status the worst;
+// what a file holds reaches the terminal with its control bytes spelled out.
+TEST_F(LintCommand, SeveralFilesAndControlBytes) {
+  std::string hostile = good;
+  hostile.replace(hostile.find("Max Output Freq"), 3, "\x1B[2J");
+  hostile.replace(hostile.find("[Device]"), 0, "\x07");
+  const std::string goodPath = Write("good.eds", good);
+  const std::string hostilePath = Write("hostile\x1B.eds", hostile);
+  const CliRun run =
+      RunCli({"lint", goodPath, hostilePath, dir.filePath("none.eds").toStdString()});
+  EXPECT_EQ(run.Status, 2) << run.Err;
+  EXPECT_NE(run.Err.find(goodPath + ": 0 errors, 0 warnings\n"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("none.eds"), std::string::npos) << run.Err;
+  ASSERT_FALSE(run.Out.empty());
+  for (const std::string* stream : {&run.Out, &run.Err}) {
+    for (char c : *stream) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(byte >= 0x20 || c == '\n') << "control byte " << int(byte) << " in " << *stream;
+    }
+  }
+  EXPECT_NE(run.Out.find("hostile\\x1B.eds:"), std::string::npos) << run.Out;
+
+  const CliRun twoGood = RunCli({"lint", goodPath, goodPath});
+  EXPECT_EQ(twoGood.Status, 0) << twoGood.Err;
+}
+
+TEST_F(LintCommand, JsonListsTheFindingsWithLineAndColumn) {
+  std::string broken = good;
+  broken.replace(broken.find("5000, 60000, 6000,"), 18, "5000, 60000, 70000,");
+  const std::string path = Write("broken.eds", broken);
+  const CliRun text = RunCli({"lint", path});
+  const CliRun run = RunCli({"lint", "--json", path});
+  EXPECT_EQ(run.Status, 1);
+  QJsonParseError error{};
+  const QJsonObject json =
+      QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << run.Out;
+  const QJsonArray files = json["files"].toArray();
+  ASSERT_EQ(files.size(), 1);
+  const QJsonObject file = files[0].toObject();
+  EXPECT_EQ(file["file"].toString().toStdString(), path);
+  EXPECT_EQ(file["errors"].toInt(), 1);
+  const QJsonObject finding = file["findings"].toArray()[0].toObject();
+  EXPECT_EQ(finding["severity"].toString(), "error");
+  // The same place as the text form gives.
+  const std::string where = path + ":" + std::to_string(finding["line"].toInt()) + ":" +
+                            std::to_string(finding["column"].toInt()) + ": error: ";
+  EXPECT_TRUE(text.Out.starts_with(where)) << text.Out << " vs " << where;
+}
+
 TEST(LinkTestCommand, TheVerdictIsTheExitStatus) {
   const struct {
     std::vector<std::string> args;
@@ -105,6 +158,20 @@ TEST(LinkTestCommand, TheVerdictIsTheExitStatus) {
     EXPECT_EQ(run.Status, c.status);
     EXPECT_NE((c.onOut ? run.Out : run.Err).find(c.message), std::string::npos)
         << run.Out << run.Err;
+
+    // The same verdict as JSON on standard output, or as the status alone.
+    args.push_back("--json");
+    const CliRun json = RunCli(args);
+    EXPECT_EQ(json.Status, c.status);
+    const QJsonObject verdict =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.Out)).object();
+    EXPECT_EQ(verdict["passed"].toBool(), c.status == 0) << json.Out;
+    EXPECT_NE(verdict["message"].toString().toStdString().find(c.message + 18), std::string::npos)
+        << json.Out;
+    args.back() = "-q";
+    const CliRun quiet = RunCli(args);
+    EXPECT_EQ(quiet.Status, c.status);
+    EXPECT_EQ(quiet.Out + quiet.Err, "");
   }
 }
 

@@ -2,6 +2,11 @@
 // virtual drive: what reaches the file or standard output, what is said on
 // standard error, and that a failure leaves the output file as it was.
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,7 +109,7 @@ TEST_F(ReadCommand, TheFileAndStandardOutputHoldTheSameBytesAsTheGoldenFile) {
   EXPECT_NE(toFile.Err.find("EDS written to " + Path("drive.eds")), std::string::npos);
 
   const DriveReadResult direct =
-      ReadDriveToEds({InRangePort(), 19200, DriveFamily::VelkoQdr, kCivilDate, {}});
+      ReadDriveToEds({InRangePort(), 19200, DriveFamily::VelkoQdr, kCivilDate, {}, {}, nullptr});
   ASSERT_TRUE(direct.Ok()) << direct.Failure;
   EXPECT_EQ(EdsFileBytes(direct.EdsText), golden);
   EXPECT_TRUE(direct.OutOfRange.empty());
@@ -166,7 +171,7 @@ TEST_F(ReadCommand, TheWrongFamilyIsNamedWithTheOptionThatChoosesTheRightOne) {
     std::vector<std::string> args;
     std::string line;
   } cases[] = {
-      {{"--port", "virtual:hlw620"},
+      {{"--port", "virtual:hlw620", "--family", "velko"},
        "corvane-cli read: Read-out stopped: The drive answered with exception 02 (illegal data "
        "address) while identifying the drive. This drive answers as an Orsolan HLW620, not as a "
        "Velko QDR Series: use --family hlw620\n"},
@@ -186,12 +191,33 @@ TEST_F(ReadCommand, TheWrongFamilyIsNamedWithTheOptionThatChoosesTheRightOne) {
   }
 }
 
-TEST_F(ReadCommand, AnOutputFileThatCannotBeWrittenIsAFailure) {
-  const CliRun run =
-      RunCli({"read", "--port", InRangePort(), "--out", Path("missing-folder/drive.eds")});
-  EXPECT_EQ(run.Status, 1);
-  EXPECT_NE(run.Err.find("Saving the EDS failed: "), std::string::npos) << run.Err;
-  EXPECT_EQ(run.Err.find("EDS written"), std::string::npos) << run.Err;
+// A file or a traffic log that cannot be written is found before the drive is
+// read: no link test, no progress, nothing written.
+TEST_F(ReadCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRead) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--out", Path("missing-folder/drive.eds")},
+       "Cannot write the EDS to %/missing-folder/drive.eds: the folder"},
+      {{"--out", Path("")}, "is a folder"},
+      {{"--trace", Path("missing-folder/t.txt")}, "Cannot write the traffic log to"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"read", "--port", InRangePort()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.Status, 1);
+    std::string message = c.message;
+    if (message.find('%') != std::string::npos)
+      message.replace(message.find('%'), 1, dir.path().toStdString());
+    EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("The drive was not read."), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("Testing"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("Read "), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
+  }
 }
 
 TEST_F(ReadCommand, TraceWritesEveryExchange) {
@@ -215,18 +241,115 @@ TEST_F(ReadCommand, TraceWritesEveryExchange) {
 // signed row is compared as a signed number, and a drive without parameters
 // still gives its identity, with the empty keywords named.
 TEST_F(ReadCommand, FamiliesReadTheirOwnDrives) {
-  const DriveReadResult hlw =
-      ReadDriveToEds({"virtual:hlw620", 19200, DriveFamily::OrsolanHlw620, kCivilDate, {}});
+  const DriveReadResult hlw = ReadDriveToEds(
+      {"virtual:hlw620", 19200, DriveFamily::OrsolanHlw620, kCivilDate, {}, {}, nullptr});
   ASSERT_TRUE(hlw.Ok()) << hlw.Failure;
   ASSERT_EQ(hlw.OutOfRange.size(), 2u);
   EXPECT_EQ(hlw.OutOfRange[0].Default, "-4000");
   EXPECT_EQ(hlw.OutOfRange[0].Min, "-3000");
 
-  const CliRun px = RunCli({"read", "--port", "virtual:px", "--family", "lumet"});
+  const CliRun px = RunCli({"read", "--port", "virtual:px", "--family", "lumet", "--device",
+                            "ProdCode=0x21", "--device", "MajRev=1", "--device", "MinRev=3"});
   ASSERT_EQ(px.Status, 0) << px.Err;
   EXPECT_NE(px.Err.find("The drive reported no parameters"), std::string::npos) << px.Err;
-  EXPECT_NE(px.Err.find("note: ProdCode is empty"), std::string::npos) << px.Err;
   EXPECT_NE(px.Out.find("[Device]"), std::string::npos);
+  EXPECT_NE(px.Out.find("= 0x21;"), std::string::npos) << px.Out;
+}
+
+// Replacing an existing EDS keeps who may read it.
+TEST_F(ReadCommand, ReplacingAFileKeepsItsPermissions) {
+  for (const QFileDevice::Permissions permissions :
+       {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther}) {
+    WriteFileBytes(Path("kept.eds"), "old");
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("kept.eds"), permissions));
+    const CliRun run = RunCli({"read", "--port", InRangePort(), "--out", Path("kept.eds"), "-q"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(FileBytes(Path("kept.eds")), "old");
+    // Owner, group and others (the "user" bits are whoever runs the test).
+    constexpr int kModeBits = 0x7077;
+    EXPECT_EQ(QFile::permissions(dir.filePath("kept.eds")).toInt() & kModeBits,
+              permissions.toInt() & kModeBits);
+  }
+}
+
+// A virtual drive's profile names its family: no --family needed, and an
+// explicit one still wins (see the wrong-family test above).
+TEST_F(ReadCommand, AVirtualProfileImpliesItsFamily) {
+  const CliRun run =
+      RunCli({"read", "--port", "virtual:qrt410", "--date", kDate, "--out", Path("q.eds")});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(QFile::exists(dir.filePath("q.eds")));
+}
+
+// A drive that reports no product code or revision: the EDS would be one a
+// DeviceNet tool rejects, so it is not written unless --device gives them or
+// --allow-errors is said.
+TEST_F(ReadCommand, AnEdsTheCheckerRejectsIsNotWrittenWithoutDeviceValues) {
+  const std::vector<std::string> px = {"read", "--port", "virtual:px", "--date", kDate};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = px;
+    args.insert(args.end(), more.begin(), more.end());
+    return RunCli(args);
+  };
+  const CliRun refused = with({"--out", Path("px.eds")});
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_NE(refused.Err.find("no EDS written"), std::string::npos) << refused.Err;
+  EXPECT_NE(refused.Err.find("--device ProdCode=... --device MajRev=... --device MinRev=..."),
+            std::string::npos)
+      << refused.Err;
+  EXPECT_FALSE(QFile::exists(dir.filePath("px.eds")));
+
+  const CliRun allowed = with({"--out", Path("px.eds"), "--allow-errors"});
+  EXPECT_EQ(allowed.Status, 0) << allowed.Err;
+  EXPECT_TRUE(QFile::exists(dir.filePath("px.eds")));
+
+  const CliRun filled = with({"--out", Path("filled.eds"), "--device", "ProdCode=33", "--device",
+                              "MajRev=1", "--device", "MinRev=0x2", "--device", "ProdName=PX 7"});
+  ASSERT_EQ(filled.Status, 0) << filled.Err;
+  const CliRun lint = RunCli({"lint", Path("filled.eds")});
+  EXPECT_EQ(lint.Status, 0) << lint.Out;
+  EXPECT_NE(FileBytes(Path("filled.eds")).find("= \"PX 7\";"), std::string::npos);
+
+  // A value the drive reports itself is kept, and the user told so.
+  const CliRun kept = RunCli({"read", "--port", InRangePort(), "--device", "ProdCode=9"});
+  EXPECT_EQ(kept.Status, 0) << kept.Err;
+  EXPECT_NE(kept.Err.find("--device ProdCode ignored"), std::string::npos) << kept.Err;
+}
+
+TEST_F(ReadCommand, JsonSummarisesIdentityCountsFileAndWarnings) {
+  const CliRun run = RunCli({"read", "--port", "virtual:hlw620", "--json", "--out", Path("h.eds"),
+                             "--date", kDate, "-q"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  QJsonParseError error{};
+  const QJsonObject json =
+      QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << run.Out;
+  EXPECT_EQ(json["ok"].toBool(), true);
+  EXPECT_EQ(json["family"].toString(), "hlw620");
+  EXPECT_EQ(json["file"].toString().toStdString(), Path("h.eds"));
+  EXPECT_FALSE(json["identity"].toObject()["ProdCode"].toString().isEmpty()) << run.Out;
+  EXPECT_GT(json["counts"].toObject()["parameters"].toInt(), 0) << run.Out;
+  EXPECT_EQ(json["counts"].toObject()["out_of_range"].toInt(), 2) << run.Out;
+  EXPECT_EQ(json["out_of_range"].toArray().size(), 2);
+  EXPECT_TRUE(json["warnings"].isArray());
+}
+
+// --out - is standard output; -v shows the traffic as it goes, -q leaves
+// nothing but the result.
+TEST_F(ReadCommand, StandardOutputAndTheVerbosityOptions) {
+  const CliRun dash =
+      RunCli({"read", "--port", InRangePort(), "--out", "-", "--date", kDate, "-v"});
+  ASSERT_EQ(dash.Status, 0) << dash.Err;
+  EXPECT_EQ(dash.Out, FileBytes(CORVANE_CLI_FIXTURES "/in_range.eds"));
+  EXPECT_NE(dash.Err.find(" ms  >  FF 03"), std::string::npos) << dash.Err;
+  EXPECT_NE(dash.Err.find(" ms  <  FF 03"), std::string::npos) << dash.Err;
+
+  const CliRun quiet = RunCli({"read", "--port", InRangePort(), "--date", kDate, "-q"});
+  ASSERT_EQ(quiet.Status, 0) << quiet.Err;
+  EXPECT_EQ(quiet.Err, "");
+  EXPECT_EQ(quiet.Out, dash.Out);
 }
 
 }  // namespace

@@ -274,6 +274,19 @@ TEST_F(ComSetupFormTest, PortThatCannotOpenEndsThePassedTestAndSaysWhy) {
   EXPECT_FALSE(form.Timer1().isActive());
 }
 
+// The system's ports are offered by name; what each is shows as its tooltip.
+TEST_F(ComSetupFormTest, SystemPortsKeepTheirNameAndShowTheirDescription) {
+  form.SetSystemPorts({"/dev/ttyUSB0", "/dev/ttyS0"}, {"FT232R USB UART (FTDI, 0403:6001)", ""});
+  QComboBox* box = form.ComPortComboBox();
+  const int usb = box->findText("/dev/ttyUSB0");
+  ASSERT_EQ(usb, 9);
+  EXPECT_EQ(box->itemData(usb, Qt::ToolTipRole).toString(), "FT232R USB UART (FTDI, 0403:6001)");
+  EXPECT_FALSE(box->itemData(box->findText("/dev/ttyS0"), Qt::ToolTipRole).isValid());
+  EXPECT_EQ(box->itemText(box->count() - 1), "virtual");
+  box->setCurrentIndex(usb);
+  EXPECT_EQ(box->currentText(), "/dev/ttyUSB0");
+}
+
 TEST_F(ComSetupFormTest, ClosingHandsThePortButNotTheBaudToTheEepromPort) {
   form.show();
   form.ComPortComboBox()->setCurrentText("3");

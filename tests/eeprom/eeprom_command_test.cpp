@@ -103,8 +103,8 @@ TEST(EepromCommand, BadUsageSendsNothingAndSaysWhat) {
       {{"erase", "--port", "virtual"}, "unknown operation \"erase\""},
       {{"read"}, "--port is missing"},
       {{"read", "--port"}, "--port needs a value"},
-      {{"read", "--port", "virtual", "--baud", "1200"}, "--baud must be"},
-      {{"read", "--port", "virtual", "--verbose"}, "unknown option --verbose"},
+      {{"read", "--port", "virtual", "--baud", "1200"}, "bad baud rate \"1200\""},
+      {{"read", "--port", "virtual", "--bogus"}, "unknown option --bogus"},
       {{"read", "--port", "virtual", "--set", "dlen_in=4"}, "--set is for write only"},
       {{"write", "--port", "virtual"}, "write needs at least one --set"},
       {{"write", "--port", "virtual", "--set", "dlen_in"}, "--set needs NAME=HEX"},
@@ -169,6 +169,32 @@ TEST(EepromCommandOnAPty, ReadsTheDriveSimAndMarksAnItemItCouldNotRead) {
   ASSERT_TRUE(cli.Exited) << cli.Err;
   EXPECT_EQ(cli.Status, 0) << cli.Err;
   EXPECT_EQ(cli.Out, Table());
+}
+
+// The drive hangs up after two writes: the user learns which items the module
+// already holds, in the message and in the JSON.
+TEST(EepromCommandOnAPty, APortLostDuringWriteNamesTheItemsAlreadyWritten) {
+  fakes::SimProcess sim({"--profile", "qdr-w", "--fault", "disconnect-after=2"});
+  ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
+  const CommandRun run = Eeprom({"write", "--json", "--port", sim.Path().toStdString(), "--set",
+                                 "dlen_in=4", "--set", "data_in[0]=2005", "--set", "data_in[1]=1"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("Already written before the port failed: dlen_in=0004 data_in[0]=2005\n"),
+            std::string::npos)
+      << run.Err;
+  QJsonParseError error{};
+  const QJsonArray items =
+      QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error).array();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << run.Out;
+  std::map<std::string, std::string> written;
+  for (const QJsonValue& item : items) {
+    const QJsonObject object = item.toObject();
+    if (object.contains("written")) {
+      written[object["name"].toString().toStdString()] = object["written"].toString().toStdString();
+    }
+  }
+  EXPECT_EQ(written,
+            (std::map<std::string, std::string>{{"dlen_in", "0004"}, {"data_in[0]", "2005"}}));
 }
 
 }  // namespace

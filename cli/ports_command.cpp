@@ -1,0 +1,68 @@
+#include "cli/ports_command.h"
+
+#include "cli/cli_options.h"
+#include "cli/json_writer.h"
+#include "ports/system_ports.h"
+
+namespace corvane {
+namespace {
+
+constexpr const char* kPortsUsage =
+    "usage: corvane-cli ports [--json]\n"
+    "\n"
+    "Lists every serial port: its device, description, maker, USB vendor:product\n"
+    "and serial number, its stable /dev/serial/by-id name (use that as --port: it\n"
+    "stays the same when adapters are plugged in another order), and whether it\n"
+    "can be opened (busy, no permission) with what to do about it.\n"
+    "  --json      prints the list as JSON on standard output\n"
+    "  -h, --help  this text\n";
+
+}  // namespace
+
+void PrintPorts(const std::vector<PortRecord>& ports, bool json, std::ostream& out) {
+  if (!json) {
+    out << FormatPortTable(ports);
+    return;
+  }
+  JsonWriter writer(out);
+  writer.BeginArray();
+  for (const PortRecord& port : ports) {
+    writer.BeginObject()
+        .Field("name", port.Name)
+        .Field("device", port.Location)
+        .Field("description", port.Description)
+        .Field("manufacturer", port.Manufacturer)
+        .Field("usb_id", UsbId(port).empty() ? std::nullopt : std::optional(UsbId(port)))
+        .Field("serial_number", port.SerialNumber)
+        .Field("by_id", port.ById.empty() ? std::nullopt : std::optional(port.ById))
+        .Field("access", AccessWord(port.Access.State))
+        .Field("advice", port.Access.Advice)
+        .EndObject();
+  }
+  writer.EndArray();
+}
+
+int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  bool json = false;
+  try {
+    const ParsedOptions options = ParseOptions(args, WithCommonOptions({}));
+    if (options.Has("help")) {
+      out << kPortsUsage;
+      return 0;
+    }
+    options.RefusePositional();
+    json = options.Has("json");
+  } catch (const UsageError& error) {
+    err << "corvane-cli ports: " << error.what() << "\n\n" << kPortsUsage;
+    return 2;
+  }
+  PrintPorts(SystemPortRecords(), json, out);
+  out.flush();
+  if (!out) {
+    err << "corvane-cli ports: writing to standard output failed\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace corvane
