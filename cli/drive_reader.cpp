@@ -123,6 +123,7 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   for (DevicePort* each : {&testPort, &port}) {
     each->SetPortName(state.PortName());
     each->SetBaud(state.Baud());
+    each->SetRs485(settings.Rs485);
   }
 
   // The setup dialog's Test, then Go: the test's port is let go before Start
@@ -130,6 +131,7 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   state.LinkTestStarted();
   const LinkCheckOutcome link = CheckLink(testPort, settings.Exchange);
   testPort.Close();
+  result.Line = testPort.Line();
   if (!link.Passed) {
     state.LinkTestFailed();
     result.Failure = "Link test failed on port " + settings.Port + ": " + link.Message;
@@ -152,6 +154,8 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   port.Close();
   result.Started = readOut.Started();
   result.Traffic = readOut.Sequencer().Traffic();
+  result.LineEchoes = readOut.Sequencer().LineEchoes();
+  if (result.Started) result.Line = port.Line();
   if (!failure.empty()) {
     result.Failure = failure;
     return result;

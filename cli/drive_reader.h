@@ -12,6 +12,7 @@
 #include "base/drive_family.h"
 #include "eds/eds_writer.h"
 #include "eds/range_check.h"
+#include "link/line_report.h"
 #include "link/traffic_log.h"
 
 namespace corvane {
@@ -22,6 +23,7 @@ struct DriveReadSettings {
   DriveFamily Family = DriveFamily::VelkoQdr;
   std::optional<CivilTime> Date;  // written into [File]; empty: the system clock at Start
   ExchangeSettings Exchange;      // reply time-out and retries, for the link test too
+  bool Rs485 = false;             // the port in RS-485 mode, for the link test too
 };
 
 struct DriveReadResult {
@@ -35,6 +37,9 @@ struct DriveReadResult {
   // The drive reported no parameters: the EDS lists its identity only.
   bool NoParameters = false;
   TrafficLog Traffic;
+  // What the read-out's port showed of its line, and whether the line echoed.
+  LineReport Line;
+  bool LineEchoes = false;
   // The read-out ran (the link test passed and Start sent its first request).
   bool Started = false;
 

@@ -26,6 +26,7 @@ namespace {
 constexpr const char* kEepromUsage =
     "usage: corvane-cli eeprom read|write|default --port PORT [--baud B]\n"
     "                          [--set NAME=HEX ...] [--json] [--timeout MS] [--retries N]\n"
+    "                          [--rs485]\n"
     "\n"
     "Reads the DeviceNet module's 21 EEPROM items on PORT (a number, a device path,\n"
     "or virtual:PROFILE for the built-in virtual drive) and prints them.\n"
@@ -37,7 +38,8 @@ constexpr const char* kEepromUsage =
     "                e.g. --set data_in[0]=2005 --set dlen_in=0004\n"
     "  --json        prints a JSON array instead of lines\n"
     "  --timeout MS  how long a request waits for its reply (default 1000)\n"
-    "  --retries N   how often a request without a valid reply is sent again (default 2)\n";
+    "  --retries N   how often a request without a valid reply is sent again (default 2)\n"
+    "  --rs485       puts the port in RS-485 mode (its driver switches the transmitter)\n";
 
 struct EepromCommand {
   std::uint8_t Operation = kEepromRead;
@@ -47,6 +49,7 @@ struct EepromCommand {
   bool Json = false;
   bool Help = false;
   ExchangeSettings Exchange;
+  LineOptions Line;
 };
 
 EepromEdit ParseSet(const std::string& text, const std::map<int, std::string>& earlier) {
@@ -99,6 +102,11 @@ EepromCommand ParseEepromCommand(const std::vector<std::string>& args) {
     if (name == "--json") {
       if (equals != std::string::npos) throw UsageError("--json takes no value");
       command.Json = true;
+      continue;
+    }
+    if (name == std::string("--") + kRs485Option) {
+      if (equals != std::string::npos) throw UsageError(name + " takes no value");
+      command.Line.Rs485 = true;
       continue;
     }
     if (name != "--port" && name != "--baud" && name != "--set" && name != "--timeout" &&
@@ -273,6 +281,7 @@ int RunEepromCommand(const std::vector<std::string>& args, std::ostream& out, st
   DevicePort port(scheduler, drives);
   port.SetPortName(command.Port);
   port.SetBaud(command.Baud);
+  port.SetRs485(command.Line.Rs485);
   HeadlessEeprom eeprom(port, scheduler, command.Exchange);
   const EepromReport report = eeprom.Run(command);
   port.Close();

@@ -4,8 +4,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "cli/cli_options.h"
 #include "cli/drive_reader.h"
@@ -19,7 +21,7 @@ namespace {
 constexpr const char* kReadUsage =
     "usage: corvane-cli read --port PORT [--baud B] [--family velko|qrt410|hlw620|lumet]\n"
     "                        [--out FILE] [--strict] [--trace FILE]\n"
-    "                        [--timeout MS] [--retries N]\n"
+    "                        [--timeout MS] [--retries N] [--rs485]\n"
     "\n"
     "Reads the drive on PORT (a number, a device path, or virtual:PROFILE for the\n"
     "built-in virtual drive) and writes its EDS to FILE, or to standard output.\n"
@@ -29,7 +31,8 @@ constexpr const char* kReadUsage =
     "  --strict     a default outside its range is an error (exit 1, nothing written)\n"
     "  --trace FILE writes every request and reply of the read-out to FILE\n"
     "  --timeout MS how long a request waits for its reply (default 1000)\n"
-    "  --retries N  how often a request without a valid reply is sent again (default 2)\n";
+    "  --retries N  how often a request without a valid reply is sent again (default 2)\n"
+    "  --rs485      puts the port in RS-485 mode (its driver switches the transmitter)\n";
 
 // The bar redraws one line in place; only a terminal shows that as intended.
 ProgressPrinter::Style StyleFor(const std::ostream& err) {
@@ -70,6 +73,10 @@ void ListOutOfRange(const std::vector<RangeRow>& rows, std::ostream& err) {
 std::string WriteTrace(const std::string& path, const DriveReadResult& result) {
   if (!result.Started) return "No traffic log written: the read-out did not start.";
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : LineFacts(result.Line)) file << "# " << line << '\n';
+  for (const std::string& line : LineNotes(result.Line, result.LineEchoes)) {
+    file << "# note: " << line << '\n';
+  }
   result.Traffic.Write(file);
   file.close();
   if (!file) return "Cannot write the traffic log to " + path + ".";
@@ -84,16 +91,11 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::optional<std::string> tracePath;
   bool strict = false;
   try {
-    const ParsedOptions options = ParseOptions(args, {{"port"},
-                                                      {"baud"},
-                                                      {"family"},
-                                                      {"out"},
-                                                      {"strict", false},
-                                                      {"trace"},
-                                                      {"date"},
-                                                      {"timeout"},
-                                                      {"retries"},
-                                                      {"help", false}});
+    std::vector<OptionRule> rules = {{"port"},          {"baud"},       {"family"}, {"out"},
+                                     {"strict", false}, {"trace"},      {"date"},   {"timeout"},
+                                     {"retries"},       {"help", false}};
+    std::ranges::copy(LineOptionRules(), std::back_inserter(rules));
+    const ParsedOptions options = ParseOptions(args, rules);
     if (options.Has("help")) {
       out << kReadUsage;
       return 0;
@@ -107,6 +109,7 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
     tracePath = options.Value("trace");
     strict = options.Has("strict");
     settings.Exchange = ParseExchangeOptions(options);
+    settings.Rs485 = ParseLineOptions(options).Rs485;
   } catch (const UsageError& error) {
     err << "corvane-cli read: " << error.what() << "\n\n" << kReadUsage;
     return 2;
@@ -122,6 +125,10 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
       err << "corvane-cli read: " << traceError << '\n';
       status = 1;
     }
+  }
+  // What slows the line or shapes it helps a failed read-out's diagnosis too.
+  for (const std::string& line : LineNotes(result.Line, result.LineEchoes)) {
+    err << "note: " << line << '\n';
   }
   if (!result.Ok()) {
     err << "corvane-cli read: " << result.Failure << '\n';

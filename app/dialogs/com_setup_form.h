@@ -18,6 +18,7 @@
 #include "link/link_check.h"
 #include "link/serial_port.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -70,6 +71,7 @@ class TComSetupForm : public QDialog {
   void AdvancedClick();
   QComboBox* ComPortComboBox() const { return portBox_; }
   QComboBox* BaudComboBox() const { return baudBox_; }
+  QCheckBox* Rs485CheckBox() const { return rs485Box_; }
   QLabel* StatusLabel() const { return status_; }
   ConnectionDrawing* Image1() const { return drawing_; }
   QTimer& Timer1() { return timer1_; }
@@ -108,6 +110,7 @@ class TComSetupForm : public QDialog {
   ConnectionDrawing* drawing_;
   QComboBox* portBox_;
   QComboBox* baudBox_;
+  QCheckBox* rs485Box_;
   LampLed* success_;
   LampLed* fail_;
   LampButton* test_;
