@@ -44,6 +44,12 @@ void AppState::SetExchange(const ExchangeSettings& settings) {
   Changed();
 }
 
+void AppState::SetRs485(bool on) {
+  if (rs485_ == on) return;
+  rs485_ = on;
+  Changed();
+}
+
 void AppState::LinkTestStarted() {
   success_ = false;
   fail_ = false;

@@ -2,7 +2,8 @@
 // What the user has chosen for this run and what the line has shown: drive
 // family, port, baud rate and the link test's lamps. The dialogs show and edit
 // it through values, the lamps display it, Start and the read-out read it.
-// The shell may keep the exchange settings between runs; nothing else is kept.
+// The shell may keep the exchange settings and RS-485 mode between runs;
+// nothing else is kept.
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,11 @@ class AppState {
   // 1 ms .. kMaxReplyTimeout or retries outside 0 .. kMaxRetries.
   void SetExchange(const ExchangeSettings& settings);
 
+  // RS-485 mode for the ports the program opens: the driver switches the
+  // transmitter.
+  bool Rs485() const { return rs485_; }
+  void SetRs485(bool on);
+
   // The link test's lamps: Success is the record of a passed test, the one
   // thing Start asks for. A late answer lights Success beside Fail.
   bool LinkTested() const { return success_; }
@@ -62,6 +68,7 @@ class AppState {
   int baud_ = 19200;
   std::uint8_t replyWaitTicks_ = modbus_timing::kInitialReplyWaitTicks;
   ExchangeSettings exchange_;
+  bool rs485_ = false;
   bool success_ = false;
   bool fail_ = false;
   HandlerList<> changed_;

@@ -93,6 +93,8 @@ class ReadOutSequencer {
   std::uint32_t ProgressPosition() const { return progressPosition_; }
 
   const TrafficLog& Traffic() const { return engine_.Traffic(); }
+  // The line echoed the read-out's requests (they were set aside).
+  bool LineEchoes() const { return engine_.EchoSeen(); }
   const ExchangeEngine& Engine() const { return engine_; }
   // How far it got: "parameter 3-12, 45 of 238", "identifying the drive".
   std::string ProgressSummary() const;

@@ -29,8 +29,9 @@ int main(int argc, char** argv) {
   corvane::QtScheduler scheduler;
   scheduler.SetOnTaskError(&corvane::ErrorReportingApplication::ShowError);
   corvane::ApplicationWindows windows(scheduler);
-  // The reply time-out and retries are kept between runs.
+  // The reply time-out, the retries and RS-485 mode are kept between runs.
   QSettings settings;
+  windows.State().SetRs485(settings.value("line/rs485", false).toBool());
   try {
     windows.State().SetExchange(
         {std::chrono::milliseconds(
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     const corvane::ExchangeSettings& exchange = windows.State().Exchange();
     settings.setValue("exchange/replyTimeoutMs", static_cast<int>(exchange.ReplyTimeout.count()));
     settings.setValue("exchange/retries", exchange.Retries);
+    settings.setValue("line/rs485", windows.State().Rs485());
   });
   if (options.isSet(port)) windows.ChoosePort(options.value(port));
   windows.Show();

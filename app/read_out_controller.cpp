@@ -203,6 +203,7 @@ void ReadOutController::WalkFinished() {
 
 void ReadOutController::Failed(const std::string& message) {
   main_.AddMessage(QStringLiteral("Read-out stopped: %1").arg(Latin1(message)));
+  ShowLineNotes();
   main_.AddMessage(kHalfReadNote);
   EndWithout(QString(), Latin1(message));
 }
@@ -235,6 +236,7 @@ void ReadOutController::Complete() {
     EndWithout(QStringLiteral("No EDS text was composed."), QString());
     return;
   }
+  ShowLineNotes();
   if (progress_) progress_->TurnIntoSavePrompt();
   main_.AddMessage(QStringLiteral("EDS file has been finished !!"));
   main_.setEnabled(true);
@@ -249,6 +251,12 @@ void ReadOutController::AskAside(const std::function<void()>& ask) {
   if (progress_) progress_->hide();
   ask();
   if (progress_) progress_->show();
+}
+
+void ReadOutController::ShowLineNotes() {
+  for (const std::string& line : LineNotes(main_.ApdComPort1().Line(), sequencer_.LineEchoes())) {
+    main_.AddMessage(Latin1(line));
+  }
 }
 
 bool ReadOutController::ShowComposition(const EdsCompletion& completion) {
@@ -366,6 +374,11 @@ void ReadOutController::SaveTrafficLog() {
                                                     QStringLiteral("Text files (*.txt)"));
   if (path.isEmpty()) return;
   std::ofstream out(path.toLocal8Bit().toStdString(), std::ios::binary);
+  const LineReport line = main_.ApdComPort1().Line();
+  for (const std::string& fact : LineFacts(line)) out << "# " << fact << '\n';
+  for (const std::string& note : LineNotes(line, sequencer_.LineEchoes())) {
+    out << "# note: " << note << '\n';
+  }
   sequencer_.Traffic().Write(out);
   out.close();
   if (!out) {

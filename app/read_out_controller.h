@@ -99,6 +99,8 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // Recompose: the tables as they stand, without a range pass.
   bool ComposeEds();
   // What a completion gave, on the panel; false when nothing was composed.
+  // What the port showed of its line and whether it echoed, with the fixes.
+  void ShowLineNotes();
   bool ShowComposition(const EdsCompletion& completion);
 
   TMainForm& main_;

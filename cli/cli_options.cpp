@@ -212,4 +212,12 @@ ExchangeSettings ParseExchangeOptions(const ParsedOptions& options) {
   return settings;
 }
 
+std::vector<OptionRule> LineOptionRules() {
+  return {{kRs485Option, false}};
+}
+
+LineOptions ParseLineOptions(const ParsedOptions& options) {
+  return {.Rs485 = options.Has(kRs485Option)};
+}
+
 }  // namespace corvane

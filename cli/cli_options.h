@@ -83,4 +83,14 @@ int ParseRetries(const std::string& text);
 // The two above from parsed options, the defaults where not given.
 ExchangeSettings ParseExchangeOptions(const ParsedOptions& options);
 
+// How the port drives the line, for every command that opens one: --rs485
+// puts it in the kernel's RS-485 mode.
+struct LineOptions {
+  bool Rs485 = false;
+};
+inline constexpr const char* kRs485Option = "rs485";
+// The rules to add to a command's own for the options above.
+std::vector<OptionRule> LineOptionRules();
+LineOptions ParseLineOptions(const ParsedOptions& options);
+
 }  // namespace corvane

@@ -125,6 +125,7 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   for (DevicePort* each : {&testPort, &port}) {
     each->SetPortName(state.PortName());
     each->SetBaud(state.Baud());
+    each->SetRs485(settings.Rs485);
   }
 
   if (settings.DetectBaud || settings.DetectFamily) {
@@ -147,6 +148,7 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   state.LinkTestStarted();
   const LinkCheckOutcome link = CheckLink(testPort, settings.Exchange);
   testPort.Close();
+  result.Line = testPort.Line();
   if (!link.Passed) {
     state.LinkTestFailed();
     result.Failure = "Link test failed on port " + settings.Port + ": " + link.Message;
@@ -169,6 +171,8 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   port.Close();
   result.Started = readOut.Started();
   result.Traffic = readOut.Sequencer().Traffic();
+  result.LineEchoes = readOut.Sequencer().LineEchoes();
+  if (result.Started) result.Line = port.Line();
   if (!failure.empty()) {
     result.Failure = failure;
     return result;

@@ -16,6 +16,7 @@
 #include "eds/eds_writer.h"
 #include "eds/identity_values.h"
 #include "eds/range_check.h"
+#include "link/line_report.h"
 #include "link/traffic_log.h"
 
 namespace corvane {
@@ -34,6 +35,7 @@ struct DriveReadSettings {
   // Found on the line before the link test instead of taken from Baud/Family.
   bool DetectBaud = false;
   bool DetectFamily = false;
+  bool Rs485 = false;  // the port in RS-485 mode, for the link test too
 };
 
 struct DriveReadResult {
@@ -47,6 +49,9 @@ struct DriveReadResult {
   // The drive reported no parameters: the EDS lists its identity only.
   bool NoParameters = false;
   TrafficLog Traffic;
+  // What the read-out's port showed of its line, and whether the line echoed.
+  LineReport Line;
+  bool LineEchoes = false;
   // The read-out ran (the link test passed and Start sent its first request).
   bool Started = false;
   // What detection found, when it ran.

@@ -9,16 +9,16 @@ namespace corvane {
 EchoedPort::EchoedPort(Scheduler& scheduler, VirtualDrives& drives, std::ostream* echo)
     : DevicePort(scheduler, drives), scheduler_(scheduler), echo_(echo), start_(scheduler.Now()) {
   if (echo_) {
-    data_ = SubscribeData([this](std::span<const std::uint8_t> bytes) { Line('<', bytes); });
+    data_ = SubscribeData([this](std::span<const std::uint8_t> bytes) { EchoLine('<', bytes); });
   }
 }
 
 void EchoedPort::PutBlock(const std::uint8_t* data, std::size_t count) {
-  Line('>', {data, count});
+  EchoLine('>', {data, count});
   DevicePort::PutBlock(data, count);
 }
 
-void EchoedPort::Line(char direction, std::span<const std::uint8_t> bytes) {
+void EchoedPort::EchoLine(char direction, std::span<const std::uint8_t> bytes) {
   if (!echo_) return;
   const long long us = (scheduler_.Now() - start_).count();
   char time[32];

@@ -19,7 +19,7 @@ class EchoedPort : public DevicePort {
   using DevicePort::PutBlock;
 
  private:
-  void Line(char direction, std::span<const std::uint8_t> bytes);
+  void EchoLine(char direction, std::span<const std::uint8_t> bytes);
 
   Scheduler& scheduler_;
   std::ostream* echo_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -25,7 +26,7 @@ namespace {
 constexpr const char* kEepromUsage =
     "usage: corvane-cli eeprom read|write|default --port PORT [--baud B]\n"
     "                          [--set NAME=HEX ...] [--json] [--timeout MS] [--retries N]\n"
-    "                          [-q] [-v]\n"
+    "                          [-q] [-v] [--rs485]\n"
     "\n"
     "Reads the DeviceNet module's 21 EEPROM items on PORT (a number, a device path,\n"
     "or virtual:PROFILE for the built-in virtual drive) and prints them.\n"
@@ -38,6 +39,7 @@ constexpr const char* kEepromUsage =
     "  --json        prints a JSON object (items, written, error) instead of lines\n"
     "  --timeout MS  how long a request waits for its reply (default 1000)\n"
     "  --retries N   how often a request without a valid reply is sent again (default 2)\n"
+    "  --rs485       puts the port in RS-485 mode (its driver switches the transmitter)\n"
     "  -q, --quiet   no notes on standard error, only problems\n"
     "  -v, --verbose every request and reply on standard error as it happens\n"
     "  -h, --help    this text\n";
@@ -52,6 +54,7 @@ struct EepromCommand {
   bool Verbose = false;
   bool Help = false;
   ExchangeSettings Exchange;
+  LineOptions Line;
 };
 
 std::string ItemNames(bool writtenOnly) {
@@ -87,9 +90,10 @@ EepromEdit ParseSet(const std::string& text, const std::map<int, std::string>& e
 
 EepromCommand ParseEepromCommand(const std::vector<std::string>& args) {
   EepromCommand command;
-  const ParsedOptions options = ParseOptions(
-      args,
-      WithCommonOptions({{"port"}, {"baud"}, {"set", true, 0, true}, {"timeout"}, {"retries"}}));
+  std::vector<OptionRule> rules =
+      WithCommonOptions({{"port"}, {"baud"}, {"set", true, 0, true}, {"timeout"}, {"retries"}});
+  std::ranges::copy(LineOptionRules(), std::back_inserter(rules));
+  const ParsedOptions options = ParseOptions(args, rules);
   if (options.Has("help")) {
     command.Help = true;
     return command;
@@ -117,6 +121,7 @@ EepromCommand ParseEepromCommand(const std::vector<std::string>& args) {
   command.Port = ParsePortText(options.Required("port"));
   if (const auto baud = options.Value("baud")) command.Baud = ParseBaud(*baud);
   command.Exchange = ParseExchangeOptions(options);
+  command.Line = ParseLineOptions(options);
   std::map<int, std::string> sets;
   for (const std::string& text : options.All("set")) {
     const EepromEdit edit = ParseSet(text, sets);
@@ -247,6 +252,7 @@ int RunEepromCommand(const std::vector<std::string>& args, std::ostream& out, st
   EchoedPort port(scheduler, drives, command.Verbose ? &err : nullptr);
   port.SetPortName(command.Port);
   port.SetBaud(command.Baud);
+  port.SetRs485(command.Line.Rs485);
   HeadlessEeprom eeprom(port, scheduler, command.Exchange);
   const EepromReport report = eeprom.Run(command);
   port.Close();

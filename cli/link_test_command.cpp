@@ -1,5 +1,8 @@
 #include "cli/link_test_command.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "cli/check_link.h"
 #include "cli/cli_options.h"
 #include "cli/detect_drive.h"
@@ -13,7 +16,7 @@ namespace {
 
 constexpr const char* kLinkTestUsage =
     "usage: corvane-cli link-test --port PORT [--baud B|auto] [--timeout MS] [--retries N]\n"
-    "                             [--json] [-q] [-v]\n"
+    "                             [--rs485] [--json] [-q] [-v]\n"
     "\n"
     "Asks the drive on PORT for its status at station FF and says whether a\n"
     "well-formed reply came back.\n"
@@ -21,6 +24,7 @@ constexpr const char* kLinkTestUsage =
     "                 drive answers at\n"
     "  --timeout MS   how long a request waits for its reply (default 1000)\n"
     "  --retries N    how often a request without a valid reply is sent again (default 2)\n"
+    "  --rs485        puts the port in RS-485 mode (its driver switches the transmitter)\n"
     "  --json         prints the verdict as JSON on standard output\n"
     "  -q, --quiet    prints nothing; the exit status is the verdict\n"
     "  -v, --verbose  every request and reply on standard error as it happens\n"
@@ -36,9 +40,12 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   bool json = false;
   bool quiet = false;
   bool verbose = false;
+  LineOptions line;
   try {
-    const ParsedOptions options =
-        ParseOptions(args, WithCommonOptions({{"port"}, {"baud"}, {"timeout"}, {"retries"}}));
+    std::vector<OptionRule> rules =
+        WithCommonOptions({{"port"}, {"baud"}, {"timeout"}, {"retries"}});
+    std::ranges::copy(LineOptionRules(), std::back_inserter(rules));
+    const ParsedOptions options = ParseOptions(args, rules);
     if (options.Has("help")) {
       out << kLinkTestUsage;
       return 0;
@@ -54,6 +61,7 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
     quiet = options.Has("quiet");
     verbose = options.Has("verbose");
     if (quiet && verbose) throw UsageError("--quiet and --verbose exclude each other");
+    line = ParseLineOptions(options);
   } catch (const UsageError& error) {
     err << "corvane-cli link-test: " << error.what() << "\n\n" << kLinkTestUsage;
     return 2;
@@ -64,6 +72,7 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   EchoedPort port(scheduler, drives, verbose ? &err : nullptr);
   port.SetPortName(portName);
   port.SetBaud(baud);
+  port.SetRs485(line.Rs485);
   if (detectBaud) {
     if (!quiet && !json) {
       err << "Looking for the rate the drive answers at on " << portName << " ...\n" << std::flush;
@@ -91,6 +100,9 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   }
   const LinkCheckOutcome outcome = CheckLink(port, exchange);
   port.Close();
+  if (!quiet && !json) {
+    for (const std::string& note : LineNotes(port.Line(), false)) err << "note: " << note << '\n';
+  }
   if (json) {
     JsonWriter(out)
         .BeginObject()

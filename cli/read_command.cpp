@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "cli/cli_options.h"
@@ -26,7 +28,7 @@ constexpr const char* kReadUsage =
     "                        [--family velko|qrt410|hlw620|lumet|auto]\n"
     "                        [--out FILE|-] [--device KEY=VALUE ...] [--allow-errors]\n"
     "                        [--strict] [--trace FILE] [--date DATE] [--json]\n"
-    "                        [--timeout MS] [--retries N] [-q] [-v]\n"
+    "                        [--timeout MS] [--retries N] [--rs485] [-q] [-v]\n"
     "\n"
     "Reads the drive on PORT (a number, a device path, or virtual:PROFILE for the\n"
     "built-in virtual drive) and writes its EDS to FILE, or to standard output.\n"
@@ -47,6 +49,7 @@ constexpr const char* kReadUsage =
     "                  output (needs --out FILE)\n"
     "  --timeout MS    how long a request waits for its reply (default 1000)\n"
     "  --retries N     how often a request without a valid reply is sent again (default 2)\n"
+    "  --rs485         puts the port in RS-485 mode (its driver switches the transmitter)\n"
     "  -q, --quiet     no progress and no notes, only errors\n"
     "  -v, --verbose   every request and reply on standard error as it happens\n"
     "  -h, --help      this text\n";
@@ -129,6 +132,10 @@ struct ReadCommandLine {
 std::string WriteTrace(const std::string& path, const DriveReadResult& result) {
   if (!result.Started) return "No traffic log written: the read-out did not start.";
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : LineFacts(result.Line)) file << "# " << line << '\n';
+  for (const std::string& line : LineNotes(result.Line, result.LineEchoes)) {
+    file << "# note: " << line << '\n';
+  }
   result.Traffic.Write(file);
   file.close();
   if (!file) return "Cannot write the traffic log to " + path + ".";
@@ -176,17 +183,19 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   ReadCommandLine line;
   DriveReadSettings& settings = line.Settings;
   try {
-    const ParsedOptions options = ParseOptions(args, WithCommonOptions({{"port"},
-                                                                        {"baud"},
-                                                                        {"family"},
-                                                                        {"out"},
-                                                                        {"strict", false},
-                                                                        {"allow-errors", false},
-                                                                        {"device", true, 0, true},
-                                                                        {"trace"},
-                                                                        {"date"},
-                                                                        {"timeout"},
-                                                                        {"retries"}}));
+    std::vector<OptionRule> rules = WithCommonOptions({{"port"},
+                                                       {"baud"},
+                                                       {"family"},
+                                                       {"out"},
+                                                       {"strict", false},
+                                                       {"allow-errors", false},
+                                                       {"device", true, 0, true},
+                                                       {"trace"},
+                                                       {"date"},
+                                                       {"timeout"},
+                                                       {"retries"}});
+    std::ranges::copy(LineOptionRules(), std::back_inserter(rules));
+    const ParsedOptions options = ParseOptions(args, rules);
     if (options.Has("help")) {
       out << kReadUsage;
       return 0;
@@ -226,6 +235,7 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
       throw UsageError("--json prints on standard output, so the EDS needs --out FILE");
     }
     settings.Exchange = ParseExchangeOptions(options);
+    settings.Rs485 = ParseLineOptions(options).Rs485;
   } catch (const UsageError& error) {
     err << "corvane-cli read: " << error.what() << "\n\n" << kReadUsage;
     return 2;
@@ -252,6 +262,10 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const DriveReadResult result = ReadDriveToEds(settings, &progress);
   if (result.Detection && result.Detection->Found && result.Detection->Family) {
     notes << result.Detection->Message << '\n';
+  }
+  // What slows the line or shapes it helps a failed read-out's diagnosis too.
+  for (const std::string& note : LineNotes(result.Line, result.LineEchoes)) {
+    notes << "note: " << note << '\n';
   }
 
   std::vector<std::string> warnings;

@@ -96,6 +96,8 @@ class ExchangeEngine {
   int Baud() const { return baud_; }
   const ExchangeSettings& Settings() const { return settings_; }
   const TrafficLog& Traffic() const { return traffic_; }
+  // The line has handed back a request since Restart: it echoes what is sent.
+  bool EchoSeen() const { return echoSeen_; }
   // The step of the running (or last) transaction.
   const std::string& Step() const { return transaction_.Step; }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/subscription.h"
+#include "link/line_report.h"
 
 namespace corvane {
 
@@ -53,6 +54,16 @@ class SerialPort {
   virtual void PutBlock(const std::uint8_t* data, std::size_t count) = 0;
   void PutBlock(const std::vector<std::uint8_t>& bytes) { PutBlock(bytes.data(), bytes.size()); }
 
+  // RS-485 mode: the driver switches the transmitter. A real port applies it
+  // when it opens, and its Open throws PortError where the driver has no such
+  // mode; a port without a real line ignores it. A change while open takes
+  // effect at the next Open.
+  void SetRs485(bool on) { rs485_ = on; }
+  bool Rs485() const { return rs485_; }
+  // What the port found out about its line at its last Open; empty for a port
+  // without a real line.
+  virtual LineReport Line() const { return {}; }
+
   // Received bytes, oldest first, in the chunks they arrived in. Every
   // subscriber sees every chunk; the subscription ends when it is dropped.
   [[nodiscard]] Subscription SubscribeData(DataHandler handler) {
@@ -70,6 +81,7 @@ class SerialPort {
  private:
   HandlerList<std::span<const std::uint8_t>> dataHandlers_;
   HandlerList<> closeHandlers_;
+  bool rs485_ = false;
 };
 
 }  // namespace corvane

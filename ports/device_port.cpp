@@ -43,6 +43,7 @@ void DevicePort::Open() {
     backendClose_ = backend_->SubscribePortClose([this] { NotifyPortClose(); });
   }
   backend_->SetBaud(baud_);
+  backend_->SetRs485(Rs485());
   backend_->Open();
 }
 
@@ -52,6 +53,10 @@ void DevicePort::Close() {
 
 bool DevicePort::IsOpen() const {
   return backend_ && backend_->IsOpen();
+}
+
+LineReport DevicePort::Line() const {
+  return backend_ ? backend_->Line() : LineReport{};
 }
 
 void DevicePort::PutBlock(const std::uint8_t* data, std::size_t count) {

@@ -25,6 +25,7 @@ class DevicePort : public SerialPort {
   void Open() override;
   void Close() override;
   bool IsOpen() const override;
+  LineReport Line() const override;
   void PutBlock(const std::uint8_t* data, std::size_t count) override;
   using SerialPort::PutBlock;
 

@@ -1,5 +1,6 @@
 #include "app/dialogs/com_setup_form.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -95,6 +96,12 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   boxes->addWidget(portGroup, 1);
   boxes->addWidget(baudGroup, 1);
   step2->addLayout(boxes);
+  rs485Box_ =
+      new QCheckBox(QStringLiteral("RS-485 mode (the driver switches the transmitter)"), this);
+  rs485Box_->setToolTip(
+      QStringLiteral("For an adapter whose driver switches the RS-485 transmitter; leave it off "
+                     "for one that switches by itself"));
+  step2->addWidget(rs485Box_);
 
   auto* lamps = new QHBoxLayout;
   success_ = new LampLed(QStringLiteral("Success"), this);
@@ -160,6 +167,7 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   connect(baudBox_, &QComboBox::currentTextChanged, this, [this] { ApplyBaud(false); });
   connect(baudBox_->lineEdit(), &QLineEdit::editingFinished, this,
           &TComSetupForm::BaudComboBoxChange);
+  connect(rs485Box_, &QCheckBox::toggled, this, [this](bool on) { state_.SetRs485(on); });
   connect(test_, &QAbstractButton::clicked, this, &TComSetupForm::TestVrPowerButtonClick);
   connect(test_, &QAbstractButton::pressed, this, &TComSetupForm::TestVrPowerButtonMouseDown);
   connect(test_, &QAbstractButton::released, this, &TComSetupForm::TestVrPowerButtonMouseUp);
@@ -208,6 +216,13 @@ void TComSetupForm::PutOutFailLamp() {
 void TComSetupForm::ShowState() {
   success_->SetChecked(state_.LinkTested());
   fail_->SetChecked(state_.LinkFailed());
+  if (rs485Box_->isChecked() != state_.Rs485()) {
+    const QSignalBlocker block(rs485Box_);
+    rs485Box_->setChecked(state_.Rs485());
+  }
+  for (SerialPort* port : {&ports_.mainPort, &ports_.ownPort, &ports_.eepromPort}) {
+    port->SetRs485(state_.Rs485());
+  }
   for (SerialPort* port : {&ports_.mainPort, &ports_.ownPort}) {
     port->SetPortName(state_.PortName());
     port->SetBaud(state_.Baud());

@@ -19,6 +19,7 @@
 #include "link/link_check.h"
 #include "link/serial_port.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -77,6 +78,7 @@ class TComSetupForm : public QDialog {
   void AdvancedClick();
   QComboBox* ComPortComboBox() const { return portBox_; }
   QComboBox* BaudComboBox() const { return baudBox_; }
+  QCheckBox* Rs485CheckBox() const { return rs485Box_; }
   QLabel* StatusLabel() const { return status_; }
   ConnectionDrawing* Image1() const { return drawing_; }
   QTimer& Timer1() { return timer1_; }
@@ -118,6 +120,7 @@ class TComSetupForm : public QDialog {
   ConnectionDrawing* drawing_;
   QComboBox* portBox_;
   QComboBox* baudBox_;
+  QCheckBox* rs485Box_;
   LampLed* success_;
   LampLed* fail_;
   LampButton* test_;

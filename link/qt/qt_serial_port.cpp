@@ -65,7 +65,8 @@ void QtSerialPort::Open() {
                     (noneChosen ? "no port chosen" : "no such port number"));
   }
   auto device = SharedSerialDevice::ForLocation(QString::fromStdString(location));
-  device->Attach(this, baud_, Label());
+  device->Attach(this, baud_, Rs485(), Label());
+  line_ = device->Line();
   device_ = std::move(device);
   failure_.clear();
 }

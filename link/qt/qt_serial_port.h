@@ -60,6 +60,8 @@ class QtSerialPort : public SerialPort {
   // posted, for this handle only.
   void Close() override;
   bool IsOpen() const override { return device_ != nullptr; }
+  // Kept after Close, until the next Open.
+  LineReport Line() const override { return line_; }
 
   // Throws PortError when the handle is closed or the device refuses the write
   // (also for a failure that came up since the previous write).
@@ -91,6 +93,7 @@ class QtSerialPort : public SerialPort {
   // Counts closes; a data notification of an earlier count is stale.
   std::uint64_t closeCount_ = 0;
   std::string failure_;
+  LineReport line_;
   // Context of queued notifications: they are dropped with the handle.
   std::unique_ptr<QObject> context_;
 };

@@ -8,12 +8,15 @@
 #include <QMetaObject>
 #include <QSerialPortInfo>
 
+#include "link/qt/line_modes.h"
 #include "link/qt/port_access.h"
 #include "link/qt/qt_serial_port.h"
 #include "link/serial_port.h"
 
 namespace corvane {
 namespace {
+
+constexpr const char* kSysfsRoot = "/sys";
 
 // QSerialPort objects belong to one thread, so sharing is per thread.
 std::map<QString, std::weak_ptr<SharedSerialDevice>>& DevicesOfThisThread() {
@@ -39,7 +42,7 @@ std::shared_ptr<SharedSerialDevice> SharedSerialDevice::ForLocation(const QStrin
   return device;
 }
 
-SharedSerialDevice::SharedSerialDevice(const QString& location) {
+SharedSerialDevice::SharedSerialDevice(const QString& location) : location_(location) {
   port_.setPortName(location);
   QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { OnReadyRead(); });
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
@@ -50,8 +53,10 @@ SharedSerialDevice::~SharedSerialDevice() {
   if (port_.isOpen()) port_.close();
 }
 
-void SharedSerialDevice::Attach(QtSerialPort* handle, int baud, const std::string& label) {
-  if (!port_.isOpen()) {
+void SharedSerialDevice::Attach(QtSerialPort* handle, int baud, bool rs485,
+                                const std::string& label) {
+  const bool opening = !port_.isOpen();
+  if (opening) {
     port_.setBaudRate(baud);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
@@ -76,10 +81,32 @@ void SharedSerialDevice::Attach(QtSerialPort* handle, int baud, const std::strin
     pendingError_.clear();
     failing_ = false;
     lostReason_.clear();
+    SurveyLine();
   } else if (failing_) {
     throw PortError("Cannot open " + label + ": " + lostReason_);
   }
+  if (rs485 && !line_.Rs485) {
+    if (const std::string reason = EnableRs485(port_.handle()); !reason.empty()) {
+      // Running without it would garble the line: the open fails instead.
+      if (opening) port_.close();
+      throw PortError("Cannot open " + label + ": " + reason);
+    }
+    line_.Rs485 = true;
+  }
   handles_.push_back({handle, 0, ++clock_});
+}
+
+void SharedSerialDevice::SurveyLine() {
+  line_ = {};
+  // A driver that refuses delivers received bytes in its own time: slower, not wrong.
+  line_.LowLatency = RequestLowLatency(port_.handle());
+  const QString device = QFileInfo(location_).canonicalFilePath();
+  if (!device.isEmpty()) {
+    const LatencyTimer timer =
+        ReadLatencyTimer(kSysfsRoot, QFileInfo(device).fileName().toStdString());
+    line_.LatencyTimerMs = timer.Ms;
+    line_.LatencyTimerPath = timer.Path;
+  }
 }
 
 void SharedSerialDevice::Detach(QtSerialPort* handle) {

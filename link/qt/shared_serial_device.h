@@ -12,6 +12,8 @@
 #include <QSerialPort>
 #include <QString>
 
+#include "link/line_report.h"
+
 namespace corvane {
 
 class QtSerialPort;
@@ -28,8 +30,11 @@ class SharedSerialDevice : public std::enable_shared_from_this<SharedSerialDevic
   SharedSerialDevice& operator=(const SharedSerialDevice&) = delete;
 
   // label names the port in messages, e.g. "port 3 (/dev/ttyS2)". Opens the
-  // device if no handle has it open. Throws PortError.
-  void Attach(QtSerialPort* handle, int baud, const std::string& label);
+  // device if no handle has it open, asking its driver for low-latency
+  // delivery and reading its latency timer; rs485 puts it in RS-485 mode (it
+  // stays in it while open). Throws PortError, also where rs485 is asked of a
+  // driver without that mode.
+  void Attach(QtSerialPort* handle, int baud, bool rs485, const std::string& label);
   // Closes the device when the last handle leaves.
   void Detach(QtSerialPort* handle);
 
@@ -38,6 +43,8 @@ class SharedSerialDevice : public std::enable_shared_from_this<SharedSerialDevic
              const std::string& label);
 
   bool HoldsConversation(const QtSerialPort* handle) const;
+  // What the device's line showed when it opened.
+  const LineReport& Line() const { return line_; }
   // Sets baud now if the device accepts it; a refusal shows at the next Write.
   void TryApplyBaud(int baud);
 
@@ -53,9 +60,12 @@ class SharedSerialDevice : public std::enable_shared_from_this<SharedSerialDevic
   void Fail();
   QtSerialPort* ConversationHolder() const;
   void ApplyBaud(int baud, const std::string& label);
+  // Low latency and the latency timer, asked once the device is open.
+  void SurveyLine();
   // The latest failure's reason, cleared from the port.
   std::string TakeError();
 
+  QString location_;
   QSerialPort port_;
   std::vector<Attachment> handles_;
   std::uint64_t clock_ = 0;
@@ -66,6 +76,7 @@ class SharedSerialDevice : public std::enable_shared_from_this<SharedSerialDevic
   // Kept apart from pendingError_, which a write in the meantime takes.
   bool failing_ = false;
   std::string lostReason_;
+  LineReport line_;
 };
 
 }  // namespace corvane

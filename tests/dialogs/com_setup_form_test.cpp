@@ -1,6 +1,7 @@
 // The communication setup dialog against a fake port: the baud table, the lamp
 // states of a link test, the hand-over on close and Go.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,6 +298,23 @@ TEST_F(ComSetupFormTest, ClosingHandsThePortButNotTheBaudToTheEepromPort) {
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(eepromPort.PortName(), "3");
   EXPECT_EQ(eepromPort.Baud(), 19200);
+}
+
+TEST_F(ComSetupFormTest, Rs485BoxAndStateFollowEachOtherAndReachEveryPort) {
+  QCheckBox* box = form.Rs485CheckBox();
+  ASSERT_FALSE(box->isChecked());
+  box->click();
+  EXPECT_TRUE(state.Rs485());
+  for (const FakeSerialPort* port : {&mainPort, &ownPort, &eepromPort}) {
+    EXPECT_TRUE(port->Rs485());
+  }
+  state.SetRs485(false);  // as the kept settings set it at start-up
+  EXPECT_FALSE(box->isChecked());
+  for (const FakeSerialPort* port : {&mainPort, &ownPort, &eepromPort}) {
+    EXPECT_FALSE(port->Rs485());
+  }
+  state.SetRs485(true);
+  EXPECT_TRUE(box->isChecked());
 }
 
 TEST_F(ComSetupFormTest, GoHandsOverOnlyAfterAPassedTest) {

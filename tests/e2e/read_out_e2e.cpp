@@ -4,11 +4,13 @@
 // cure must not change a byte.
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/application_windows.h"
+#include "app/message_panel.h"
 #include "app/progress_window.h"
 #include "cli/drive_reader.h"
 #include "dialog_watcher.h"
@@ -26,6 +28,7 @@ struct Case {
   const char* profile;
   DriveFamily family;
   const char* fault;  // empty: a clean line
+  bool echo = false;  // the line hands back every request
 };
 
 // Reads profile in the window through a pty; returns the EDS text, or the
@@ -33,11 +36,13 @@ struct Case {
 struct WindowRead {
   std::string edsText;
   std::vector<QString> errors;
+  QString panel;  // the message panel's text
 };
 
 WindowRead ReadInWindow(const Case& c) {
   QStringList arguments{"--profile", c.profile, "--baud", "38400"};
   if (*c.fault) arguments << "--fault" << c.fault;
+  if (c.echo) arguments << "--echo";
   fakes::SimProcess sim(arguments);
   EXPECT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
   QtScheduler scheduler;
@@ -64,6 +69,7 @@ WindowRead ReadInWindow(const Case& c) {
       kWaitMs));
   EXPECT_TRUE(windows.MainForm().isEnabled());
   result.edsText = windows.MainForm().Document().EdsText.Text();
+  result.panel = windows.MainForm().Messages().MessageMemo->toPlainText();
   return result;
 }
 
@@ -107,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ReadOutOverPty,
                            }
                            return name + "_" + std::to_string(info.index);
                          });
+
+// The summary says what the line does: an echo is named; a clean line gets no
+// such note.
+TEST(ReadOutOverPtyFaults, AnEchoingLineIsNamedInTheMessagePanel) {
+  const QString note = QStringLiteral("This line echoes what is sent");
+  const WindowRead echoing = ReadInWindow({"qdr-r", DriveFamily::VelkoQdr, "", true});
+  ASSERT_TRUE(echoing.errors.empty()) << echoing.errors.front().toStdString();
+  EXPECT_EQ(echoing.edsText, ReadInProcess({"qdr-r", DriveFamily::VelkoQdr, ""}));
+  EXPECT_TRUE(echoing.panel.contains(note)) << echoing.panel.toStdString();
+
+  const WindowRead clean = ReadInWindow({"qdr-r", DriveFamily::VelkoQdr, ""});
+  EXPECT_FALSE(clean.panel.contains(note)) << clean.panel.toStdString();
+}
 
 TEST(ReadOutOverPtyFaults, DriveThatStopsAnsweringEndsWithTheStepNamed) {
   const WindowRead window = ReadInWindow({"qdr-r", DriveFamily::VelkoQdr, "disconnect-after=20"});

@@ -171,6 +171,8 @@ TEST(ExchangeEngine, WhatTheLineHandsBackAndWhatComesOfIt) {
       EXPECT_EQ(outcome->Status, c.status);
       EXPECT_EQ(outcome->Attempts, c.attempts);
       EXPECT_EQ(outcome->Reason, c.reason);
+      // What a report says of the line: every case with an echo in it shows one.
+      EXPECT_EQ(rig.engine.EchoSeen(), std::string(c.name).find("echo") != std::string::npos);
       if (c.status == ExchangeStatus::Reply) {
         EXPECT_EQ(outcome->Reply.Registers, (std::vector<std::uint16_t>{0x0012, 0x0005, 0x0001}));
         EXPECT_EQ(outcome->Frame, reply);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -203,6 +204,41 @@ TEST(QtSerialPortTest, OpenFailuresNameThePortTheDeviceAndTheReason) {
           << error.what();
     }
   }
+}
+
+// A pseudo-terminal has neither low-latency delivery nor RS-485 mode: the
+// first is only slower and the port works; without the second the line would
+// garble, so the open fails and says what to do.
+TEST(QtSerialPortTest, PtyRefusesLowLatencyAndWorksButRefusesRs485Mode) {
+  fakes::PtyPair pty;
+  {
+    Endpoint plain(pty.SlavePath());
+    plain.port.Open();
+    const LineReport line = plain.port.Line();
+    EXPECT_EQ(line.LowLatency, std::optional<bool>(false));
+    EXPECT_FALSE(line.LatencyTimerMs);
+    EXPECT_FALSE(line.Rs485);
+    const Bytes frame = CompleteFrame("FF0321010002").Bytes;
+    plain.port.PutBlock(frame);
+    EXPECT_EQ(ReadFromSlave(pty, frame.size()), frame);
+    plain.port.Close();
+  }
+  Endpoint rs485(pty.SlavePath());
+  rs485.port.SetRs485(true);
+  try {
+    rs485.port.Open();
+    ADD_FAILURE() << "opened in RS-485 mode";
+  } catch (const PortError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot open port " + pty.SlavePath() +
+                  ": this port has no RS-485 mode in its driver: use an adapter that switches "
+                  "by itself, or leave RS-485 mode off");
+  }
+  EXPECT_FALSE(rs485.port.IsOpen());
+  // The refusal left the device closed: without the mode it opens again.
+  rs485.port.SetRs485(false);
+  rs485.port.Open();
+  EXPECT_TRUE(rs485.port.IsOpen());
 }
 
 TEST(QtSerialPortTest, PortClosedIsReportedLaterAndOnlyForAnOpenPort) {
