@@ -132,6 +132,7 @@ std::optional<DetectionOutcome> DriveDetector::End(
   KeepTraffic();
   running_ = false;
   outcome_.Family = family;
+  outcome_.LineEchoes = engine_.EchoSeen();
   const std::string where = port_.PortName() + " at " + RateText(outcome_.Baud);
   if (!family) {
     outcome_.Message = "A drive answers on " + where +

@@ -38,6 +38,8 @@ struct DetectionOutcome {
   // One line per rate tried: "19200 baud: no reply", "9600 baud: answered".
   std::vector<std::string> Tried;
   std::string Message;  // one line for the user
+  // The line handed back what was sent, as a two-wire RS-485 adapter does.
+  bool LineEchoes = false;
 };
 
 class DriveDetector {

@@ -2,7 +2,9 @@
 
 #include <QSerialPortInfo>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include "cli/detect_drive.h"
 #include "cli/echoed_port.h"
 #include "cli/json_writer.h"
+#include "link/line_report.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/device_port.h"
 #include "ports/virtual_drives.h"
@@ -19,7 +22,7 @@ namespace {
 
 constexpr const char* kScanUsage =
     "usage: corvane-cli scan [--port P ...] [--baud B[,B...]] [--timeout MS] [--json]\n"
-    "                        [-q] [-v]\n"
+    "                        [--rs485] [-q] [-v]\n"
     "\n"
     "Looks for a drive at station FF on each port (every serial port of the\n"
     "system when none is named): tries each rate with one short request, then\n"
@@ -30,6 +33,7 @@ constexpr const char* kScanUsage =
     "  --baud B       the rates to try, in that order (default 19200,9600,38400,4800)\n"
     "  --timeout MS   how long each probe waits for its reply (default 300; it is sent\n"
     "                 twice)\n"
+    "  --rs485        puts the port in RS-485 mode (its driver switches the transmitter)\n"
     "  --json         prints what was found on each port as JSON on standard output\n"
     "  -q, --quiet    prints only what was found\n"
     "  -v, --verbose  every request and reply on standard error as it happens\n"
@@ -52,9 +56,12 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
   bool json = false;
   bool quiet = false;
   bool verbose = false;
+  LineOptions line;
   try {
-    const ParsedOptions options =
-        ParseOptions(args, WithCommonOptions({{"port", true, 0, true}, {"baud"}, {"timeout"}}));
+    std::vector<OptionRule> rules =
+        WithCommonOptions({{"port", true, 0, true}, {"baud"}, {"timeout"}});
+    std::ranges::copy(LineOptionRules(), std::back_inserter(rules));
+    const ParsedOptions options = ParseOptions(args, rules);
     if (options.Has("help")) {
       out << kScanUsage;
       return 0;
@@ -72,6 +79,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (options.Has("timeout")) {
       settings.Probe.ReplyTimeout = ParseReplyTimeout(*options.Value("timeout"));
     }
+    line = ParseLineOptions(options);
     json = options.Has("json");
     quiet = options.Has("quiet");
     verbose = options.Has("verbose");
@@ -99,13 +107,20 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
   QtScheduler scheduler;
   VirtualDrives drives([] { return DefaultVirtualProfile(DriveFamily::VelkoQdr); });
-  std::vector<std::pair<std::string, DetectionOutcome>> results;
+  struct PortResult {
+    std::string Name;
+    DetectionOutcome Outcome;
+    std::vector<std::string> Notes;  // what slows or shapes the line
+  };
+  std::vector<PortResult> results;
   bool found = false;
   for (const std::string& name : ports) {
     EchoedPort port(scheduler, drives, verbose ? &err : nullptr);
     port.SetPortName(name);
+    port.SetRs485(line.Rs485);
     DetectionOutcome outcome = DetectDrive(port, settings);
     port.Close();
+    std::vector<std::string> notes = LineNotes(port.Line(), outcome.LineEchoes);
     const bool drive = outcome.Found && outcome.Family;
     found = found || drive;
     if (json) {
@@ -119,12 +134,15 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
       out << " (--baud " << outcome.Baud << " --family " << FamilyOptionName(*outcome.Family)
           << ")\n";
     }
-    results.emplace_back(name, std::move(outcome));
+    if (!json && !quiet) {
+      for (const std::string& note : notes) err << name << ": note: " << note << '\n';
+    }
+    results.push_back({name, std::move(outcome), std::move(notes)});
   }
   if (json) {
     JsonWriter writer(out);
     writer.BeginArray();
-    for (const auto& [name, outcome] : results) {
+    for (const auto& [name, outcome, notes] : results) {
       writer.BeginObject().Field("port", name).Field("found", outcome.Found && outcome.Family);
       if (outcome.Found) writer.Field("baud", outcome.Baud);
       if (outcome.Family) {
@@ -133,7 +151,11 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
             .Field("product", outcome.Product);
         if (!outcome.Firmware.empty()) writer.Field("firmware", outcome.Firmware);
       }
-      writer.Field("tried", outcome.Tried).Field("message", outcome.Message).EndObject();
+      writer.Field("echoes", outcome.LineEchoes)
+          .Field("notes", notes)
+          .Field("tried", outcome.Tried)
+          .Field("message", outcome.Message)
+          .EndObject();
     }
     writer.EndArray();
   }

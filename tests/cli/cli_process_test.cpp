@@ -68,17 +68,22 @@ TEST(CliProcess, ScanAndAutoFindTheRateAndFamilyAndReadTheSameBytes) {
     const char* baud;
     const char* family;
     const char* product;
+    bool echo;  // through a two-wire adapter that hands back what it sends
   };
-  for (const Case c : {Case{"qrt410", "38400", "qrt410", "QRT410 Drives(1.05)"},
-                       Case{"px", "9600", "lumet", "Lumet PX Series"}}) {
+  for (const Case c : {Case{"qrt410", "38400", "qrt410", "QRT410 Drives(1.05)", true},
+                       Case{"px", "9600", "lumet", "Lumet PX Series", false}}) {
     SCOPED_TRACE(c.profile);
-    fakes::SimProcess sim({"--profile", c.profile, "--baud", c.baud});
+    QStringList simArgs = {"--profile", c.profile, "--baud", c.baud};
+    if (c.echo) simArgs << "--echo";
+    fakes::SimProcess sim(simArgs);
     ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
     const CliFinished scan = RunCorvaneCli({"scan", "--port", sim.Path()});
     ASSERT_EQ(scan.Status, 0) << scan.Err;
     EXPECT_NE(scan.Out.find(std::string(": ") + c.baud + " baud, "), std::string::npos) << scan.Out;
     EXPECT_NE(scan.Out.find(c.product), std::string::npos) << scan.Out;
     EXPECT_NE(scan.Out.find(std::string("--family ") + c.family), std::string::npos) << scan.Out;
+    EXPECT_EQ(scan.Err.find("note: This line echoes what is sent") != std::string::npos, c.echo)
+        << scan.Err;
     const CliFinished json = RunCorvaneCli({"scan", "--port", sim.Path(), "--json", "-q"});
     ASSERT_EQ(json.Status, 0) << json.Err;
     EXPECT_EQ(json.Err, "");
