@@ -36,8 +36,13 @@ void PrintPorts(const std::vector<PortRecord>& ports, bool json, std::ostream& o
         .Field("serial_number", port.SerialNumber)
         .Field("by_id", port.ById.empty() ? std::nullopt : std::optional(port.ById))
         .Field("access", AccessWord(port.Access.State))
-        .Field("advice", port.Access.Advice)
-        .EndObject();
+        .Key("latency_timer_ms");
+    if (port.Latency.Ms) {
+      writer.Number(*port.Latency.Ms);
+    } else {
+      writer.Null();
+    }
+    writer.Field("advice", port.Access.Advice).EndObject();
   }
   writer.EndArray();
 }

@@ -57,6 +57,10 @@ std::string FormatPortTable(const std::vector<PortRecord>& ports) {
     const std::string indent(width + 2, ' ');
     if (!port.ById.empty()) table += indent + port.ById + '\n';
     if (!port.Access.Advice.empty()) table += indent + port.Access.Advice + '\n';
+    LineReport report;
+    report.LatencyTimerMs = port.Latency.Ms;
+    report.LatencyTimerPath = port.Latency.Path;
+    for (const std::string& note : LineNotes(report, false)) table += indent + note + '\n';
   }
   return table;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "link/line_report.h"
 #include "link/qt/port_access.h"
 
 namespace corvane {
@@ -24,6 +25,8 @@ struct PortRecord {
   std::string SerialNumber;
   std::string ById;  // "/dev/serial/by-id/usb-FTDI_...-if00-port0"; empty when none
   PortAccess Access;
+  // A USB adapter's latency timer, where the system shows it.
+  LatencyTimer Latency;
 };
 
 // "0403:6001"; empty when the port is no USB device.
@@ -35,7 +38,8 @@ std::string UsbId(const PortRecord& port);
 std::string PortSummary(const PortRecord& port);
 
 // The table corvane-cli ports prints: one line per port and, under it, its
-// by-id name and what stands in the way of opening it.
+// by-id name, what stands in the way of opening it and a latency timer that
+// slows every reply, with the fix.
 std::string FormatPortTable(const std::vector<PortRecord>& ports);
 
 // The link in byIdFolder that leads to location (symbolic links resolved);

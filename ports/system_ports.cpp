@@ -19,6 +19,7 @@ std::vector<PortRecord> SystemPortRecords(const std::string& byIdFolder) {
     record.SerialNumber = info.serialNumber().toStdString();
     record.ById = ByIdName(record.Location, byIdFolder);
     record.Access = ProbePortAccess(record.Location);
+    record.Latency = ReadLatencyTimer("/sys", record.Name);
     records.push_back(std::move(record));
   }
   std::sort(records.begin(), records.end(),

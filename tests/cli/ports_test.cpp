@@ -66,6 +66,17 @@ TEST(PortListing, EachPortIsDescribedWithWhatStandsInTheWay) {
             "              It is in use by process 42 (minicom).\n");
   EXPECT_EQ(FormatPortTable({}), "No serial ports found.\n");
 
+  // A USB adapter's latency timer above 1 ms slows every reply: said, with the fix.
+  PortRecord slow = Ftdi();
+  slow.Latency = {16, "/sys/bus/usb-serial/devices/ttyUSB0/latency_timer"};
+  const std::string slowTable = FormatPortTable({slow});
+  EXPECT_NE(slowTable.find("echo 1 | sudo tee /sys/bus/usb-serial/devices/ttyUSB0/latency_timer"),
+            std::string::npos)
+      << slowTable;
+  PortRecord quick = Ftdi();
+  quick.Latency = {1, "/sys/bus/usb-serial/devices/ttyUSB0/latency_timer"};
+  EXPECT_EQ(FormatPortTable({quick}).find("latency"), std::string::npos);
+
   std::ostringstream out;
   PrintPorts({Ftdi(), plain}, true, out);
   QJsonParseError error{};
@@ -76,6 +87,15 @@ TEST(PortListing, EachPortIsDescribedWithWhatStandsInTheWay) {
   EXPECT_EQ(ports[0].toObject()["usb_id"].toString(), "0403:6001");
   EXPECT_EQ(ports[0].toObject()["access"].toString(), "usable");
   EXPECT_TRUE(ports[1].toObject()["by_id"].isNull());
+  EXPECT_TRUE(ports[1].toObject()["latency_timer_ms"].isNull());
+  std::ostringstream slowJson;
+  PrintPorts({slow}, true, slowJson);
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(slowJson.str()))
+                .array()[0]
+                .toObject()["latency_timer_ms"]
+                .toInt(),
+            16)
+      << slowJson.str();
 }
 
 TEST(PortListing, TheByIdNameIsTheLinkThatLeadsToTheDevice) {
