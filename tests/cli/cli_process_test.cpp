@@ -87,7 +87,7 @@ TEST(CliProcess, ScanAndAutoFindTheRateAndFamilyAndReadTheSameBytes) {
     const CliFinished json = RunCorvaneCli({"scan", "--port", sim.Path(), "--json", "-q"});
     ASSERT_EQ(json.Status, 0) << json.Err;
     EXPECT_EQ(json.Err, "");
-    for (const std::string field :
+    for (const std::string& field :
          {std::string("\"found\": true"), std::string("\"baud\": ") + c.baud,
           std::string("\"family\": \"") + c.family + "\""}) {
       EXPECT_NE(json.Out.find(field), std::string::npos) << field << " in " << json.Out;
