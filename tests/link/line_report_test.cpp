@@ -27,8 +27,10 @@ class SysfsTree : public ::testing::Test {
   }
   ~SysfsTree() override { fs::remove_all(root); }
 
+  // relative with '/' between its parts; the path as the system spells it
+  // (on Windows with backslashes, as the reader builds it).
   fs::path Put(const fs::path& relative, const std::string& text) {
-    const fs::path file = root / relative;
+    const fs::path file = (root / relative).make_preferred();
     fs::create_directories(file.parent_path());
     std::ofstream(file) << text;
     return file;
