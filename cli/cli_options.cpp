@@ -212,8 +212,9 @@ ExchangeSettings ParseExchangeOptions(const ParsedOptions& options) {
   return settings;
 }
 
-std::vector<OptionRule> LineOptionRules() {
-  return {{kRs485Option, false}};
+std::vector<OptionRule> WithLineOptions(std::vector<OptionRule> rules) {
+  rules.push_back({kRs485Option, false});
+  return rules;
 }
 
 LineOptions ParseLineOptions(const ParsedOptions& options) {

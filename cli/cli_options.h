@@ -89,8 +89,8 @@ struct LineOptions {
   bool Rs485 = false;
 };
 inline constexpr const char* kRs485Option = "rs485";
-// The rules to add to a command's own for the options above.
-std::vector<OptionRule> LineOptionRules();
+// A command's own rules with the options above added.
+std::vector<OptionRule> WithLineOptions(std::vector<OptionRule> rules);
 LineOptions ParseLineOptions(const ParsedOptions& options);
 
 }  // namespace corvane

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -90,10 +89,9 @@ EepromEdit ParseSet(const std::string& text, const std::map<int, std::string>& e
 
 EepromCommand ParseEepromCommand(const std::vector<std::string>& args) {
   EepromCommand command;
-  std::vector<OptionRule> rules =
-      WithCommonOptions({{"port"}, {"baud"}, {"set", true, 0, true}, {"timeout"}, {"retries"}});
-  std::ranges::copy(LineOptionRules(), std::back_inserter(rules));
-  const ParsedOptions options = ParseOptions(args, rules);
+  const ParsedOptions options = ParseOptions(
+      args, WithLineOptions(WithCommonOptions(
+                {{"port"}, {"baud"}, {"set", true, 0, true}, {"timeout"}, {"retries"}})));
   if (options.Has("help")) {
     command.Help = true;
     return command;

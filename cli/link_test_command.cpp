@@ -1,7 +1,6 @@
 #include "cli/link_test_command.h"
 
-#include <algorithm>
-#include <iterator>
+#include <optional>
 
 #include "cli/check_link.h"
 #include "cli/cli_options.h"
@@ -42,10 +41,8 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   bool verbose = false;
   LineOptions line;
   try {
-    std::vector<OptionRule> rules =
-        WithCommonOptions({{"port"}, {"baud"}, {"timeout"}, {"retries"}});
-    std::ranges::copy(LineOptionRules(), std::back_inserter(rules));
-    const ParsedOptions options = ParseOptions(args, rules);
+    const ParsedOptions options = ParseOptions(
+        args, WithLineOptions(WithCommonOptions({{"port"}, {"baud"}, {"timeout"}, {"retries"}})));
     if (options.Has("help")) {
       out << kLinkTestUsage;
       return 0;
@@ -73,44 +70,36 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   port.SetPortName(portName);
   port.SetBaud(baud);
   port.SetRs485(line.Rs485);
+  // The verdict: a rate nobody answered at fails the test before it is sent.
+  LinkCheckOutcome outcome;
+  std::optional<int> testedAt;
+  std::optional<DetectionOutcome> found;
   if (detectBaud) {
     if (!quiet && !json) {
       err << "Looking for the rate the drive answers at on " << portName << " ...\n" << std::flush;
     }
-    const DetectionOutcome found = DetectDrive(port, {});
+    found = DetectDrive(port, {});
     port.Close();
-    if (!found.Found) {
-      if (json) {
-        JsonWriter(out)
-            .BeginObject()
-            .Field("port", portName)
-            .Field("passed", false)
-            .Field("message", found.Message)
-            .EndObject();
-      } else if (!quiet) {
-        err << "Link test failed: " << found.Message << '\n';
-      }
-      return 1;
+    if (found->Found) port.SetBaud(found->Baud);
+  }
+  if (!found || found->Found) {
+    testedAt = port.Baud();
+    if (!quiet && !json) {
+      err << "Testing port " << portName << " at " << *testedAt << " baud ...\n" << std::flush;
     }
-    baud = found.Baud;
-    port.SetBaud(baud);
-  }
-  if (!quiet && !json) {
-    err << "Testing port " << portName << " at " << baud << " baud ...\n" << std::flush;
-  }
-  const LinkCheckOutcome outcome = CheckLink(port, exchange);
-  port.Close();
-  if (!quiet && !json) {
-    for (const std::string& note : LineNotes(port.Line(), false)) err << "note: " << note << '\n';
+    outcome = CheckLink(port, exchange);
+    port.Close();
+    if (!quiet && !json) {
+      for (const std::string& note : LineNotes(port.Line(), false)) err << "note: " << note << '\n';
+    }
+  } else {
+    outcome = {false, false, found->Message};
   }
   if (json) {
-    JsonWriter(out)
-        .BeginObject()
-        .Field("port", portName)
-        .Field("baud", baud)
-        .Field("passed", outcome.Passed)
-        .Field("message", outcome.Message)
-        .EndObject();
+    JsonWriter writer(out);
+    writer.BeginObject().Field("port", portName);
+    if (testedAt) writer.Field("baud", *testedAt);
+    writer.Field("passed", outcome.Passed).Field("message", outcome.Message).EndObject();
   } else if (quiet) {
     // The exit status says it.
   } else if (!outcome.Passed) {

@@ -8,7 +8,6 @@
 #include <array>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "cli/cli_options.h"
@@ -183,19 +182,18 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   ReadCommandLine line;
   DriveReadSettings& settings = line.Settings;
   try {
-    std::vector<OptionRule> rules = WithCommonOptions({{"port"},
-                                                       {"baud"},
-                                                       {"family"},
-                                                       {"out"},
-                                                       {"strict", false},
-                                                       {"allow-errors", false},
-                                                       {"device", true, 0, true},
-                                                       {"trace"},
-                                                       {"date"},
-                                                       {"timeout"},
-                                                       {"retries"}});
-    std::ranges::copy(LineOptionRules(), std::back_inserter(rules));
-    const ParsedOptions options = ParseOptions(args, rules);
+    const ParsedOptions options =
+        ParseOptions(args, WithLineOptions(WithCommonOptions({{"port"},
+                                                              {"baud"},
+                                                              {"family"},
+                                                              {"out"},
+                                                              {"strict", false},
+                                                              {"allow-errors", false},
+                                                              {"device", true, 0, true},
+                                                              {"trace"},
+                                                              {"date"},
+                                                              {"timeout"},
+                                                              {"retries"}})));
     if (options.Has("help")) {
       out << kReadUsage;
       return 0;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -58,10 +57,8 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
   bool verbose = false;
   LineOptions line;
   try {
-    std::vector<OptionRule> rules =
-        WithCommonOptions({{"port", true, 0, true}, {"baud"}, {"timeout"}});
-    std::ranges::copy(LineOptionRules(), std::back_inserter(rules));
-    const ParsedOptions options = ParseOptions(args, rules);
+    const ParsedOptions options = ParseOptions(
+        args, WithLineOptions(WithCommonOptions({{"port", true, 0, true}, {"baud"}, {"timeout"}})));
     if (options.Has("help")) {
       out << kScanUsage;
       return 0;
