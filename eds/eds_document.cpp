@@ -65,6 +65,8 @@ void EdsDocument::ResetForReadOut() {
 }
 
 void EdsDocument::ClearReadOutTables() {
+  LayoutFamily.reset();
+  ViewOnlyReason.clear();
   for (EdsTable* table : {&FileSection, &DeviceSection, &ParamClassSection}) {
     table->ClearColumn(KeywordColumn::Value);
   }

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/drive_family.h"
 #include "eds/eds_table.h"
 #include "eds/eds_text_buffer.h"
 #include "eds/group_table.h"
@@ -36,6 +38,14 @@ class EdsDocument {
   // The tables hold one whole read-out, so composing them gives that drive's
   // EDS. Start clears it (the tables are then half-way or another drive's).
   bool TablesComplete = false;
+
+  // The family whose [Groups] layout the tables follow when it is not the one
+  // chosen for reading: set by opening a file whose layout only one family
+  // writes. Composing uses it before the chosen family.
+  std::optional<DriveFamily> LayoutFamily;
+  // Set when the tables came from a file they cannot reproduce: why, for the
+  // user. The EDS text is then the file's own, and nothing recomposes it.
+  std::string ViewOnlyReason;
 
   std::uint32_t ParamCount = 0;
   std::uint8_t GroupCount = 0;
