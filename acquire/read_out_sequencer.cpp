@@ -25,6 +25,14 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
+std::string FileDateText(const CivilTime& time) {
+  return TwoDigits(time.Month) + "-" + TwoDigits(time.Day) + "-" + std::to_string(time.Year);
+}
+
+std::string FileTimeText(const CivilTime& time) {
+  return TwoDigits(time.Hour) + ":" + TwoDigits(time.Minute) + ":" + TwoDigits(time.Second);
+}
+
 ReadOutSequencer::ReadOutSequencer(EdsDocument& document, ReadOutLink& link, ReadOutView& view)
     : document_(document), view_(view), engine_(link) {}
 
@@ -66,10 +74,8 @@ void ReadOutSequencer::Start(const ReadOutSettings& settings, const CivilTime& d
   engine_.Restart(settings.Baud, settings.Exchange, now);
   startedAt_ = now;
 
-  const std::string day =
-      TwoDigits(date.Month) + "-" + TwoDigits(date.Day) + "-" + std::to_string(date.Year);
-  const std::string time =
-      TwoDigits(date.Hour) + ":" + TwoDigits(date.Minute) + ":" + TwoDigits(date.Second);
+  const std::string day = FileDateText(date);
+  const std::string time = FileTimeText(date);
   EdsTable& file = document_.FileSection;
   file.SetCell(KeywordColumn::Value, FileRow::CreateDate, day);
   file.SetCell(KeywordColumn::Value, FileRow::CreateTime, time);

@@ -44,6 +44,10 @@ struct CivilTime {  // the shell reads the clock
   int Year, Month, Day, Hour, Minute, Second;
 };
 
+// The [File] section's forms: "03-05-2007" and "09:04:07".
+std::string FileDateText(const CivilTime& time);
+std::string FileTimeText(const CivilTime& time);
+
 struct ReadOutSettings {
   DriveFamily Family = DriveFamily::VelkoQdr;
   int Baud = 19200;

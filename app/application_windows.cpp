@@ -91,6 +91,7 @@ void ApplicationWindows::WireHooks() {
   };
   ReadOutController& readOut = *readOut_;
   hooks.Start = [&readOut] { readOut.Start(); };
+  hooks.Open = [&readOut] { readOut.Open(); };
   hooks.Save = [&readOut] { readOut.Save(); };
   hooks.RecomposeEds = [&readOut] { readOut.RecomposeEds(); };
   hooks.SaveTrafficLog = [&readOut] { readOut.SaveTrafficLog(); };

@@ -41,10 +41,9 @@ MainActions BuildMainMenus(QMainWindow& window) {
   QMenu& file = *bar.addMenu(QObject::tr("&File"));
   a.FileNew1 =
       AddAction(file, "&New", "New|Create a new file", QKeySequence("Ctrl+N"), MainImage::New);
+  // Opens an EDS file to view, edit, recompose and save.
   a.FileOpen1 =
       AddAction(file, "&Open", "Open|Open a file", QKeySequence("Ctrl+O"), MainImage::Open);
-  // Nothing opens an EDS file yet: disabled rather than doing nothing.
-  a.FileOpen1->setEnabled(false);
   a.FileClose1 = AddAction(file, "&Close", "Close|Close current file");
   a.FileClose1->setEnabled(false);  // closes a child window; the program opens none
   file.addSeparator();

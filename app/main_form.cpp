@@ -183,6 +183,10 @@ void TMainForm::FileNew1Execute() {
   AddMessage(QStringLiteral("New document: the tables and the EDS text are empty."));
 }
 
+void TMainForm::FileOpen1Execute() {
+  Call(hooks_.Open);
+}
+
 void TMainForm::SetupClick() {
   Call(hooks_.ShowVfdType);
 }

@@ -34,6 +34,7 @@ struct MainFormHooks {
   std::function<void()> ShowModifyEeprom;      // Tools, "Modify EEPROM"
   std::function<void()> ShowComSetupForStart;  // Start without a passed link test
   std::function<void()> Start;                 // "Start" after the link check: the read-out
+  std::function<void()> Open;                  // File, Open
   std::function<void()> Save;                  // File, Save and the Save button
   std::function<void()> RecomposeEds;          // Tools, "Recompose EDS"
   std::function<void()> SaveTrafficLog;        // Tools, "Save Traffic Log..."
@@ -86,7 +87,7 @@ class TMainForm : public QMainWindow {
   // Empties every table and the EDS text, as at start-up, once an unsaved EDS
   // may be discarded.
   void FileNew1Execute();
-  void FileOpen1Execute() {}
+  void FileOpen1Execute();
   void HelpAbout1Execute();
   void FileExit1Execute();
   void FormClose();

@@ -1,6 +1,8 @@
 #include "app/read_out_controller.h"
 
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -16,6 +18,7 @@
 #include "eds/eds_completion.h"
 #include "eds/eds_file_bytes.h"
 #include "eds/eds_writer.h"
+#include "eds/files/eds_open.h"
 #include "eds/keyword_sections.h"
 #include "eds/lint/eds_lint.h"
 #include "eds/lint/save_readiness.h"
@@ -65,6 +68,12 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
     if (!lastSavedPath_.isEmpty()) dialog.selectFile(lastSavedPath_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
+  };
+  AskOpenPath = [this] {
+    return QFileDialog::getOpenFileName(
+        &main_, QStringLiteral("Open an EDS File"),
+        lastSavedPath_.isEmpty() ? QString() : QFileInfo(lastSavedPath_).absolutePath(),
+        QStringLiteral("EDS Files (*.eds *.EDS);;All Files (*)"));
   };
   ShowError = [this](const QString& text) {
     QMessageBox::critical(&main_, QStringLiteral("Corvane"), text);
@@ -273,7 +282,9 @@ bool ReadOutController::ComposeEds() {
   EdsDocument& document = main_.Document();
   EdsCompletion completion;
   try {
-    const EdsComposition composition = CreateEDS(document, state_.Family());
+    // An opened file keeps its own [Groups] layout, whatever family is chosen.
+    const EdsComposition composition =
+        CreateEDS(document, document.LayoutFamily.value_or(state_.Family()));
     AppendComposition(document, composition);
     completion.Notes = composition.Notes;
   } catch (const EdsCompositionError& error) {
@@ -285,6 +296,14 @@ bool ReadOutController::ComposeEds() {
 void ReadOutController::RecomposeEds() {
   if (sequencer_.Running()) return;
   EdsDocument& document = main_.Document();
+  if (!document.ViewOnlyReason.empty()) {
+    if (ShowError) {
+      ShowError(QStringLiteral("%1 is open for viewing only: %2. Recomposing would rewrite it "
+                               "from tables that cannot hold it.")
+                    .arg(QFileInfo(openedPath_).fileName(), Latin1(document.ViewOnlyReason)));
+    }
+    return;
+  }
   if (!document.TablesComplete) {
     // A failed or cancelled read-out leaves tables that are half-way, or
     // another drive's: composed, they would describe no drive at all.
@@ -296,22 +315,39 @@ void ReadOutController::RecomposeEds() {
     return;
   }
   const std::string before = document.EdsText.Text();
+  EdsTable& file = document.FileSection;
+  const std::string modDate = file.Cell(KeywordColumn::Value, FileRow::ModDate);
+  const std::string modTime = file.Cell(KeywordColumn::Value, FileRow::ModTime);
+  if (document.FromFile) {
+    // Recomposing an opened file is changing it: the file says when.
+    const CivilTime now = Today();
+    file.SetCell(KeywordColumn::Value, FileRow::ModDate, FileDateText(now));
+    file.SetCell(KeywordColumn::Value, FileRow::ModTime, FileTimeText(now));
+  }
   document.EdsText.SetText("");
   if (!ComposeEds()) {
-    document.EdsText.SetText(before);  // nothing half-way: the old text stays
+    // Nothing half-way: the old text and dates stay.
+    document.EdsText.SetText(before);
+    file.SetCell(KeywordColumn::Value, FileRow::ModDate, modDate);
+    file.SetCell(KeywordColumn::Value, FileRow::ModTime, modTime);
     return;
   }
   main_.PageControl1().ShowPage(MainPage::Eds);
   main_.AddMessage(QStringLiteral("EDS text recomposed from the tables."));
   // Cells edited by hand may break the format: say so now, not at the
   // configuration tool.
-  const std::vector<LintFinding> findings = LintEds(EdsFileBytes(document.EdsText.Text()));
+  ShowFindings(QStringLiteral("Check of the recomposed EDS"),
+               LintEds(EdsFileBytes(document.EdsText.Text())));
+}
+
+void ReadOutController::ShowFindings(const QString& heading,
+                                     const std::vector<LintFinding>& findings) {
   const auto errors = static_cast<qsizetype>(CountErrors(findings));
   const auto count = [](qsizetype n, const char* what) {
     return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? "" : "s");
   };
-  main_.AddMessage(QStringLiteral("Check of the recomposed EDS: %1, %2.")
-                       .arg(count(errors, "error"),
+  main_.AddMessage(QStringLiteral("%1: %2, %3.")
+                       .arg(heading, count(errors, "error"),
                             count(static_cast<qsizetype>(findings.size()) - errors, "warning")));
   constexpr std::size_t kShown = 10;
   for (std::size_t k = 0; k < findings.size() && k < kShown; ++k) {
@@ -343,6 +379,69 @@ void ReadOutController::Save() {
   main_.Document().MarkEdsTextSaved();
   lastSavedPath_ = path;
   main_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(path), 8000);
+}
+
+void ReadOutController::Open() {
+  if (sequencer_.Running()) return;
+  if (!MayDiscardEds()) return;
+  const QString path = AskOpenPath ? AskOpenPath() : QString();
+  if (path.isEmpty()) return;
+  const QString name = QFileInfo(path).fileName();
+  const auto fail = [&](const QString& why) {
+    main_.AddMessage(QStringLiteral("Not opened: %1").arg(why));
+    if (ShowError) ShowError(why);
+  };
+  QFile file(path);
+  // An EDS of the largest drive is about a megabyte; anything far larger is
+  // no EDS, and reading it whole would only take the memory.
+  constexpr qint64 kLargestFile = 64 * 1024 * 1024;
+  if (!file.open(QIODevice::ReadOnly)) {
+    fail(QStringLiteral("Cannot open %1: %2.").arg(path, file.errorString()));
+    return;
+  }
+  if (file.size() > kLargestFile) {
+    fail(QStringLiteral("Cannot open %1: at %2 MB it is far too large for an EDS file.")
+             .arg(path)
+             .arg(file.size() / (1024 * 1024)));
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    fail(QStringLiteral("Cannot read %1: %2.").arg(path, file.errorString()));
+    return;
+  }
+  OpenedEds opened;
+  try {
+    opened = OpenEds(main_.Document(),
+                     std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  } catch (const EdsReadError& error) {
+    fail(QStringLiteral("Cannot open %1: %2.").arg(path, Latin1(error.what())));
+    return;
+  }
+  openedPath_ = path;
+  lastSavedPath_ = path;
+  delete progress_.data();  // an earlier read-out's save prompt would save this file
+  main_.PageControl1().ShowPage(MainPage::Eds);
+  main_.AddMessage(QStringLiteral("Opened %1: %2 parameter%3 in %4 group%5.")
+                       .arg(path)
+                       .arg(opened.ParameterCount)
+                       .arg(opened.ParameterCount == 1 ? "" : "s")
+                       .arg(opened.GroupCount)
+                       .arg(opened.GroupCount == 1 ? "" : "s"));
+  ShowFindings(QStringLiteral("Check of %1").arg(name), opened.Findings);
+  if (opened.Editable()) {
+    main_.AddMessage(QStringLiteral(
+        "Edit the tables, then Tools > Recompose EDS (it dates ModDate and ModTime) and Save."));
+    return;
+  }
+  const QString viewOnly =
+      QStringLiteral(
+          "%1 is open for viewing only: %2. The tables show what could be read, but "
+          "they cannot reproduce this file, so Recompose is off and the text is never "
+          "rewritten from them; Save writes the text as it stands.")
+          .arg(name, Latin1(opened.ViewOnlyReason));
+  main_.AddMessage(viewOnly);
+  if (ShowError) ShowError(viewOnly);
 }
 
 bool ReadOutController::MayDiscardEds() {

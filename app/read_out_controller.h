@@ -18,6 +18,7 @@
 #include "app/progress_window.h"
 #include "eds/eds_completion.h"
 #include "eds/identity_values.h"
+#include "eds/lint/eds_lint.h"
 
 namespace corvane {
 
@@ -43,6 +44,8 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // A yes-or-no question before something the user may not want (a message box
   // unless replaced); true: go ahead.
   std::function<bool(const QString& question)> Confirm;
+  // Where File > Open asks for a file (a dialog unless replaced); empty: cancelled.
+  std::function<QString()> AskOpenPath;
   // Asks for the identity values the drive did not report (a dialog unless
   // replaced); false: the user declined, and the cells stay empty.
   std::function<bool(std::vector<IdentityValue>& values)> AskIdentity;
@@ -61,6 +64,10 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // text is refused, and a text with errors is saved only once Confirm agrees.
   void Save();
   void SaveTrafficLog();
+  // File > Open: an EDS file's tables and text take the document's place, once
+  // an unsaved EDS may be discarded. A file the tables cannot reproduce is for
+  // viewing only, and the user is told what of it they cannot hold.
+  void Open();
   // Before Start clears an EDS text that was not saved: asks whether to
   // discard it; true when there is nothing to lose or the user agrees.
   bool MayDiscardEds();
@@ -71,6 +78,8 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   const ReadOutSequencer& Sequencer() const { return sequencer_; }
   // Where the save dialog starts: the last file written (a failed save leaves it).
   const QString& LastSavedPath() const { return lastSavedPath_; }
+  // The file the document was opened from; empty when a read-out (or New) made it.
+  const QString& OpenedPath() const { return openedPath_; }
   ProgressWindow* Progress() const { return progress_; }
 
  private:
@@ -102,6 +111,8 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // What the port showed of its line and whether it echoed, with the fixes.
   void ShowLineNotes();
   bool ShowComposition(const EdsCompletion& completion);
+  // The checker's findings on the panel under a heading line: the first ten.
+  void ShowFindings(const QString& heading, const std::vector<LintFinding>& findings);
 
   TMainForm& main_;
   AppState& state_;
@@ -110,6 +121,7 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   ReadOutSequencer sequencer_;
   QPointer<ProgressWindow> progress_;
   QString lastSavedPath_;  // the save dialog starts from the last file written
+  QString openedPath_;
   Subscription portData_;
   Subscription portClose_;
 };

@@ -67,6 +67,7 @@ void EdsDocument::ResetForReadOut() {
 void EdsDocument::ClearReadOutTables() {
   LayoutFamily.reset();
   ViewOnlyReason.clear();
+  FromFile = false;
   for (EdsTable* table : {&FileSection, &DeviceSection, &ParamClassSection}) {
     table->ClearColumn(KeywordColumn::Value);
   }

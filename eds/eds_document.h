@@ -46,6 +46,9 @@ class EdsDocument {
   // Set when the tables came from a file they cannot reproduce: why, for the
   // user. The EDS text is then the file's own, and nothing recomposes it.
   std::string ViewOnlyReason;
+  // The tables came from an opened file, not a read-out: recomposing them is
+  // changing that file, which ModDate and ModTime then say.
+  bool FromFile = false;
 
   std::uint32_t ParamCount = 0;
   std::uint8_t GroupCount = 0;

@@ -209,6 +209,7 @@ OpenedEds OpenEds(EdsDocument& document, std::string_view bytes) {
     }
   }
   document.ViewOnlyReason = opened.ViewOnlyReason;
+  document.FromFile = true;
   document.TablesComplete = opened.Editable();
   document.EdsText.SetText(text);
   document.MarkEdsTextSaved();

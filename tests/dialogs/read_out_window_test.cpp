@@ -602,3 +602,103 @@ TEST_F(ReadOutWindowTest, DriveWithoutIdentityIsAskedForItAndNeverNamesTheEarlie
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A saved read-out opens as it was read: edited, recomposed (dated then) and
+// saved again, it differs only where it was edited. A file the tables cannot
+// reproduce is shown, never recomposed; bad files leave the window as it was.
+TEST_F(ReadOutWindowTest, OpenedFileIsEditedRecomposedAndSavedAndAForeignOneIsOnlyShown) {
+  PassLinkTest("virtual:qdr-t");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  windows.ReadOut().Progress()->SavePromptOkButton()->click();
+  const QByteArray read = FileBytes(savePath);
+  ASSERT_FALSE(read.isEmpty());
+
+  QString openPath = savePath;
+  windows.ReadOut().AskOpenPath = [&] { return openPath; };
+  main.Actions().FileNew1->trigger();
+  main.Actions().FileOpen1->trigger();
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+  EXPECT_TRUE(doc.TablesComplete);
+  EXPECT_EQ(doc.ParamCount, 128u);
+  EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(doc.EdsText.Text())), read);
+  EXPECT_EQ(main.PageControl1().CurrentPage(), MainPage::Eds);
+  EXPECT_TRUE(PanelHasLine(QStringLiteral("Opened %1: 128 parameters in ").arg(savePath)));
+  EXPECT_TRUE(PanelHasLine("Check of drive.eds: 0 errors, "));
+
+  // The edit and the date are all that changes.
+  windows.ReadOut().Today = [] { return CivilTime{2027, 1, 2, 3, 4, 5}; };
+  doc.ParamTable.SetCell(ParamColumn::Name, 5, "RENAMED");
+  windows.ReadOut().RecomposeEds();
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+  savePath = dir.filePath("edited.eds");
+  main.ToolButton2Click();
+  const QList<QByteArray> before = read.split('\n');
+  const QList<QByteArray> after = FileBytes(savePath).split('\n');
+  ASSERT_EQ(after.size(), before.size());
+  QStringList changed;
+  for (qsizetype k = 0; k < after.size(); ++k) {
+    if (after[k] != before[k]) changed << QString::fromLatin1(after[k].trimmed());
+  }
+  EXPECT_EQ(changed.join(" | ").toStdString(),
+            "ModDate      = 01-02-2027; | ModTime      = 03:04:05; | \"RENAMED\",\"    \",");
+
+  // Another tool's file: shown as it stands, never recomposed.
+  QByteArray foreign = read;
+  foreign.replace("[ParamClass]", "[Assembly]\r\n        Revision = 1;\r\n\r\n[ParamClass]");
+  openPath = dir.filePath("foreign.eds");
+  WriteFile(openPath, foreign);
+  errors.clear();
+  main.Actions().FileOpen1->trigger();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(
+      errors[0].startsWith("foreign.eds is open for viewing only: it has a [Assembly] "
+                           "section"))
+      << errors[0].toStdString();
+  EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(doc.EdsText.Text())), foreign);
+  errors.clear();
+  windows.ReadOut().RecomposeEds();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].startsWith("foreign.eds is open for viewing only"))
+      << errors[0].toStdString();
+  EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(doc.EdsText.Text())), foreign);
+
+  // Files that are no EDS, or no file: the window keeps what it shows.
+  const QString shown = QString::fromStdString(doc.EdsText.Text());
+  WriteFile(dir.filePath("notes.txt"), "shopping list\r\n");
+  for (const QString& path : {dir.filePath("notes.txt"), dir.filePath("missing.eds")}) {
+    openPath = path;
+    errors.clear();
+    main.Actions().FileOpen1->trigger();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith("Cannot open " + path + ": ")) << errors[0].toStdString();
+    EXPECT_EQ(QString::fromStdString(doc.EdsText.Text()), shown);
+  }
+
+  // An unsaved text is asked about first; No keeps it.
+  doc.EdsText.AppendLine("$ a note typed by hand");
+  openPath = savePath;
+  agree = false;
+  questions.clear();
+  main.Actions().FileOpen1->trigger();
+  EXPECT_EQ(questions, std::vector<QString>{"The EDS has not been saved. Discard it?"});
+  EXPECT_TRUE(doc.EdsText.Text().ends_with("$ a note typed by hand\n"));
+}
+
+}  // namespace
+}  // namespace corvane

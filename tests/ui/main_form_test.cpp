@@ -92,7 +92,7 @@ TEST_F(MainFormTest, MenusHaveTheirCaptionsShortcutsAndEnabledStates) {
     bool enabled;
   };
   const std::vector<Case> cases = {
-      {a.FileNew1, "&New", "Ctrl+N", true},        {a.FileOpen1, "&Open", "Ctrl+O", false},
+      {a.FileNew1, "&New", "Ctrl+N", true},        {a.FileOpen1, "&Open", "Ctrl+O", true},
       {a.FileClose1, "&Close", "", false},         {a.FileSave1, "&Save", "Ctrl+S", true},
       {a.FileSaveAs1, "Save &As...", "", true},    {a.FileExit1, "E&xit", "", true},
       {a.EditCut, "Cu&t", "Ctrl+X", false},        {a.EditCopy, "&Copy", "Ctrl+C", false},
@@ -174,11 +174,10 @@ TEST_F(MainFormTest, NewAsksBeforeAnUnsavedEdsGoesAndThenEmptiesEveryTable) {
   EXPECT_EQ(Log(), "New document: the tables and the EDS text are empty.");
 }
 
-TEST_F(MainFormTest, OpenIsDisabledAndAboutLeavesTheDocument) {
+TEST_F(MainFormTest, AboutLeavesTheDocument) {
   form->show();
   form->PageControl1().ShowPage(MainPage::Groups);
   const QWidgetList windowsBefore = QApplication::topLevelWidgets();
-  EXPECT_FALSE(form->Actions().FileOpen1->isEnabled());
   form->Actions().HelpAbout1->trigger();  // the hook is empty here
   QApplication::processEvents();
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore.size());
