@@ -336,11 +336,11 @@ void ReadOutController::RecomposeEds() {
   main_.AddMessage(QStringLiteral("EDS text recomposed from the tables."));
   // Cells edited by hand may break the format: say so now, not at the
   // configuration tool.
-  ShowFindings(QStringLiteral("Check of the recomposed EDS"),
+  ShowFindings(QStringLiteral("Check of the recomposed EDS"), QStringLiteral("EDS"),
                LintEds(EdsFileBytes(document.EdsText.Text())));
 }
 
-void ReadOutController::ShowFindings(const QString& heading,
+void ReadOutController::ShowFindings(const QString& heading, const QString& fileName,
                                      const std::vector<LintFinding>& findings) {
   const auto errors = static_cast<qsizetype>(CountErrors(findings));
   const auto count = [](qsizetype n, const char* what) {
@@ -351,7 +351,7 @@ void ReadOutController::ShowFindings(const QString& heading,
                             count(static_cast<qsizetype>(findings.size()) - errors, "warning")));
   constexpr std::size_t kShown = 10;
   for (std::size_t k = 0; k < findings.size() && k < kShown; ++k) {
-    main_.AddMessage(Latin1(FormatFinding("EDS", findings[k])));
+    main_.AddMessage(Latin1(FormatFinding(fileName.toStdString(), findings[k])));
   }
   if (findings.size() > kShown) {
     main_.AddMessage(QStringLiteral("... and %1 more.").arg(findings.size() - kShown));
@@ -428,7 +428,7 @@ void ReadOutController::Open() {
                        .arg(opened.ParameterCount == 1 ? "" : "s")
                        .arg(opened.GroupCount)
                        .arg(opened.GroupCount == 1 ? "" : "s"));
-  ShowFindings(QStringLiteral("Check of %1").arg(name), opened.Findings);
+  ShowFindings(QStringLiteral("Check of %1").arg(name), name, opened.Findings);
   if (opened.Editable()) {
     main_.AddMessage(QStringLiteral(
         "Edit the tables, then Tools > Recompose EDS (it dates ModDate and ModTime) and Save."));

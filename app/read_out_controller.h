@@ -111,8 +111,10 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // What the port showed of its line and whether it echoed, with the fixes.
   void ShowLineNotes();
   bool ShowComposition(const EdsCompletion& completion);
-  // The checker's findings on the panel under a heading line: the first ten.
-  void ShowFindings(const QString& heading, const std::vector<LintFinding>& findings);
+  // The checker's findings on the panel under a heading line: the first ten,
+  // each as fileName:line:column.
+  void ShowFindings(const QString& heading, const QString& fileName,
+                    const std::vector<LintFinding>& findings);
 
   TMainForm& main_;
   AppState& state_;
