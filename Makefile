@@ -3,10 +3,14 @@
 #              builds the three programs, and opens Corvane
 #   make test  installs what the tests need too, checks the formatting and that no
 #              include runs up a floor (scripts/check-floors), builds, and runs
-#              every test twice: as built for use, and under the address and
+#              every test as built for use; builds the Debian package, installs
+#              it, checks what it installed and removes it (scripts/check-package,
+#              skipped without root); runs every test again under the address and
 #              undefined-behaviour sanitizers; then builds the core and its unit
 #              tests with the Windows compiler (MinGW-w64) and runs them under
 #              Wine, and gives every fuzz target of fuzz/ a few seconds
+# make package builds the Debian package of the three programs with CPack:
+# $(BUILD)/corvane_VERSION_ARCH.deb (build/release/ by default, build/ci/ in CI).
 # make bench builds every benchmark program of bench/ and runs each in turn
 # (the read-out benchmark takes a few minutes: it reads every profile at every rate).
 # CI (CI=true) builds with warnings as errors. make test-fast skips the
@@ -25,7 +29,7 @@ PORT   ?= virtual
 SOURCES = git ls-files '*.cpp' '*.h'
 
 .PHONY: all deps deps-run configure build programs run test test-fast test-sanitize \
-        test-windows format format-check floors-check screenshot sim bench fuzz fuzz-short clean
+        test-windows test-package package format format-check floors-check screenshot sim bench fuzz fuzz-short clean
 
 all: build
 
@@ -47,13 +51,24 @@ build: configure
 programs: deps-run $(BUILD)/build.ninja
 	cmake --build --preset $(PRESET) --target corvane corvane-cli corvane-drive-sim
 
+# The programs' install rules, the files of packaging/ and docs/man/, and CPack's
+# DEB generator (the run-time dependencies come from dpkg-shlibdeps).
+package: deps-run $(BUILD)/build.ninja
+	cmake --build --preset $(PRESET) --target corvane corvane-cli corvane-drive-sim corvane-man
+	cd $(BUILD) && cpack -G DEB
+
 run: programs
 	$(BUILD)/bin/corvane --port $(PORT) $(ARGS)
 
-test: format-check floors-check test-fast test-sanitize test-windows fuzz-short
+test: format-check floors-check test-fast test-package test-sanitize test-windows fuzz-short
 
 test-fast: build
 	ctest --preset $(PRESET) -j2
+
+# Installs the package, runs the installed programs, checks and validates its
+# files, and removes it; exit status 77 (no root, no passwordless sudo) skips.
+test-package: deps package
+	@scripts/check-package $(BUILD) || [ $$? -eq 77 ]
 
 test-sanitize: deps
 	@[ -f build/sanitize/build.ninja ] || cmake --preset sanitize
