@@ -5,9 +5,9 @@
 #include <iostream>
 #include <iterator>
 
+#include "base/json_writer.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
-#include "cli/json_writer.h"
 #include "eds/lint/eds_lint.h"
 
 namespace corvane {
