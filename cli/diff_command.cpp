@@ -44,9 +44,11 @@ const char* KindName(EdsDifferenceKind kind) {
   switch (kind) {
     case EdsDifferenceKind::Keyword:
       return "changed";
+    case EdsDifferenceKind::KeywordAdded:
     case EdsDifferenceKind::ParameterAdded:
     case EdsDifferenceKind::GroupAdded:
       return "added";
+    case EdsDifferenceKind::KeywordRemoved:
     case EdsDifferenceKind::ParameterRemoved:
     case EdsDifferenceKind::GroupRemoved:
       return "removed";

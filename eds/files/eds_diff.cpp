@@ -158,10 +158,10 @@ void DiffKeywords(const EdsContents& a, const EdsContents& b, std::vector<EdsDif
   std::unordered_map<std::string, const EdsKeywordValue*> inA;
   for (const EdsKeywordValue& value : a.Keywords) inA.emplace(KeyOf(value), &value);
 
-  const auto add = [&out](const EdsKeywordValue& either, std::string old, std::string now,
-                          std::string what) {
+  const auto add = [&out](EdsDifferenceKind kind, const EdsKeywordValue& either, std::string old,
+                          std::string now, std::string what) {
     EdsDifference d;
-    d.Kind = EdsDifferenceKind::Keyword;
+    d.Kind = kind;
     d.Place = KeywordPlace(either);
     d.Old = std::move(old);
     d.New = std::move(now);
@@ -172,17 +172,21 @@ void DiffKeywords(const EdsContents& a, const EdsContents& b, std::vector<EdsDif
   for (const EdsKeywordValue& x : a.Keywords) {
     const auto found = inB.find(KeyOf(x));
     if (found == inB.end()) {
-      add(x, x.Value, {}, "removed (was " + ShownKeyword(x) + ")");
+      add(EdsDifferenceKind::KeywordRemoved, x, x.Value, {},
+          "removed (was " + ShownKeyword(x) + ")");
       continue;
     }
     if (inA.at(KeyOf(x)) != &x) continue;  // a second entry of the same name
     const EdsKeywordValue& y = *found->second;
-    if (!SameKeyword(x, y)) add(x, x.Value, y.Value, ShownKeyword(x) + " -> " + ShownKeyword(y));
+    if (!SameKeyword(x, y)) {
+      add(EdsDifferenceKind::Keyword, x, x.Value, y.Value,
+          ShownKeyword(x) + " -> " + ShownKeyword(y));
+    }
   }
   for (const EdsKeywordValue& y : b.Keywords) {
     if (inA.contains(KeyOf(y))) continue;
     if (inB.at(KeyOf(y)) != &y) continue;
-    add(y, {}, y.Value, "added " + ShownKeyword(y));
+    add(EdsDifferenceKind::KeywordAdded, y, {}, y.Value, "added " + ShownKeyword(y));
   }
 }
 
@@ -347,6 +351,8 @@ bool SameDrive(std::span<const EdsDifference> differences) {
 EdsDifferenceSection SectionOf(const EdsDifference& difference) {
   switch (difference.Kind) {
     case EdsDifferenceKind::Keyword:
+    case EdsDifferenceKind::KeywordAdded:
+    case EdsDifferenceKind::KeywordRemoved:
       return EdsDifferenceSection::Identity;
     case EdsDifferenceKind::ParameterAdded:
     case EdsDifferenceKind::ParameterRemoved:

@@ -15,7 +15,9 @@
 namespace corvane {
 
 enum class EdsDifferenceKind {
-  Keyword,           // a keyword of [File], [Device], [ParamClass], ...
+  Keyword,           // a keyword of [File], [Device], [ParamClass], ... in both
+  KeywordAdded,      // only in the second file
+  KeywordRemoved,    // only in the first file
   ParameterAdded,    // only in the second file
   ParameterRemoved,  // only in the first file
   ParameterChanged,  // one field of a parameter in both
