@@ -50,6 +50,7 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
   editForm_ = std::make_unique<TEditForm>(mainForm_->Document().ParamTable, mainForm_.get());
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
   readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, scheduler);
+  fileTools_ = std::make_unique<EdsFileTools>(*mainForm_);
   WireHooks();
   // The EEPROM dialog's exchanges wait and repeat as the user set it in
   // Communication Setup, like the link test's and the read-out's.
@@ -61,6 +62,7 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
 // The dialogs are children of the main window; they go before it does.
 ApplicationWindows::~ApplicationWindows() {
   exchangeChanged_.Cancel();
+  fileTools_.reset();
   readOut_.reset();
   setupForm_.reset();
   editForm_.reset();
@@ -98,6 +100,9 @@ void ApplicationWindows::WireHooks() {
   hooks.MayDiscardEds = [&readOut] { return readOut.MayDiscardEds(); };
   hooks.MayClose = [&readOut] { return readOut.MayClose(); };
   hooks.About = [&main] { ShowAbout(main); };
+  // EDS files.
+  hooks.ExportParameters = [&tools = *fileTools_] { tools.ExportParameters(); };
+  hooks.CompareEds = [&tools = *fileTools_] { tools.CompareEds(); };
 }
 
 void ApplicationWindows::ChoosePort(const QString& port) {

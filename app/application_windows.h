@@ -8,6 +8,7 @@
 
 #include "app/dialogs/com_setup_form.h"
 #include "app/dialogs/setup_form.h"
+#include "app/eds_file_tools.h"
 #include "app/main_form.h"
 #include "app/read_out_controller.h"
 #include "eds/ui/edit_form.h"
@@ -30,6 +31,7 @@ class ApplicationWindows {
   TSetupForm& SetupForm() { return *setupForm_; }
   TEditForm& EditForm() { return *editForm_; }
   ReadOutController& ReadOut() { return *readOut_; }
+  EdsFileTools& FileTools() { return *fileTools_; }
   AppState& State() { return state_; }
   SerialPort& EepromPort() { return eepromPort_; }
   VirtualDrives& Drives() { return drives_; }
@@ -53,6 +55,7 @@ class ApplicationWindows {
   std::unique_ptr<TEditForm> editForm_;
   std::unique_ptr<TSetupForm> setupForm_;
   std::unique_ptr<ReadOutController> readOut_;
+  std::unique_ptr<EdsFileTools> fileTools_;  // Compare with EDS File, Export Parameters
   Subscription exchangeChanged_;
 };
 

@@ -81,6 +81,17 @@ MainActions BuildMainMenus(QMainWindow& window) {
 
   QMenu& help = *bar.addMenu("&Help");
   a.HelpAbout1 = AddAction(help, "&About...");
+
+  // EDS files: the parameter list out (File, after Save As), and the window's
+  // EDS against a file (Tools).
+  const QList<QAction*> fileActions = file.actions();
+  a.ExportParameters = AddAction(
+      file, "&Export Parameters...",
+      "Export Parameters|Write the parameter list of the EDS in the window as CSV or JSON");
+  file.insertAction(fileActions.at(fileActions.indexOf(a.FileExit1) - 1), a.ExportParameters);
+  a.CompareEds =
+      AddAction(tools, "&Compare with EDS File...",
+                "Compare with EDS File|List how the EDS in the window differs from an EDS file");
   return a;
 }
 

@@ -34,6 +34,9 @@ struct MainActions {
   QAction* SaveTrafficLog = nullptr;  // the last read-out's requests and replies
   // Help
   QAction* HelpAbout1 = nullptr;
+  // EDS files: File > Export Parameters..., Tools > Compare with EDS File...
+  QAction* ExportParameters = nullptr;
+  QAction* CompareEds = nullptr;
 
   QMenu* WindowMenu = nullptr;  // present but hidden: no child windows exist
 };

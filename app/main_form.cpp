@@ -119,6 +119,10 @@ void TMainForm::Connect() {
   connect(actions_.SaveTrafficLog, &QAction::triggered, this,
           [this] { Call(hooks_.SaveTrafficLog); });
   connect(actions_.HelpAbout1, &QAction::triggered, this, &TMainForm::HelpAbout1Execute);
+  // EDS files.
+  connect(actions_.ExportParameters, &QAction::triggered, this,
+          [this] { Call(hooks_.ExportParameters); });
+  connect(actions_.CompareEds, &QAction::triggered, this, [this] { Call(hooks_.CompareEds); });
 
   connect(toolBar_.ComSetupVrPowerButton, &LampButton::clicked, this,
           &TMainForm::ComSetupVrPowerButtonClick);

@@ -43,6 +43,9 @@ struct MainFormHooks {
   // Before the window closes: false keeps it open.
   std::function<bool()> MayClose;
   std::function<void()> About;  // Help, "About..."
+  // EDS files.
+  std::function<void()> ExportParameters;  // File, "Export Parameters..."
+  std::function<void()> CompareEds;        // Tools, "Compare with EDS File..."
 };
 
 class TMainForm : public QMainWindow {

@@ -4,7 +4,9 @@
 #include <array>
 #include <exception>
 
+#include "cli/diff_command.h"
 #include "cli/eeprom_command.h"
+#include "cli/export_command.h"
 #include "cli/link_test_command.h"
 #include "cli/lint_command.h"
 #include "cli/ports_command.h"
@@ -19,6 +21,8 @@ const auto kCommands = std::to_array<CliCommand>({
     {"link-test", "check that a drive answers on a port", RunLinkTestCommand},
     {"scan", "find the drive on the ports: its rate, family and product", RunScanCommand},
     {"lint", "check an EDS file", RunLintCommand},
+    {"diff", "compare two EDS files: do they describe the same drive", RunDiffCommand},
+    {"export", "write an EDS file's parameter list as CSV or JSON", RunExportCommand},
     {"eeprom", "read or write the DeviceNet module's EEPROM", RunEepromCommand},
     {"ports", "list the serial ports and whether each can be opened", RunPortsCommand},
 });

@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "base/drive_family.h"
+#include "base/json_writer.h"
 #include "cli/cli_options.h"
 #include "cli/echoed_port.h"
-#include "cli/json_writer.h"
 #include "eeprom/eeprom_sequencer.h"
 #include "link/qt/exchange_pacer.h"
 #include "link/qt/qt_scheduler.h"

@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "base/json_writer.h"
 #include "cli/check_link.h"
 #include "cli/cli_options.h"
 #include "cli/detect_drive.h"
 #include "cli/echoed_port.h"
-#include "cli/json_writer.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/virtual_drives.h"
 

@@ -1,13 +1,11 @@
 #include "cli/lint_command.h"
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
+#include "base/json_writer.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
-#include "cli/json_writer.h"
+#include "cli/eds_input.h"
 #include "eds/lint/eds_lint.h"
 
 namespace corvane {
@@ -33,35 +31,10 @@ struct LintedFile {
   std::vector<LintFinding> Findings;
 };
 
-// Reads the whole source into one buffer of its own size (no doubling copies
-// for a file, whose size is known up front).
-bool ReadAll(std::istream& in, std::string& bytes, std::uintmax_t expected) {
-  if (expected > 0) bytes.reserve(static_cast<std::size_t>(expected));
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-  }
-  return !in.bad();
-}
-
 LintedFile LintOne(const std::string& path, std::istream& standardInput) {
-  LintedFile linted{path == "-" ? std::string("<stdin>") : path, {}, {}};
-  std::string bytes;
-  if (path == "-") {
-    if (!ReadAll(standardInput, bytes, 0)) linted.Problem = "cannot read standard input";
-  } else {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-      linted.Problem = path + " is a folder, not an EDS file";
-      return linted;
-    }
-    std::ifstream file(path, std::ios::binary);
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!file.is_open() || !ReadAll(file, bytes, error ? 0 : size)) {
-      linted.Problem = "cannot read " + path;
-    }
-  }
-  if (linted.Problem.empty()) linted.Findings = LintEds(bytes);
+  EdsInput input = ReadEdsInput(path, standardInput);
+  LintedFile linted{std::move(input.Name), std::move(input.Problem), {}};
+  if (linted.Problem.empty()) linted.Findings = LintEds(input.Bytes);
   return linted;
 }
 

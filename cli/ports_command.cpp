@@ -1,7 +1,7 @@
 #include "cli/ports_command.h"
 
+#include "base/json_writer.h"
 #include "cli/cli_options.h"
-#include "cli/json_writer.h"
 #include "ports/system_ports.h"
 
 namespace corvane {

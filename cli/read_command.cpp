@@ -10,10 +10,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "base/json_writer.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
 #include "cli/drive_reader.h"
-#include "cli/json_writer.h"
 #include "cli/progress_printer.h"
 #include "eds/eds_file_bytes.h"
 #include "eds/lint/eds_lint.h"

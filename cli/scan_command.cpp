@@ -7,10 +7,10 @@
 #include <sstream>
 #include <utility>
 
+#include "base/json_writer.h"
 #include "cli/cli_options.h"
 #include "cli/detect_drive.h"
 #include "cli/echoed_port.h"
-#include "cli/json_writer.h"
 #include "link/line_report.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/device_port.h"

@@ -16,7 +16,7 @@ QString CannotSave(const QString& path, const QString& reason) {
       .arg(QDir::toNativeSeparators(path), reason);
 }
 
-bool WriteAll(QIODevice& device, const std::string& bytes) {
+bool WriteAll(QIODevice& device, std::string_view bytes) {
   qint64 done = 0;
   const auto size = static_cast<qint64>(bytes.size());
   while (done < size) {
@@ -45,6 +45,25 @@ SaveResult SaveEdsText(std::string_view text, const QString& path, const SaveDev
   }
   filtered.reset();
   if (!file.commit()) return {CannotSave(path, file.errorString())};
+  return {};
+}
+
+SaveResult SaveFileBytes(std::string_view bytes, const QString& path, const QString& what) {
+  const auto cannot = [&](const QString& reason) {
+    return SaveResult{QStringLiteral("Cannot save %1 to %2: %3")
+                          .arg(what, QDir::toNativeSeparators(path), reason)};
+  };
+  if (path.contains(QChar(u'\0'))) {
+    return cannot(QStringLiteral("a file name cannot hold the character NUL"));
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return cannot(file.errorString());
+  if (!WriteAll(file, bytes)) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    return cannot(reason.isEmpty() ? QStringLiteral("write failed") : reason);
+  }
+  if (!file.commit()) return cannot(file.errorString());
   return {};
 }
 

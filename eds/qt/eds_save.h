@@ -32,4 +32,9 @@ SaveResult SaveEdsText(std::string_view text, const QString& path,
 SaveResult SaveEdsText(const QString& text, const QString& path,
                        const SaveDeviceFilter& filter = {});
 
+// Any other file the program writes (an export): bytes as given, put in place
+// the same way. The message of a failure names what (e.g. "the parameter
+// export") and the path.
+SaveResult SaveFileBytes(std::string_view bytes, const QString& path, const QString& what);
+
 }  // namespace corvane

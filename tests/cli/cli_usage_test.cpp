@@ -119,11 +119,15 @@ TEST(CliUsage, HelpGoesToStandardOutputWithStatusZero) {
                                              {"lint", "--help"},
                                              {"eeprom", "--help"},
                                              {"ports", "--help"},
+                                             {"diff", "--help"},
+                                             {"export", "--help"},
                                              {"read", "-h"},
                                              {"link-test", "-h"},
                                              {"lint", "-h"},
                                              {"eeprom", "-h"},
-                                             {"ports", "-h"}}) {
+                                             {"ports", "-h"},
+                                             {"diff", "-h"},
+                                             {"export", "-h"}}) {
     SCOPED_TRACE(args.front() + " " + args.back());
     const fakes::CliRun run = RunCli(args);
     EXPECT_EQ(run.Status, 0);

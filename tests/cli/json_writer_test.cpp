@@ -9,7 +9,7 @@
 
 #include <sstream>
 
-#include "cli/json_writer.h"
+#include "base/json_writer.h"
 
 namespace corvane {
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// The JSON every command's --json prints: a small streaming writer with
-// two-space indentation, and the string quoting it rests on.
+// The JSON the program writes (every command's --json, the parameter export):
+// a small streaming writer with two-space indentation, and the string quoting
+// it rests on.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,10 @@ namespace corvane {
 // Latin-1 character it stands for, and control bytes as \n, \t or \u00XX, so the
 // result is always valid JSON.
 std::string JsonQuoted(std::string_view text);
+
+// text is a plain decimal number as JSON writes one: "-12.5", "0", "600"; not
+// "060", "+1", "1.", "1e3" or "0x10".
+bool IsJsonNumber(std::string_view text);
 
 // Writes one JSON value to out as it is built:
 //   JsonWriter json(out);
@@ -36,6 +41,10 @@ class JsonWriter {
 
   JsonWriter& String(std::string_view text);
   JsonWriter& Number(std::int64_t value);
+  // A number given as its decimal text ("-12.5"), written as it stands, so no
+  // digit is lost to a binary fraction. Text that is no JSON number is a
+  // program fault (std::logic_error).
+  JsonWriter& Number(std::string_view decimal);
   JsonWriter& Bool(bool value);
   JsonWriter& Null();
 

@@ -1,4 +1,4 @@
-#include "cli/json_writer.h"
+#include "base/json_writer.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -32,6 +32,24 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
+
+bool IsJsonNumber(std::string_view text) {
+  std::size_t at = 0;
+  const auto digits = [&] {
+    const std::size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at - start;
+  };
+  if (at < text.size() && text[at] == '-') ++at;
+  const std::size_t whole = at;
+  const std::size_t count = digits();
+  if (count == 0 || (count > 1 && text[whole] == '0')) return false;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    if (digits() == 0) return false;
+  }
+  return at == text.size();
+}
 
 std::string JsonQuoted(std::string_view text) {
   std::string quoted = "\"";
@@ -140,6 +158,15 @@ JsonWriter& JsonWriter::String(std::string_view text) {
 JsonWriter& JsonWriter::Number(std::int64_t value) {
   BeforeValue();
   out_ << value;
+  return *this;
+}
+
+JsonWriter& JsonWriter::Number(std::string_view decimal) {
+  if (!IsJsonNumber(decimal)) {
+    throw std::logic_error("JsonWriter: \"" + std::string(decimal) + "\" is no JSON number");
+  }
+  BeforeValue();
+  out_ << decimal;
   return *this;
 }
 

@@ -1,0 +1,86 @@
+#include "app/dialogs/compare_form.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "widgets/window_frames.h"
+
+namespace corvane {
+namespace {
+
+// EDS text is Latin-1.
+QString Latin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "Param57 DC BRAKE CURRENT: maximum" out of the difference's line.
+QString What(const EdsDifference& d) {
+  QString what = Latin1(d.Line.substr(0, d.Line.find(": ")));
+  if (!d.Field.empty()) what += QStringLiteral(": ") + Latin1(d.Field);
+  if (d.DateOnly) what += QStringLiteral(" (date only)");
+  return what;
+}
+
+bool OnlyInFile(const EdsDifference& d) {
+  return d.Kind == EdsDifferenceKind::KeywordAdded || d.Kind == EdsDifferenceKind::ParameterAdded ||
+         d.Kind == EdsDifferenceKind::GroupAdded;
+}
+
+bool OnlyInWindow(const EdsDifference& d) {
+  return d.Kind == EdsDifferenceKind::KeywordRemoved ||
+         d.Kind == EdsDifferenceKind::ParameterRemoved || d.Kind == EdsDifferenceKind::GroupRemoved;
+}
+
+}  // namespace
+
+TCompareForm::TCompareForm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Compare with EDS File"));
+  setWindowFlags(kDialogFrame);
+
+  file_ = new QLabel(this);
+  file_->setWordWrap(true);
+  table_ = new QTableWidget(0, 3, this);
+  table_->setHorizontalHeaderLabels(
+      {QStringLiteral("What"), QStringLiteral("In the window"), QStringLiteral("In the file")});
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->verticalHeader()->setVisible(false);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  summary_ = new QLabel(this);
+  summary_->setWordWrap(true);
+  buttons_ = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(file_);
+  layout->addWidget(table_, 1);
+  layout->addWidget(summary_);
+  layout->addWidget(buttons_);
+  resize(760, 480);
+}
+
+void TCompareForm::SetComparison(const QString& fileName,
+                                 const std::vector<EdsDifference>& differences) {
+  file_->setText(QStringLiteral("The EDS in the window compared with %1").arg(fileName));
+  table_->setRowCount(static_cast<int>(differences.size()));
+  const QString absent = QStringLiteral("(not there)");
+  int row = 0;
+  for (const EdsDifference& d : differences) {
+    const QString inWindow = OnlyInFile(d) ? absent : Latin1(d.Old);
+    const QString inFile = OnlyInWindow(d) ? absent : Latin1(d.New);
+    const QString cells[] = {What(d), inWindow, inFile};
+    for (int column = 0; column < 3; ++column) {
+      auto* item = new QTableWidgetItem(cells[column]);
+      item->setToolTip(Latin1(d.Line));
+      table_->setItem(row, column, item);
+    }
+    ++row;
+  }
+  table_->resizeColumnToContents(0);
+  summary_->setText(Latin1(DiffSummary(differences)));
+}
+
+}  // namespace corvane
