@@ -190,8 +190,11 @@ void DiffKeywords(const EdsContents& a, const EdsContents& b, std::vector<EdsDif
   }
 }
 
+// Drives pad their names with blanks; the title reads better without them.
 std::string ParameterTitle(const EdsParameter& p) {
-  return "Param" + std::to_string(p.Number) + (p.Name.empty() ? "" : " " + p.Name);
+  const std::size_t end = p.Name.find_last_not_of(' ');
+  return "Param" + std::to_string(p.Number) +
+         (end == std::string::npos ? "" : " " + p.Name.substr(0, end + 1));
 }
 
 void DiffParameters(const EdsContents& a, const EdsContents& b, std::vector<EdsDifference>& out) {

@@ -39,8 +39,30 @@ bool SpreadsheetNumber(std::string_view text) {
   return digits <= 15;
 }
 
+// Whether a spreadsheet would take the text for a formula: one that starts
+// with =, + or @, or with - not followed by a number. A file from elsewhere may
+// hold anything in its names.
+bool ReadAsFormula(std::string_view text) {
+  if (text.empty()) return false;
+  switch (text[0]) {
+    case '=':
+    case '+':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    case '-':
+      return text.size() > 1 && !(text[1] >= '0' && text[1] <= '9') && text[1] != '.' &&
+             text[1] != ' ';
+    default:
+      return false;
+  }
+}
+
+// Quoted, with quotes doubled; a text a spreadsheet would run as a formula is
+// shown as text by the apostrophe in front of it.
 std::string CsvText(std::string_view text) {
-  std::string quoted = "\"";
+  std::string quoted = ReadAsFormula(text) ? "\"'" : "\"";
   for (const char c : Utf8FromLatin1(text)) {
     if (c == '"') quoted += '"';
     quoted += c;

@@ -54,6 +54,30 @@ TEST(ParameterExportTest, CsvHasAHeaderQuotedTextUnquotedNumbersAndCrLf) {
             "\"yes\",\"0x20\"\r\n");
 }
 
+// A name from a file made elsewhere must not run as a formula when the CSV is
+// opened; a text that only starts like a negative number stays as it is.
+TEST(ParameterExportTest, CsvTextThatASpreadsheetWouldRunIsShownAsText) {
+  const struct {
+    const char* name;
+    const char* cell;
+  } cases[] = {
+      {"=HYPERLINK(\\\"x\\\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"+SUM(A1)", "\"'+SUM(A1)\""},
+      {"@cmd", "\"'@cmd\""},
+      {"-SPEED", "\"'-SPEED\""},
+      {"-5 mA", "\"-5 mA\""},
+      {"- offset", "\"- offset\""},
+      {"Speed=1", "\"Speed=1\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = WithEntryField(fakes::ReadGoldenEds("group_per_row.eds"), "Param1", 6,
+                                             std::string("\"") + c.name + "\"");
+    const std::string csv = ParametersCsv(ParameterExportRows(ReadEdsContents(bytes)));
+    EXPECT_NE(csv.find(std::string("\r\n1,1,\"Basic\",") + c.cell + ","), std::string::npos) << csv;
+  }
+}
+
 TEST(ParameterExportTest, AParameterNoGroupListsHasAnEmptyGroup) {
   std::string bytes =
       fakes::Replaced(fakes::ReadGoldenEds("group_per_row.eds"), "\"Stop\",1, 3;", "\"Stop\",0;");
