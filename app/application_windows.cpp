@@ -103,6 +103,7 @@ void ApplicationWindows::WireHooks() {
   // EDS files.
   hooks.ExportParameters = [&tools = *fileTools_] { tools.ExportParameters(); };
   hooks.CompareEds = [&tools = *fileTools_] { tools.CompareEds(); };
+  fileTools_->CurrentEdsPath = [&readOut] { return readOut.LastSavedPath(); };
 }
 
 void ApplicationWindows::ChoosePort(const QString& port) {

@@ -35,14 +35,23 @@ QString Latin1(const std::string& text) {
 
 EdsFileTools::EdsFileTools(TMainForm& main) : main_(main) {
   AskComparePath = [this] {
-    return QFileDialog::getOpenFileName(&main_, QStringLiteral("Compare with EDS File"), {},
-                                        QStringLiteral("EDS Files (*.eds *.EDS);;All files (*)"));
+    const QString current = CurrentEdsPath ? CurrentEdsPath() : QString();
+    return QFileDialog::getOpenFileName(
+        &main_, QStringLiteral("Compare with EDS File"),
+        current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
+        QStringLiteral("EDS Files (*.eds *.EDS);;All files (*)"));
   };
   AskExportPath = [this] {
+    // Beside the EDS, under its name: drive.eds gives drive.csv.
+    const QString current = CurrentEdsPath ? CurrentEdsPath() : QString();
+    const QString suggested =
+        current.isEmpty() ? QStringLiteral("parameters.csv")
+                          : QFileInfo(current).absoluteDir().filePath(
+                                QFileInfo(current).completeBaseName() + QStringLiteral(".csv"));
     QString filter = kCsvFilter;
-    QString path = QFileDialog::getSaveFileName(
-        &main_, QStringLiteral("Export Parameters"), QStringLiteral("parameters.csv"),
-        kCsvFilter + QStringLiteral(";;") + kJsonFilter, &filter);
+    QString path =
+        QFileDialog::getSaveFileName(&main_, QStringLiteral("Export Parameters"), suggested,
+                                     kCsvFilter + QStringLiteral(";;") + kJsonFilter, &filter);
     // A name typed without its ending takes the chosen filter's.
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
       path += filter == kJsonFilter ? QStringLiteral(".json") : QStringLiteral(".csv");

@@ -21,6 +21,9 @@ class EdsFileTools {
   // Where the export goes (a dialog unless replaced); empty: cancelled. A
   // name ending in .json gets JSON, any other CSV.
   std::function<QString()> AskExportPath;
+  // The file the window's EDS was last opened from or saved to (empty: none);
+  // the file dialogs start beside it.
+  std::function<QString()> CurrentEdsPath;
   // How a failure reaches the user (a message box unless replaced).
   std::function<void(const QString& text)> ShowError;
   // Shows the filled comparison (modal over the window unless replaced).

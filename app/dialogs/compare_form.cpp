@@ -6,6 +6,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "eds/eds_table.h"
 #include "widgets/window_frames.h"
 
 namespace corvane {
@@ -48,6 +51,9 @@ TCompareForm::TCompareForm(QWidget* parent) : QDialog(parent) {
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->verticalHeader()->setVisible(false);
+  // One line a difference; the tool tip holds the whole of it.
+  table_->setWordWrap(false);
+  table_->verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
   table_->horizontalHeader()->setStretchLastSection(true);
   summary_ = new QLabel(this);
   summary_->setWordWrap(true);
@@ -59,7 +65,11 @@ TCompareForm::TCompareForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(table_, 1);
   layout->addWidget(summary_);
   layout->addWidget(buttons_);
-  resize(760, 480);
+  // The word-wrapped labels make the layout size the dialog by its width, which
+  // leaves the table a few rows: the table keeps room for a screenful.
+  table_->setMinimumHeight(12 * kDefaultRowHeight);
+  setMinimumWidth(640);
+  resize(sizeHint());
 }
 
 void TCompareForm::SetComparison(const QString& fileName,
@@ -80,6 +90,8 @@ void TCompareForm::SetComparison(const QString& fileName,
     ++row;
   }
   table_->resizeColumnToContents(0);
+  // The two values share what the first column leaves.
+  table_->setColumnWidth(1, std::max(120, (sizeHint().width() - table_->columnWidth(0) - 40) / 2));
   summary_->setText(Latin1(DiffSummary(differences)));
 }
 

@@ -29,6 +29,10 @@ class TCompareForm : public QDialog {
   QLabel* Summary() const { return summary_; }
   QDialogButtonBox* Buttons() const { return buttons_; }
 
+  // Room for a long name in each value column: the dialog is shown at its
+  // size hint, and the table's own would leave one column visible.
+  QSize sizeHint() const override { return {900, 500}; }
+
  private:
   QLabel* file_;
   QTableWidget* table_;
