@@ -1,8 +1,7 @@
 // corvane-bench-open: how long File > Open takes for the EDS of a drive with
-// 3,840 parameters (15 groups of 256, the most the protocol describes): the
-// file read, parsed, checked, put in the tables, recomposed and compared, and
-// the window's pages updated and painted. The goal is under 200 ms. Prints the
-// core's share and the whole, the best of several runs.
+// 3,840 parameters (the most the protocol describes): the file read, parsed, checked, put in the
+// tables, recomposed and compared, and the window's pages updated and painted. The goal is under
+// 200 ms. Prints the core's share and the whole, the best of several runs.
 //
 // usage: corvane-bench-open [--parameters N] [--runs N]
 
@@ -21,6 +20,7 @@
 #include "eds/eds_file_bytes.h"
 #include "eds/eds_writer.h"
 #include "eds/files/eds_open.h"
+#include "large_document.h"
 #include "link/qt/qt_scheduler.h"
 
 namespace {
@@ -34,46 +34,10 @@ double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void SetValue(EdsTable& table, int row, std::string value) {
-  table.SetCell(KeywordColumn::Value, row, std::move(value));
-}
-
-// The EDS a read-out of such a drive writes: 15 groups, signed and scaled
-// parameters among them.
+// The EDS a read-out of such a drive writes.
 std::string LargeEds(std::uint32_t count) {
   EdsDocument document;
-  const char* file[] = {"Benchmark drive", "01-02-2026", "10:00:00",
-                        "01-02-2026",      "10:00:00",   "1.00"};
-  for (int row = 1; row <= 6; ++row) SetValue(document.FileSection, row, file[row - 1]);
-  const char* device[] = {"415", "VELKO",       "12",   "Communications Adapter", "0x20", "1",
-                          "0",   "Velko QDR-H", "QDR-H"};
-  for (int row = 1; row <= 9; ++row) SetValue(document.DeviceSection, row, device[row - 1]);
-  SetValue(document.ParamClassSection, ParamClassRow::MaxInst, std::to_string(count));
-  document.ParamTable.SetRowCount(static_cast<int>(count) + 1);
-  for (std::uint32_t n = 1; n <= count; ++n) {
-    const bool negative = n % 7 == 0;
-    WriteParameterEntry(document.ParamTable, static_cast<int>(n),
-                        {ParamKeyword(n), ParamAddress(static_cast<std::uint16_t>(n)),
-                         n % 5 == 0 ? "0x74" : "0x64", "PARAMETER " + std::to_string(n), "Hz",
-                         negative ? "-100" : "0", "600", "60", "1", "", negative ? "V" : ""});
-  }
-  document.ParamCount = count;
-  const std::uint32_t groups = 15;
-  document.GroupTable.SetRowCount(static_cast<int>(groups) + 1);
-  for (std::uint32_t g = 0; g < groups; ++g) {
-    const std::uint32_t first = g * count / groups + 1;
-    const std::uint32_t last = (g + 1) * count / groups;
-    std::string list;
-    for (std::uint32_t n = first; n <= last; ++n) {
-      list += std::to_string(n) + (n == last ? ";" : ", ");
-    }
-    const int row = static_cast<int>(g) + 1;
-    document.GroupTable.SetCell(GroupColumn::Keyword, row, "Group" + std::to_string(row));
-    document.GroupTable.SetCell(GroupColumn::Name, row, "Group " + std::to_string(row));
-    document.GroupTable.SetCell(GroupColumn::Params, row, list);
-    document.GroupParamCounts[g] = last - first + 1;
-  }
-  document.GroupCount = static_cast<std::uint8_t>(groups);
+  FillLargeDocument(document, count);
   return EdsFileBytes(CreateEDS(document, DriveFamily::VelkoQdr).Text);
 }
 

@@ -86,24 +86,6 @@ std::vector<std::string_view> EdsLines(std::string_view bytes) {
   return lines;
 }
 
-std::optional<std::int64_t> EdsInteger(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  if (text.empty() || text[0] == '-' || text[0] == '+') return std::nullopt;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return negative ? -value : value;
-}
-
 std::string ApplyDecimals(std::string_view value, std::string_view decimals) {
   const auto number = EdsInteger(value);
   const auto places = EdsInteger(decimals);

@@ -90,9 +90,6 @@ class EdsReadError : public std::runtime_error {
 
 EdsContents ReadEdsContents(std::string_view bytes);
 
-// A whole number as an EDS writes it: decimal with a sign, or 0x hexadecimal.
-std::optional<std::int64_t> EdsInteger(std::string_view text);
-
 // The file's lines without their line ends (CR LF or LF); a last line ended by
 // its line end adds no empty line after it.
 std::vector<std::string_view> EdsLines(std::string_view bytes);

@@ -54,25 +54,6 @@ const DataType* FindDataType(std::int64_t code) {
   return nullptr;
 }
 
-// Decimal with an optional sign, or hexadecimal with 0x.
-std::optional<std::int64_t> Integer(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  if (text.empty() || text[0] == '-' || text[0] == '+') return std::nullopt;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return negative ? -value : value;
-}
-
 class Checker {
  public:
   explicit Checker(std::vector<LintFinding>& findings) : findings_(findings) {}
@@ -167,7 +148,7 @@ class Checker {
         Add(*entry, std::string(keyword) + " is empty",
             "fill in " + std::string(keyword) + " (in the program: on the " + section.Name +
                 " tab, then recompose)");
-      } else if (numeric && !Integer(entry->Fields[0].Text)) {
+      } else if (numeric && !EdsInteger(entry->Fields[0].Text)) {
         Add(entry->Fields[0],
             std::string(keyword) + " \"" + entry->Fields[0].Text + "\" is not a number",
             "write a decimal number or a hexadecimal one with 0x");
@@ -180,7 +161,7 @@ class Checker {
     std::set<std::int64_t> numbers;
     for (const Entry& entry : section.Entries) {
       const std::optional<std::int64_t> number =
-          entry.Keyword.rfind("Param", 0) == 0 ? Integer(entry.Keyword.substr(5)) : std::nullopt;
+          entry.Keyword.rfind("Param", 0) == 0 ? EdsInteger(entry.Keyword.substr(5)) : std::nullopt;
       if (!number || *number < 1 ||
           entry.Keyword.substr(5).find_first_of("+-xX") != std::string::npos) {
         continue;  // enumerations and other entries may live here too
@@ -203,7 +184,7 @@ class Checker {
     const auto& f = entry.Fields;
     const auto number = [&](int k, const char* what) -> std::optional<std::int64_t> {
       const Field& field = f[static_cast<std::size_t>(k)];
-      const auto value = field.Quoted ? std::nullopt : Integer(field.Text);
+      const auto value = field.Quoted ? std::nullopt : EdsInteger(field.Text);
       if (!value) {
         Add(field, name + ": the " + what + " \"" + field.Text + "\" is not a number",
             field.Text.empty() ? "fill in the field" : "write a decimal or 0x number");
@@ -277,7 +258,7 @@ class Checker {
     std::optional<std::int64_t> values[3];
     for (int k = 0; k < 3; ++k) {
       const Field& field = entry.Fields[static_cast<std::size_t>(9 + k)];
-      values[k] = field.Quoted ? std::nullopt : Integer(field.Text);
+      values[k] = field.Quoted ? std::nullopt : EdsInteger(field.Text);
       if (!values[k]) {
         Add(field, entry.Keyword + ": the " + what[k] + " \"" + field.Text + "\" is not a number",
             "write a whole number");
@@ -305,7 +286,7 @@ class Checker {
     const Entry* maxInst = FindEntry(section, "MaxInst");
     if (maxInst == nullptr) return;
     const auto value =
-        maxInst->Fields.size() == 1 ? Integer(maxInst->Fields[0].Text) : std::nullopt;
+        maxInst->Fields.size() == 1 ? EdsInteger(maxInst->Fields[0].Text) : std::nullopt;
     if (!value) {
       Add(*maxInst, "MaxInst is not a number", "write the number of ParamN entries");
     } else if (*value != static_cast<std::int64_t>(params.size())) {
@@ -324,7 +305,7 @@ class Checker {
             "write " + entry.Keyword + " = \"Name\", count, members...;");
         continue;
       }
-      const auto count = f[1].Quoted ? std::nullopt : Integer(f[1].Text);
+      const auto count = f[1].Quoted ? std::nullopt : EdsInteger(f[1].Text);
       if (!count) {
         Add(f[1], entry.Keyword + ": the count \"" + f[1].Text + "\" is not a number",
             "write the number of members");
@@ -338,7 +319,7 @@ class Checker {
             "make the count the number of listed parameters");
       }
       for (std::size_t k = 2; k < f.size(); ++k) {
-        const auto member = f[k].Quoted ? std::nullopt : Integer(f[k].Text);
+        const auto member = f[k].Quoted ? std::nullopt : EdsInteger(f[k].Text);
         if (!member || params.count(*member) == 0) {
           Add(f[k], entry.Keyword + ": member \"" + f[k].Text + "\" is no parameter of [Params]",
               "list only numbers of ParamN entries");
@@ -351,6 +332,24 @@ class Checker {
 };
 
 }  // namespace
+
+std::optional<std::int64_t> EdsInteger(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text[0] == '-' || text[0] == '+') return std::nullopt;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return negative ? -value : value;
+}
 
 std::vector<LintFinding> LintEds(std::string_view bytes) {
   std::vector<LintFinding> findings;

@@ -4,6 +4,8 @@
 // writer, so it can judge what the writer produces.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,9 @@ struct LintFinding {
   std::string Message;
   std::string Hint;  // what to do about it
 };
+
+// A whole number as an EDS writes it: decimal with a sign, or 0x hexadecimal.
+std::optional<std::int64_t> EdsInteger(std::string_view text);
 
 // Findings in the order of the file; none for a good file.
 std::vector<LintFinding> LintEds(std::string_view bytes);
