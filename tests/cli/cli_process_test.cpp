@@ -3,6 +3,7 @@
 // and a drive that stops answering half-way leaves the old file in place.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -156,6 +157,8 @@ TEST(CliProcess, AWriteErrorOnStandardOutputIsAnError) {
       {"link-test", "--port", "virtual"},
       {"read", "--port", "virtual:" CORVANE_CLI_FIXTURES "/in_range.profile"},
       {"eeprom", "read", "--port", "virtual"},
+      {"diff", eds, eds},
+      {"export", eds, "--format", "csv"},
   };
   for (const QStringList& command : commands) {
     SCOPED_TRACE(command.join(' ').toStdString());
@@ -171,6 +174,36 @@ TEST(CliProcess, LintReadsStandardInputForADash) {
   const Redirected run = RunRedirected({"lint", "-"}, CORVANE_CLI_FIXTURES "/in_range.eds", out);
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "<stdin>: 0 errors, 0 warnings\n");
+}
+
+TEST(CliProcess, DiffAndExportReadStandardInputForADash) {
+  QTemporaryDir dir;
+  const QString eds = QStringLiteral(CORVANE_CLI_FIXTURES "/in_range.eds");
+  QFile file(eds);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray edited = file.readAll();
+  ASSERT_TRUE(edited.contains("MinRev       = "));
+  edited.replace("MinRev       = ", "MinRev       = 9");
+  const QString in = dir.filePath(QStringLiteral("edited.eds"));
+  {
+    QFile out(in);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(edited);
+  }
+  const QString out = dir.filePath(QStringLiteral("out.txt"));
+  const auto output = [&out] {
+    QFile text(out);
+    return text.open(QIODevice::ReadOnly) ? text.readAll().toStdString() : std::string();
+  };
+
+  Redirected run = RunRedirected({"diff", eds, "-"}, in, out);
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  EXPECT_NE(output().find("[Device] MinRev: "), std::string::npos) << output();
+
+  run = RunRedirected({"export", "-", "--format", "json"}, eds, out);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(output().starts_with("[")) << output();
+  EXPECT_NE(output().find("\"number\": 1,"), std::string::npos) << output();
 }
 
 // A pseudo-terminal has no RS-485 mode: each command that opens a port fails
