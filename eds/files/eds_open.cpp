@@ -63,6 +63,12 @@ void FillParameters(EdsDocument& document, const EdsContents& contents) {
     entry.Default = p.Default;
     entry.Scale = p.Decimals;
     entry.Signed = p.SignedType() ? std::string(YesMark) : std::string();
+    // Marked as a read-out marks a default outside its range, so the Params
+    // grid shows it; the file's numbers carry their sign already.
+    const auto min = EdsInteger(p.Min);
+    const auto max = EdsInteger(p.Max);
+    const auto value = EdsInteger(p.Default);
+    if (min && max && value && (*value < *min || *value > *max)) entry.Illegal = YesMark;
     WriteParameterEntry(document.ParamTable, row, entry);
   }
   document.ParamCount = static_cast<std::uint32_t>(count);

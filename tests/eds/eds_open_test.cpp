@@ -92,6 +92,7 @@ TEST(EdsOpenTest, TablesHoldTheFileByMeaning) {
   EXPECT_EQ(third.Min, "-100");
   EXPECT_EQ(third.Signed, "V");
   EXPECT_EQ(document.GroupCount, 1);
+  EXPECT_EQ(third.Illegal, "") << "0 lies within -100 to 100";
   // An edit in the tables reaches the recomposed text, nowhere else.
   document.ParamTable.SetCell(ParamColumn::Max, 3, "90");
   const std::string before = ReadGolden("single_group.eds");
@@ -99,6 +100,22 @@ TEST(EdsOpenTest, TablesHoldTheFileByMeaning) {
   ASSERT_NE(after, before);
   EXPECT_NE(after.find("-100, 90, "), std::string::npos);
   EXPECT_EQ(after.size(), before.size() - 1);
+}
+
+// A default outside its range is marked in the Params grid, as a read-out
+// marks it, and the file still opens for editing: keeping it is the user's call.
+TEST(EdsOpenTest, DefaultOutsideItsRangeIsMarked) {
+  std::string bytes = ReadGolden("single_group.eds");
+  const std::size_t at = bytes.find("0, 600, 60, ");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 12, "0, 600, 700, ");
+  EdsDocument document;
+  const OpenedEds opened = OpenEds(document, bytes);
+  EXPECT_TRUE(opened.Editable()) << opened.ViewOnlyReason;
+  for (int row = 1; row <= 4; ++row) {
+    EXPECT_EQ(document.ParamTable.Cell(ParamColumn::Illegal, row), row == 2 ? "V" : "")
+        << "row " << row;
+  }
 }
 
 struct Misfit {
