@@ -15,6 +15,7 @@
 #include "eds/files/eds_diff.h"
 #include "eds/files/parameter_export.h"
 #include "eds/qt/eds_save.h"
+#include "widgets/latin1_text.h"
 #include "widgets/window_frames.h"
 
 namespace corvane {
@@ -26,10 +27,6 @@ constexpr const char* kNoEdsToExport =
     "There is no EDS in the window to export: read a drive with Start or open a file first.";
 const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
 const QString kJsonFilter = QStringLiteral("JSON files (*.json)");
-
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

@@ -2,16 +2,9 @@
 
 #include <QSize>
 
+#include "widgets/latin1_text.h"
+
 namespace corvane {
-
-namespace {
-
-// Cells are single-byte text; Latin-1 maps bytes 0-255 one to one.
-QString ToQt(const std::string& cell) {
-  return QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size()));
-}
-
-}  // namespace
 
 EdsTableModel::EdsTableModel(EdsTable& table, Editing editing, QObject* parent)
     : QAbstractTableModel(parent),
@@ -29,7 +22,7 @@ int EdsTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant EdsTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  QString text = ToQt(table_.Cell(index.column() + 1, index.row() + 1));
+  QString text = Latin1(table_.Cell(index.column() + 1, index.row() + 1));
   // Drives pad names with zero bytes; the cell keeps them, the grid shows none.
   if (role == Qt::DisplayRole) text.remove(QChar(0));
   return text;
@@ -42,7 +35,7 @@ QVariant EdsTableModel::headerData(int section, Qt::Orientation orientation, int
   if (column >= table_.ColumnCount() || row >= table_.RowCount() || section < 0) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return ToQt(table_.Cell(column, row));
+      return Latin1(table_.Cell(column, row));
     case Qt::TextAlignmentRole:
       // The headings centre themselves with leading blanks.
       return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);

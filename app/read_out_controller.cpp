@@ -29,6 +29,7 @@
 #include "link/qt/exchange_pacer.h"
 #include "link/scheduler.h"
 #include "ports/system_clock.h"
+#include "widgets/latin1_text.h"
 
 namespace corvane {
 namespace {
@@ -38,10 +39,6 @@ namespace {
 const QString kHalfReadNote = QStringLiteral(
     "The tables hold only what was read before the stop: they cannot be composed or recomposed. "
     "Start reads the drive again.");
-
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

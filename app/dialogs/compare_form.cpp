@@ -9,15 +9,11 @@
 #include <algorithm>
 
 #include "eds/eds_table.h"
+#include "widgets/latin1_text.h"
 #include "widgets/window_frames.h"
 
 namespace corvane {
 namespace {
-
-// EDS text is Latin-1.
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // "Param57 DC BRAKE CURRENT: maximum" out of the difference's line.
 QString What(const EdsDifference& d) {

@@ -13,6 +13,7 @@
 #include "widgets/banded_grid.h"
 #include "widgets/glyph_button.h"
 #include "widgets/glyphs.h"
+#include "widgets/latin1_text.h"
 #include "widgets/window_frames.h"
 
 namespace corvane {
@@ -24,10 +25,6 @@ constexpr int kColumnWidths[] = {92, 123, 64, 61, 64, 93};
 
 bool EditableColumn(int column) {
   return column == DefaultColumn || column == MaxColumn;
-}
-
-QString Text(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 QLabel* MakeBanner(QWidget* parent) {
@@ -136,7 +133,7 @@ void TEditForm::SetRows(const std::vector<RangeRow>& rows) {
     const std::string* cells[] = {&row.Keyword, &row.Name, &row.Default,
                                   &row.Min,     &row.Max,  &row.Units};
     for (int column = 0; column < 6; ++column) {
-      QString text = Text(*cells[column]);
+      QString text = Latin1(*cells[column]);
       // Names and units keep the drive's zero padding; the grid shows none.
       if (!EditableColumn(column)) text.remove(QChar(0));
       auto* item = new QTableWidgetItem(text);

@@ -18,6 +18,7 @@
 #include "link/serial_port.h"
 #include "widgets/banded_grid.h"
 #include "widgets/glyph_button.h"
+#include "widgets/latin1_text.h"
 #include "widgets/window_frames.h"
 
 namespace corvane {
@@ -37,10 +38,6 @@ QFont Font(const QStringList& families, int pixels, bool bold) {
   font.setPixelSize(pixels);
   font.setBold(bold);
   return font;
-}
-
-QString Latin1(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 GlyphButton* MakeButton(const QString& objectName, const QString& caption, const QPixmap& glyph,
