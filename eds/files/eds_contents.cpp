@@ -165,9 +165,9 @@ std::uint32_t EdsContents::GroupOf(std::uint32_t parameter) const {
 
 EdsContents ReadEdsContents(std::string_view bytes) {
   EdsContents contents;
-  contents.Findings = LintEds(bytes);
-  std::vector<LintFinding> syntax;  // already among the checker's findings
+  std::vector<LintFinding> syntax;
   const std::vector<Section> sections = lint::ParseEds(bytes, syntax);
+  contents.Findings = lint::CheckSections(sections, std::move(syntax));
 
   bool eds = false;
   const std::vector<std::string_view> lines = EdsLines(bytes);

@@ -351,15 +351,20 @@ std::optional<std::int64_t> EdsInteger(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::vector<LintFinding> LintEds(std::string_view bytes) {
-  std::vector<LintFinding> findings;
-  const std::vector<Section> sections = lint::ParseEds(bytes, findings);
+std::vector<LintFinding> lint::CheckSections(const std::vector<Section>& sections,
+                                             std::vector<LintFinding> findings) {
   Checker(findings).Check(sections);
   std::stable_sort(findings.begin(), findings.end(),
                    [](const LintFinding& a, const LintFinding& b) {
                      return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
                    });
   return findings;
+}
+
+std::vector<LintFinding> LintEds(std::string_view bytes) {
+  std::vector<LintFinding> findings;
+  const std::vector<Section> sections = lint::ParseEds(bytes, findings);
+  return lint::CheckSections(sections, std::move(findings));
 }
 
 std::string FormatFinding(std::string_view fileName, const LintFinding& finding) {

@@ -34,4 +34,10 @@ struct Section {
 // Sections in file order; syntax and byte-level findings are appended to findings.
 std::vector<Section> ParseEds(std::string_view bytes, std::vector<LintFinding>& findings);
 
+// The checker's rules over sections ParseEds gave, added to its findings and
+// all of them put in file order: what LintEds gives, for a caller that reads
+// the sections too and parses only once.
+std::vector<LintFinding> CheckSections(const std::vector<Section>& sections,
+                                       std::vector<LintFinding> findings);
+
 }  // namespace corvane::lint
