@@ -75,6 +75,9 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
   ShowError = [this](const QString& text) {
     QMessageBox::critical(&main_, QStringLiteral("Corvane"), text);
   };
+  ShowNotice = [this](const QString& text) {
+    QMessageBox::information(&main_, QStringLiteral("Corvane"), text);
+  };
   Confirm = [this](const QString& question) {
     return QMessageBox::question(&main_, QStringLiteral("Corvane"), question,
                                  QMessageBox::Yes | QMessageBox::No,
@@ -438,7 +441,7 @@ void ReadOutController::Open() {
           "rewritten from them; Save writes the text as it stands.")
           .arg(name, Latin1(opened.ViewOnlyReason));
   main_.AddMessage(viewOnly);
-  if (ShowError) ShowError(viewOnly);
+  if (ShowNotice) ShowNotice(viewOnly);
 }
 
 bool ReadOutController::MayDiscardEds() {

@@ -39,8 +39,11 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   std::function<CivilTime()> Today;
   // Where Save asks for a file name (a dialog unless replaced); empty: cancelled.
   std::function<QString()> AskSavePath;
-  // How a failure or a note reaches the user (a message box unless replaced).
+  // How a failure reaches the user (a message box unless replaced).
   std::function<void(const QString& text)> ShowError;
+  // How a note that is no failure reaches the user, such as a file opened for
+  // viewing only (a message box unless replaced).
+  std::function<void(const QString& text)> ShowNotice;
   // A yes-or-no question before something the user may not want (a message box
   // unless replaced); true: go ahead.
   std::function<bool(const QString& question)> Confirm;

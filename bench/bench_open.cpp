@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   ApplicationWindows windows(scheduler);
   std::string error;
   windows.ReadOut().ShowError = [&error](const QString& text) { error = text.toStdString(); };
+  windows.ReadOut().ShowNotice = windows.ReadOut().ShowError;
   windows.ReadOut().AskOpenPath = [&path] { return path; };
   TMainForm& main = windows.MainForm();
   main.resize(1100, 760);

@@ -43,6 +43,7 @@ class ReadOutWindowTest : public ::testing::Test {
   ReadOutWindowTest() {
     windows.ReadOut().Today = [] { return kDate; };
     windows.ReadOut().ShowError = [this](const QString& text) { errors.push_back(text); };
+    windows.ReadOut().ShowNotice = [this](const QString& text) { notices.push_back(text); };
     windows.ReadOut().AskSavePath = [this] { return savePath; };
     windows.ReadOut().Confirm = [this](const QString& question) {
       questions.push_back(question);
@@ -90,6 +91,7 @@ class ReadOutWindowTest : public ::testing::Test {
   TMainForm& main = windows.MainForm();
   EdsDocument& doc = main.Document();
   std::vector<QString> errors;
+  std::vector<QString> notices;    // notes that are no failure
   std::vector<QString> questions;  // what Confirm asked, answered by agree
   bool agree = false;
   QTemporaryDir dir;
@@ -665,11 +667,12 @@ TEST_F(ReadOutWindowTest, OpenedFileIsEditedRecomposedAndSavedAndAForeignOneIsOn
   WriteFile(openPath, foreign);
   errors.clear();
   main.Actions().FileOpen1->trigger();
-  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors.empty()) << "a file shown for viewing is no failure";
+  ASSERT_EQ(notices.size(), 1u);
   EXPECT_TRUE(
-      errors[0].startsWith("foreign.eds is open for viewing only: it has a [Assembly] "
-                           "section"))
-      << errors[0].toStdString();
+      notices[0].startsWith("foreign.eds is open for viewing only: it has a [Assembly] "
+                            "section"))
+      << notices[0].toStdString();
   EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(doc.EdsText.Text())), foreign);
   errors.clear();
   windows.ReadOut().RecomposeEds();
