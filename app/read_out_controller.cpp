@@ -445,7 +445,14 @@ void ReadOutController::Open() {
 }
 
 bool ReadOutController::MayDiscardEds() {
-  if (!main_.Document().EdsTextUnsaved()) return true;
+  const EdsDocument& document = main_.Document();
+  if (document.TablesEditedSinceComposed()) {
+    return Confirm &&
+           Confirm(QStringLiteral("The tables hold edits that are not in the EDS text yet "
+                                  "(Tools > Recompose EDS puts them there, then Save keeps "
+                                  "them). Discard the edits?"));
+  }
+  if (!document.EdsTextUnsaved()) return true;
   return Confirm && Confirm(QStringLiteral("The EDS has not been saved. Discard it?"));
 }
 

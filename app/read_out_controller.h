@@ -71,8 +71,9 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // an unsaved EDS may be discarded. A file the tables cannot reproduce is for
   // viewing only, and the user is told what of it they cannot hold.
   void Open();
-  // Before Start clears an EDS text that was not saved: asks whether to
-  // discard it; true when there is nothing to lose or the user agrees.
+  // Before Start, New, Open or closing clear an EDS text that was not saved, or
+  // table edits not yet recomposed into it: asks whether to discard them; true
+  // when there is nothing to lose or the user agrees.
   bool MayDiscardEds();
   // Before the program closes: a running read-out is stopped once the user
   // agrees, an unsaved EDS discarded likewise, and the read-out's window goes.

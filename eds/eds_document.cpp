@@ -87,6 +87,34 @@ void EdsDocument::Clear() {
   ResetForReadOut();
   ClearReadOutTables();
   savedEdsText_.clear();
+  composedTables_ = 0;
+}
+
+bool EdsDocument::TablesEditedSinceComposed() const {
+  return TablesComplete && ViewOnlyReason.empty() && TablesFingerprint() != composedTables_;
+}
+
+std::uint64_t EdsDocument::TablesFingerprint() const {
+  // FNV-1a over the cells, each closed by a byte no cell holds, so that moving
+  // text from one cell into the next changes the hash.
+  std::uint64_t hash = 14695981039346656037ULL;
+  const auto add = [&hash](unsigned char byte) {
+    hash ^= byte;
+    hash *= 1099511628211ULL;
+  };
+  for (const EdsTable* table :
+       {&FileSection, &DeviceSection, &ParamClassSection, &ParamTable, &GroupTable}) {
+    for (int row = 0; row < table->RowCount(); ++row) {
+      for (int column = 0; column < table->ColumnCount(); ++column) {
+        if (table == &ParamTable && column == ParamColumn::Illegal) continue;
+        for (const char c : table->Cell(column, row)) add(static_cast<unsigned char>(c));
+        add(0);
+      }
+      add(1);
+    }
+    add(2);
+  }
+  return hash;
 }
 
 }  // namespace corvane

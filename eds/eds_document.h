@@ -77,8 +77,21 @@ class EdsDocument {
   bool EdsTextUnsaved() const { return !EdsText.Empty() && EdsText.Text() != savedEdsText_; }
   void MarkEdsTextSaved() { savedEdsText_ = EdsText.Text(); }
 
+  // Whether the tables were edited since the EDS text was composed from them
+  // (or opened into them): edits only the tables hold until a recompose puts
+  // them into the text, which clearing the tables would lose. Never for tables
+  // that cannot be composed (a stopped read-out, a file shown for viewing).
+  bool TablesEditedSinceComposed() const;
+  // After the text was composed from the tables, or a file opened into them.
+  void MarkTablesComposed() { composedTables_ = TablesFingerprint(); }
+
  private:
+  // A hash of every cell the text is composed from; the Illegal marks, which
+  // the range check sets and the text does not hold, are left out.
+  std::uint64_t TablesFingerprint() const;
+
   std::string savedEdsText_;
+  std::uint64_t composedTables_ = 0;
 };
 
 }  // namespace corvane

@@ -278,6 +278,7 @@ EdsComposition CreateEDS(const EdsDocument& document, DriveFamily family) {
 
 void AppendComposition(EdsDocument& document, const EdsComposition& composition) {
   document.EdsText.AppendBlock(composition.Text);
+  document.MarkTablesComposed();
 }
 
 std::vector<std::string> SummariseNotes(const std::vector<EdsNote>& notes) {

@@ -46,7 +46,8 @@ EdsComposition CreateEDS(const EdsDocument& document, DriveFamily family);
 // one and the replacements as one summary.
 std::vector<std::string> SummariseNotes(const std::vector<EdsNote>& notes);
 
-// The composed text goes to the EDS page as one block, so a view redraws once.
+// The composed text goes to the EDS page as one block, so a view redraws once;
+// the tables are then marked as composed (EdsDocument::MarkTablesComposed).
 void AppendComposition(EdsDocument& document, const EdsComposition& composition);
 
 }  // namespace corvane

@@ -219,6 +219,7 @@ OpenedEds OpenEds(EdsDocument& document, std::string_view bytes) {
   document.TablesComplete = opened.Editable();
   document.EdsText.SetText(text);
   document.MarkEdsTextSaved();
+  document.MarkTablesComposed();
   return opened;
 }
 

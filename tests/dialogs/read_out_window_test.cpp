@@ -391,6 +391,64 @@ TEST_F(ReadOutWindowTest, StartAndCloseAskBeforeAnUnsavedEdsIsDiscarded) {
   EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }
 
+// Table edits live only in the tables until a recompose puts them into the
+// text: Start, New, Open and closing ask before they clear them, even when the
+// text itself was saved. The range check's marks are no edit.
+TEST_F(ReadOutWindowTest, TableEditsNotYetRecomposedAreAskedAboutBeforeTheyAreCleared) {
+  PassLinkTest("virtual:qdr-r");
+  DialogWatcher watcher;  // the correction dialog, kept as it stands
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  windows.ReadOut().Progress()->SavePromptOkButton()->click();  // saved
+  ASSERT_TRUE(QFile::exists(savePath));
+  const std::string saved = doc.EdsText.Text();
+
+  int inRange = 1;
+  while (!doc.ParamTable.Cell(ParamColumn::Illegal, inRange).empty()) ++inRange;
+  doc.ParamTable.SetCell(ParamColumn::Illegal, inRange, "V");
+  main.show();
+  ASSERT_TRUE(windows.ReadOut().MayDiscardEds()) << "a range mark is not the user's edit";
+  EXPECT_TRUE(questions.empty());
+
+  windows.ReadOut().AskOpenPath = [this] { return savePath; };
+  doc.ParamTable.SetCell(ParamColumn::Name, 3, "RENAMED");
+  const std::string tablesQuestion =
+      "The tables hold edits that are not in the EDS text yet (Tools > Recompose EDS puts them "
+      "there, then Save keeps them). Discard the edits?";
+  main.StartVrPowerButtonClick();  // declined
+  main.Actions().FileNew1->trigger();
+  main.Actions().FileOpen1->trigger();
+  EXPECT_FALSE(main.close());
+  ASSERT_EQ(questions.size(), 4u);
+  for (const QString& question : questions) EXPECT_EQ(question.toStdString(), tablesQuestion);
+  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Name, 3), "RENAMED") << "declined: the edit stays";
+  EXPECT_EQ(doc.EdsText.Text(), saved);
+  EXPECT_FALSE(windows.ReadOut().Sequencer().Running());
+
+  // Recomposed, the edit is in the text, which is then what is unsaved.
+  windows.ReadOut().RecomposeEds();
+  questions.clear();
+  EXPECT_FALSE(windows.ReadOut().MayDiscardEds());
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "The EDS has not been saved. Discard it?");
+  main.ToolButton2Click();
+  questions.clear();
+  EXPECT_TRUE(windows.ReadOut().MayDiscardEds());
+  EXPECT_TRUE(questions.empty());
+
+  // The same for a file opened, edited and not recomposed.
+  main.Actions().FileOpen1->trigger();
+  ASSERT_EQ(doc.ParamTable.Cell(ParamColumn::Name, 3), "RENAMED");
+  EXPECT_TRUE(questions.empty());
+  doc.GroupTable.SetCell(GroupColumn::Name, 1, "Renamed group");
+  agree = true;
+  main.Actions().FileNew1->trigger();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].toStdString(), tablesQuestion);
+  EXPECT_TRUE(doc.EdsText.Empty()) << "agreed: New cleared the document";
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+}
+
 // Closing the program during a read-out asks first; agreed, the read-out is
 // cancelled (nobody blames the cable) and no window of it stays behind.
 TEST_F(ReadOutWindowTest, ClosingDuringAReadOutAsksThenCancelsItAndLeavesNoWindow) {
