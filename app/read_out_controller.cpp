@@ -351,7 +351,8 @@ void ReadOutController::ShowFindings(const QString& heading, const QString& file
                             count(static_cast<qsizetype>(findings.size()) - errors, "warning")));
   constexpr std::size_t kShown = 10;
   for (std::size_t k = 0; k < findings.size() && k < kShown; ++k) {
-    main_.AddMessage(Latin1(FormatFinding(fileName.toStdString(), findings[k])));
+    // The name as the system gave it; the finding itself is Latin-1 EDS text.
+    main_.AddMessage(fileName + Latin1(FormatFinding("", findings[k])));
   }
   if (findings.size() > kShown) {
     main_.AddMessage(QStringLiteral("... and %1 more.").arg(findings.size() - kShown));
