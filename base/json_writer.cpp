@@ -199,6 +199,11 @@ JsonWriter& JsonWriter::Field(std::string_view name, const std::optional<std::st
   return text ? String(*text) : Null();
 }
 
+JsonWriter& JsonWriter::Field(std::string_view name, const std::optional<std::int64_t>& value) {
+  Key(name);
+  return value ? Number(*value) : Null();
+}
+
 JsonWriter& JsonWriter::Field(std::string_view name, const std::vector<std::string>& texts) {
   Key(name).BeginArray();
   for (const std::string& text : texts) String(text);

@@ -65,6 +65,7 @@ class JsonWriter {
   }
   JsonWriter& Field(std::string_view name, bool value);
   JsonWriter& Field(std::string_view name, const std::optional<std::string>& text);
+  JsonWriter& Field(std::string_view name, const std::optional<std::int64_t>& value);
   // An array of strings.
   JsonWriter& Field(std::string_view name, const std::vector<std::string>& texts);
 

@@ -62,17 +62,17 @@ const char* KindName(EdsDifferenceKind kind) {
   return "members";
 }
 
-// The file read by meaning; nullopt with the reason on err when it cannot be.
-std::optional<EdsContents> ReadForDiff(const std::string& path, std::ostream& err) {
+// The file read by meaning; nullopt with the reason in problem when it cannot be.
+std::optional<EdsContents> ReadForDiff(const std::string& path, std::string& problem) {
   const EdsInput input = ReadEdsInput(path, std::cin);
   if (!input.Problem.empty()) {
-    err << "corvane-cli diff: " << EscapeControlBytes(input.Problem) << '\n';
+    problem = input.Problem;
     return std::nullopt;
   }
   try {
     return ReadEdsContents(input.Bytes);
   } catch (const EdsReadError& error) {
-    err << "corvane-cli diff: " << EscapeControlBytes(input.Name) << ": " << error.what() << '\n';
+    problem = input.Name + ": " + error.what();
     return std::nullopt;
   }
 }
@@ -89,30 +89,37 @@ void PrintTable(std::ostream& out, const std::vector<EdsDifference>& differences
   }
 }
 
+// The same keys whatever the outcome: a file that cannot be read leaves the
+// verdict and the differences null and says why in "error".
 void PrintJson(std::ostream& out, const std::string& first, const std::string& second,
-               const std::vector<EdsDifference>& differences) {
+               const std::vector<EdsDifference>* differences, const std::string& error) {
   JsonWriter json(out);
-  json.BeginObject()
-      .Field("first", first)
-      .Field("second", second)
-      .Field("same_drive", SameDrive(differences))
-      .Field("summary", DiffSummary(differences))
+  json.BeginObject().Field("first", first).Field("second", second);
+  if (!differences) {
+    json.Key("same_drive").Null().Key("summary").Null().Key("differences").Null();
+    json.Field("error", error).EndObject();
+    return;
+  }
+  json.Field("same_drive", SameDrive(*differences))
+      .Field("summary", DiffSummary(*differences))
       .Key("differences")
       .BeginArray();
-  for (const EdsDifference& d : differences) {
+  for (const EdsDifference& d : *differences) {
     json.BeginObject()
         .Field("section", SectionName(SectionOf(d)))
         .Field("kind", KindName(d.Kind))
-        .Field("place", d.Place);
-    if (d.Number != 0) json.Field("number", static_cast<std::int64_t>(d.Number));
-    if (!d.Field.empty()) json.Field("field", d.Field);
-    json.Field("old", d.Old)
-        .Field("new", d.New)
+        .Field("place", d.Place)
+        .Field("number", d.Number != 0 ? std::optional<std::int64_t>(d.Number) : std::nullopt)
+        .Field("field", d.Field.empty() ? std::nullopt : std::optional(d.Field))
+        .Field("old",
+               KindName(d.Kind) == std::string_view("added") ? std::nullopt : std::optional(d.Old))
+        .Field("new", KindName(d.Kind) == std::string_view("removed") ? std::nullopt
+                                                                      : std::optional(d.New))
         .Field("date_only", d.DateOnly)
         .Field("line", d.Line)
         .EndObject();
   }
-  json.EndArray().EndObject();
+  json.EndArray().Key("error").Null().EndObject();
 }
 
 }  // namespace
@@ -140,13 +147,24 @@ int RunDiffCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
 
-  const std::optional<EdsContents> a = ReadForDiff(paths[0], err);
-  const std::optional<EdsContents> b = ReadForDiff(paths[1], err);
-  if (!a || !b) return 2;
+  const std::string first = paths[0] == "-" ? "<stdin>" : paths[0];
+  const std::string second = paths[1] == "-" ? "<stdin>" : paths[1];
+  std::string problem;
+  const std::optional<EdsContents> a = ReadForDiff(paths[0], problem);
+  if (!problem.empty()) err << "corvane-cli diff: " << EscapeControlBytes(problem) << '\n';
+  std::string secondProblem;
+  const std::optional<EdsContents> b = ReadForDiff(paths[1], secondProblem);
+  if (!secondProblem.empty()) {
+    err << "corvane-cli diff: " << EscapeControlBytes(secondProblem) << '\n';
+    problem += (problem.empty() ? "" : "; ") + secondProblem;
+  }
+  if (!a || !b) {
+    if (json) PrintJson(out, first, second, nullptr, problem);
+    return 2;
+  }
   const std::vector<EdsDifference> differences = DiffEds(*a, *b);
   if (json) {
-    PrintJson(out, paths[0] == "-" ? "<stdin>" : paths[0], paths[1] == "-" ? "<stdin>" : paths[1],
-              differences);
+    PrintJson(out, first, second, &differences, {});
   } else {
     PrintTable(out, differences);
     if (!quiet) out << DiffSummary(differences) << '\n';

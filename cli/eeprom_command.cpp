@@ -210,24 +210,48 @@ std::vector<std::string> WrittenItems(const EepromSequencer& sequencer) {
   return written;
 }
 
-// One object per item; "written" holds the value the module confirmed writing
-// to it, so after a lost port the items already changed are the ones with it.
-void PrintJson(const EepromSequencer& sequencer, std::ostream& out) {
+// The object --json prints: every item with its register and value as numbers
+// ("value" null when it could not be read, "error" null when it was),
+// "written" the items the module confirmed writing (so after a lost port the
+// items already changed are known), "error" why the run failed (null when it
+// did not) and "problems" every item's problem.
+void PrintJson(const EepromSequencer& sequencer, const EepromReport& report, std::ostream& out) {
+  const auto number = [](std::optional<std::uint16_t> value) {
+    return value ? std::optional<std::int64_t>(*value) : std::nullopt;
+  };
   JsonWriter json(out);
-  json.BeginArray();
+  json.BeginObject().Key("items").BeginArray();
   for (const EepromItem& item : EepromItems()) {
     const EepromReading& read = sequencer.CurrentValue(item.Row);
     json.BeginObject()
         .Field("name", item.Name)
-        .Field("register", EepromValueText(item.Register))
-        .Field("value", read.Value ? std::optional(EepromValueText(*read.Value)) : std::nullopt);
-    if (!read.Value) json.Field("error", read.Problem);
-    if (const auto written = sequencer.WrittenValue(item.Row)) {
-      json.Field("written", EepromValueText(*written));
+        .Field("register", static_cast<std::int64_t>(item.Register))
+        .Field("value", number(read.Value))
+        .Field("error",
+               read.Value || read.Problem.empty() ? std::nullopt : std::optional(read.Problem))
+        .Field("written", number(sequencer.WrittenValue(item.Row)))
+        .EndObject();
+  }
+  json.EndArray().Key("written").BeginArray();
+  for (const EepromItem& item : EepromItems()) {
+    if (const auto value = sequencer.WrittenValue(item.Row)) {
+      json.BeginObject()
+          .Field("name", item.Name)
+          .Field("value", static_cast<std::int64_t>(*value))
+          .EndObject();
     }
-    json.EndObject();
   }
   json.EndArray();
+  std::optional<std::string> error;
+  if (!report.PortProblem.empty()) {
+    error = report.PortProblem;
+  } else if (!report.Problems.empty()) {
+    error = report.Problems.front();
+    if (report.Problems.size() > 1) {
+      error->append(" (and " + std::to_string(report.Problems.size() - 1) + " more problems)");
+    }
+  }
+  json.Field("error", error).Field("problems", report.Problems).EndObject();
 }
 
 }  // namespace
@@ -267,7 +291,7 @@ int RunEepromCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << '\n';
       }
     }
-    if (command.Json) PrintJson(eeprom.Sequencer(), out);
+    if (command.Json) PrintJson(eeprom.Sequencer(), report, out);
     out.flush();
     return 1;
   }
@@ -276,7 +300,7 @@ int RunEepromCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
   for (const std::string& problem : report.Problems) err << problem << '\n';
   if (command.Json) {
-    PrintJson(eeprom.Sequencer(), out);
+    PrintJson(eeprom.Sequencer(), report, out);
   } else {
     PrintLines(eeprom.Sequencer(), out);
   }

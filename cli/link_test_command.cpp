@@ -97,8 +97,8 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   }
   if (json) {
     JsonWriter writer(out);
-    writer.BeginObject().Field("port", portName);
-    if (testedAt) writer.Field("baud", *testedAt);
+    writer.BeginObject().Field("port", portName).Key("baud");
+    testedAt ? writer.Number(*testedAt) : writer.Null();
     writer.Field("passed", outcome.Passed).Field("message", outcome.Message).EndObject();
   } else if (quiet) {
     // The exit status says it.

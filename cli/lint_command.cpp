@@ -70,8 +70,10 @@ int RunLintCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!linted.Problem.empty()) {
       err << "corvane-cli lint: " << EscapeControlBytes(linted.Problem) << '\n';
       status = 2;
-      if (writer)
-        writer->BeginObject().Field("file", linted.Name).Field("error", linted.Problem).EndObject();
+      if (writer) {
+        writer->BeginObject().Field("file", linted.Name).Field("error", linted.Problem);
+        writer->Key("errors").Null().Key("warnings").Null().Key("findings").Null().EndObject();
+      }
       continue;
     }
     const std::size_t errors = CountErrors(linted.Findings);
@@ -80,6 +82,8 @@ int RunLintCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (writer) {
       writer->BeginObject()
           .Field("file", linted.Name)
+          .Key("error")
+          .Null()
           .Field("errors", errors)
           .Field("warnings", warnings)
           .Key("findings")
@@ -90,7 +94,7 @@ int RunLintCommand(const std::vector<std::string>& args, std::ostream& out, std:
             .Field("column", finding.Column)
             .Field("severity", finding.Severity == LintSeverity::Error ? "error" : "warning")
             .Field("message", finding.Message)
-            .Field("hint", finding.Hint)
+            .Field("hint", finding.Hint.empty() ? std::nullopt : std::optional(finding.Hint))
             .EndObject();
       }
       writer->EndArray().EndObject();

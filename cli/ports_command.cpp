@@ -24,17 +24,21 @@ void PrintPorts(const std::vector<PortRecord>& ports, bool json, std::ostream& o
     out << FormatPortTable(ports);
     return;
   }
+  // What the system does not say is null, not an empty text.
+  const auto known = [](const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional(text);
+  };
   JsonWriter writer(out);
   writer.BeginArray();
   for (const PortRecord& port : ports) {
     writer.BeginObject()
         .Field("name", port.Name)
         .Field("device", port.Location)
-        .Field("description", port.Description)
-        .Field("manufacturer", port.Manufacturer)
-        .Field("usb_id", UsbId(port).empty() ? std::nullopt : std::optional(UsbId(port)))
-        .Field("serial_number", port.SerialNumber)
-        .Field("by_id", port.ById.empty() ? std::nullopt : std::optional(port.ById))
+        .Field("description", known(port.Description))
+        .Field("manufacturer", known(port.Manufacturer))
+        .Field("usb_id", known(UsbId(port)))
+        .Field("serial_number", known(port.SerialNumber))
+        .Field("by_id", known(port.ById))
         .Field("access", AccessWord(port.Access.State))
         .Key("latency_timer_ms");
     if (port.Latency.Ms) {
@@ -42,7 +46,7 @@ void PrintPorts(const std::vector<PortRecord>& ports, bool json, std::ostream& o
     } else {
       writer.Null();
     }
-    writer.Field("advice", port.Access.Advice).EndObject();
+    writer.Field("advice", known(port.Access.Advice)).EndObject();
   }
   writer.EndArray();
 }

@@ -141,37 +141,100 @@ std::string WriteTrace(const std::string& path, const DriveReadResult& result) {
   return {};
 }
 
+// The [Device] keywords a read reports, and which of them are numbers.
+constexpr std::array<std::pair<const char*, bool>, 9> kDeviceKeywords = {{{"VendCode", true},
+                                                                          {"VendName", false},
+                                                                          {"ProdType", true},
+                                                                          {"ProdTypeStr", false},
+                                                                          {"ProdCode", true},
+                                                                          {"MajRev", true},
+                                                                          {"MinRev", true},
+                                                                          {"ProdName", false},
+                                                                          {"Catalog", false}}};
+
+// A number as the EDS writes one (decimal, or hexadecimal with 0x); null for
+// an empty cell or text that is no number.
+void NumberOrNull(JsonWriter& json, const std::string& text) {
+  if (const auto value = EdsInteger(text)) {
+    json.Number(*value);
+  } else {
+    json.Null();
+  }
+}
+
+// Every key is there in every outcome: what is not known (a read that failed
+// before the drive was identified) is null.
 void PrintJson(std::ostream& out, const ReadCommandLine& line, const DriveReadResult& result,
-               bool ok, const std::string& failure, const std::vector<std::string>& warnings,
-               const std::vector<LintFinding>& findings) {
+               const std::optional<std::string>& file, const std::string& failure,
+               const std::vector<std::string>& warnings, const std::vector<LintFinding>* findings) {
+  const DriveReadSettings& settings = line.Settings;
+  const std::optional<DetectionOutcome>& found = result.Detection;
   JsonWriter json(out);
   json.BeginObject();
-  json.Field("ok", ok);
-  json.Field("port", line.Settings.Port);
-  json.Field("family", FamilyOptionName(line.Settings.Family));
-  json.Field("baud", line.Settings.Baud);
-  json.Field("file", ok ? line.OutPath : std::nullopt);
-  if (!failure.empty()) json.Field("error", failure);
-  json.Key("identity").BeginObject();
-  for (const auto& [keyword, value] : result.DeviceIdentity) json.Field(keyword, Printable(value));
-  json.EndObject();
-  json.Key("counts").BeginObject();
-  json.Field("parameters", result.Parameters);
-  json.Field("out_of_range", result.OutOfRange.size());
-  json.Field("lint_errors", CountErrors(findings));
-  json.Field("lint_warnings", findings.size() - CountErrors(findings));
-  json.EndObject();
-  json.Key("out_of_range").BeginArray();
-  for (const RangeRow& row : result.OutOfRange) {
-    json.BeginObject()
-        .Field("keyword", row.Keyword)
-        .Field("name", Printable(row.Name))
-        .Field("default", row.Default)
-        .Field("min", row.Min)
-        .Field("max", row.Max)
-        .EndObject();
+  json.Field("ok", failure.empty());
+  json.Field("port", settings.Port);
+  json.Key("family");
+  if (!settings.DetectFamily) {
+    json.String(FamilyOptionName(settings.Family));
+  } else if (found && found->Family) {
+    json.String(FamilyOptionName(*found->Family));
+  } else {
+    json.Null();
   }
-  json.EndArray();
+  json.Key("baud");
+  if (!settings.DetectBaud) {
+    json.Number(settings.Baud);
+  } else if (found && found->Found) {
+    json.Number(found->Baud);
+  } else {
+    json.Null();
+  }
+  json.Field("file", file);
+  json.Field("error", failure.empty() ? std::nullopt : std::optional(failure));
+  json.Key("identity").BeginObject();
+  for (const auto& [keyword, numeric] : kDeviceKeywords) {
+    std::string value;
+    for (const auto& [name, text] : result.DeviceIdentity) {
+      if (name == keyword) value = Printable(text);
+    }
+    json.Key(keyword);
+    if (numeric) {
+      NumberOrNull(json, value);
+    } else if (value.empty()) {
+      json.Null();
+    } else {
+      json.String(value);
+    }
+  }
+  json.EndObject();
+  // The counts and rows are known once the EDS is composed, the checker's
+  // once it ran.
+  const bool composed = result.Ok() && !result.EdsText.empty();
+  const auto count = [&json](const char* key, bool known, std::size_t value) {
+    json.Key(key);
+    known ? json.Number(static_cast<std::int64_t>(value)) : json.Null();
+  };
+  const std::size_t errors = findings ? CountErrors(*findings) : 0;
+  json.Key("counts").BeginObject();
+  count("parameters", composed, static_cast<std::size_t>(result.Parameters));
+  count("out_of_range", composed, result.OutOfRange.size());
+  count("lint_errors", findings != nullptr, errors);
+  count("lint_warnings", findings != nullptr, findings ? findings->size() - errors : 0);
+  json.EndObject();
+  json.Key("out_of_range");
+  if (composed) {
+    json.BeginArray();
+    for (const RangeRow& row : result.OutOfRange) {
+      json.BeginObject().Field("keyword", row.Keyword).Field("name", Printable(row.Name));
+      NumberOrNull(json.Key("default"), row.Default);
+      NumberOrNull(json.Key("min"), row.Min);
+      NumberOrNull(json.Key("max"), row.Max);
+      json.EndObject();
+    }
+    json.EndArray();
+  } else {
+    json.Null();
+  }
   json.Field("warnings", warnings);
   json.EndObject();
 }
@@ -244,8 +307,10 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
        {std::pair{line.OutPath, "the EDS"}, std::pair{line.TracePath, "the traffic log"}}) {
     if (!path) continue;
     if (const auto problem = OutputPathProblem(*path)) {
-      err << "corvane-cli read: Cannot write " << what << " to " << *path << ": " << *problem
-          << ". The drive was not read.\n";
+      const std::string message = "Cannot write " + std::string(what) + " to " + *path + ": " +
+                                  *problem + ". The drive was not read.";
+      err << "corvane-cli read: " << message << '\n';
+      if (line.Json) PrintJson(out, line, {}, std::nullopt, message, {}, nullptr);
       return 1;
     }
   }
@@ -267,15 +332,16 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
 
   std::vector<std::string> warnings;
+  std::optional<std::string> writtenTo;  // the EDS file, once saved
   std::string failure;
   if (line.TracePath) {
     const std::string traceError = WriteTrace(*line.TracePath, result);
     if (!traceError.empty()) failure = traceError;
   }
-  const auto finish = [&](const std::string& error, const std::vector<LintFinding>& findings) {
+  const auto finish = [&](const std::string& error, const std::vector<LintFinding>* findings) {
     if (!error.empty()) err << "corvane-cli read: " << error << '\n';
     if (line.Json) {
-      PrintJson(out, line, result, error.empty(), error, warnings, findings);
+      PrintJson(out, line, result, writtenTo, error, warnings, findings);
       out.flush();
       if (!out) {
         err << "corvane-cli read: Writing to standard output failed.\n";
@@ -286,7 +352,7 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   };
   if (!result.Ok()) {
     if (!failure.empty()) err << "corvane-cli read: " << failure << '\n';
-    return finish(result.Failure, {});
+    return finish(result.Failure, nullptr);
   }
 
   if (result.NoParameters) {
@@ -301,7 +367,7 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::ostringstream rows;
     ListOutOfRange(result.OutOfRange, rows);
     notes << rows.str();
-    if (line.Strict) return finish("Range check failed (--strict): no EDS written.", {});
+    if (line.Strict) return finish("Range check failed (--strict): no EDS written.", nullptr);
     notes << "They are kept as the drive reported them.\n";
   }
   for (const std::string& text : SummariseNotes(result.Notes)) warnings.push_back(text);
@@ -334,7 +400,7 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
         message += ";";
       }
       message += " --allow-errors writes it anyway.";
-      return finish(message, findings);
+      return finish(message, &findings);
     }
     warnings.push_back("The EDS has errors (--allow-errors): written anyway.");
     notes << "note: " << warnings.back() << '\n';
@@ -343,19 +409,20 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (line.OutPath) {
     const SaveResult saved = SaveEdsText(result.EdsText, QString::fromLocal8Bit(*line.OutPath));
     if (!saved.Ok()) {
-      return finish("Saving the EDS failed: " + saved.Error.toLocal8Bit().toStdString(), findings);
+      return finish("Saving the EDS failed: " + saved.Error.toLocal8Bit().toStdString(), &findings);
     }
+    writtenTo = line.OutPath;
     if (failure.empty()) notes << "EDS written to " << *line.OutPath << ".\n";
   } else {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
-    if (!out) return finish("Writing the EDS to standard output failed.", findings);
+    if (!out) return finish("Writing the EDS to standard output failed.", &findings);
   }
   if (!failure.empty()) {
     // The EDS is there; the run still failed, and the last line says so.
     if (line.OutPath) notes << "EDS written to " << *line.OutPath << ".\n";
   }
-  return finish(failure, findings);
+  return finish(failure, &findings);
 }
 
 }  // namespace corvane

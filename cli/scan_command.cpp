@@ -140,14 +140,20 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     JsonWriter writer(out);
     writer.BeginArray();
     for (const auto& [name, outcome, notes] : results) {
-      writer.BeginObject().Field("port", name).Field("found", outcome.Found && outcome.Family);
-      if (outcome.Found) writer.Field("baud", outcome.Baud);
-      if (outcome.Family) {
-        writer.Field("family", std::string(FamilyOptionName(*outcome.Family)))
-            .Field("familyName", std::string(FamilyName(*outcome.Family)))
-            .Field("product", outcome.Product);
-        if (!outcome.Firmware.empty()) writer.Field("firmware", outcome.Firmware);
-      }
+      // The same keys for every port; what nothing answered is null.
+      const auto text = [](bool known, const std::string& value) {
+        return known && !value.empty() ? std::optional(value) : std::nullopt;
+      };
+      const bool family = outcome.Family.has_value();
+      writer.BeginObject().Field("port", name).Field("found", outcome.Found && family);
+      writer.Key("baud");
+      outcome.Found ? writer.Number(outcome.Baud) : writer.Null();
+      const std::string option(family ? FamilyOptionName(*outcome.Family) : "");
+      const std::string familyName(family ? FamilyName(*outcome.Family) : "");
+      writer.Field("family", text(family, option))
+          .Field("family_name", text(family, familyName))
+          .Field("product", text(family, outcome.Product))
+          .Field("firmware", text(family, outcome.Firmware));
       writer.Field("echoes", outcome.LineEchoes)
           .Field("notes", notes)
           .Field("tried", outcome.Tried)

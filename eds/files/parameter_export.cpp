@@ -148,7 +148,9 @@ void WriteParametersJson(std::ostream& out, const std::vector<ParameterExportRow
   JsonWriter json(out);
   const auto value = [&json](const char* key, const std::string& text) {
     json.Key(key);
-    if (IsJsonNumber(text)) {
+    if (text.empty()) {
+      json.Null();
+    } else if (IsJsonNumber(text)) {
       json.Number(text);
     } else {
       json.String(Utf8FromLatin1(text));

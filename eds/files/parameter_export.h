@@ -43,7 +43,8 @@ extern const char* const kParameterExportColumns[13];
 std::string ParametersCsv(const std::vector<ParameterExportRow>& rows);
 
 // A JSON array of objects, one per row, keys as in the CSV header; numbers as
-// JSON numbers where they are plain numbers, text otherwise.
+// JSON numbers where they are plain numbers, null where the file leaves the
+// field empty, text otherwise.
 void WriteParametersJson(std::ostream& out, const std::vector<ParameterExportRow>& rows);
 
 }  // namespace corvane

@@ -329,7 +329,7 @@ TEST_F(ReadCommand, JsonSummarisesIdentityCountsFileAndWarnings) {
   EXPECT_EQ(json["ok"].toBool(), true);
   EXPECT_EQ(json["family"].toString(), "hlw620");
   EXPECT_EQ(json["file"].toString().toStdString(), Path("h.eds"));
-  EXPECT_FALSE(json["identity"].toObject()["ProdCode"].toString().isEmpty()) << run.Out;
+  EXPECT_TRUE(json["identity"].toObject()["ProdCode"].isDouble()) << run.Out;
   EXPECT_GT(json["counts"].toObject()["parameters"].toInt(), 0) << run.Out;
   EXPECT_EQ(json["counts"].toObject()["out_of_range"].toInt(), 2) << run.Out;
   EXPECT_EQ(json["out_of_range"].toArray().size(), 2);

@@ -80,18 +80,20 @@ TEST(EepromCommand, DefaultWritesTheDefaultsAndReadsThemBack) {
   EXPECT_EQ(run.Out, Table(defaults));
 }
 
-TEST(EepromCommand, JsonIsAnArrayOfTheItems) {
+TEST(EepromCommand, JsonIsAnObjectOfTheItemsTheWrittenAndTheError) {
   const CommandRun run = Eeprom({"read", "--json", "--port", "virtual"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   QJsonParseError error;
   const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error);
   ASSERT_EQ(error.error, QJsonParseError::NoError) << run.Out;
-  ASSERT_TRUE(json.isArray());
-  const QJsonArray items = json.array();
+  ASSERT_TRUE(json.isObject());
+  const QJsonArray items = json["items"].toArray();
   ASSERT_EQ(items.size(), 21);
   EXPECT_EQ(items[6].toObject()["name"].toString(), "data_in[1]");
-  EXPECT_EQ(items[6].toObject()["register"].toString(), "7113");
-  EXPECT_EQ(items[6].toObject()["value"].toString(), "2001");
+  EXPECT_EQ(items[6].toObject()["register"].toInt(), 0x7113);
+  EXPECT_EQ(items[6].toObject()["value"].toInt(), 0x2001);
+  EXPECT_TRUE(json["written"].toArray().isEmpty());
+  EXPECT_TRUE(json["error"].isNull());
 }
 
 TEST(EepromCommand, BadUsageSendsNothingAndSaysWhat) {
@@ -183,18 +185,24 @@ TEST(EepromCommandOnAPty, APortLostDuringWriteNamesTheItemsAlreadyWritten) {
             std::string::npos)
       << run.Err;
   QJsonParseError error{};
-  const QJsonArray items =
-      QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error).array();
+  const QJsonObject json =
+      QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error).object();
   ASSERT_EQ(error.error, QJsonParseError::NoError) << run.Out;
-  std::map<std::string, std::string> written;
-  for (const QJsonValue& item : items) {
+  std::map<std::string, int> written;
+  for (const QJsonValue& item : json["items"].toArray()) {
     const QJsonObject object = item.toObject();
-    if (object.contains("written")) {
-      written[object["name"].toString().toStdString()] = object["written"].toString().toStdString();
+    if (!object["written"].isNull()) {
+      written[object["name"].toString().toStdString()] = object["written"].toInt();
     }
   }
-  EXPECT_EQ(written,
-            (std::map<std::string, std::string>{{"dlen_in", "0004"}, {"data_in[0]", "2005"}}));
+  const std::map<std::string, int> expected = {{"dlen_in", 0x0004}, {"data_in[0]", 0x2005}};
+  EXPECT_EQ(written, expected);
+  std::map<std::string, int> listed;
+  for (const QJsonValue& item : json["written"].toArray()) {
+    listed[item["name"].toString().toStdString()] = item["value"].toInt();
+  }
+  EXPECT_EQ(listed, expected);
+  EXPECT_FALSE(json["error"].toString().isEmpty()) << run.Out;
 }
 
 }  // namespace
