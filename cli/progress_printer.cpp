@@ -1,9 +1,15 @@
 #include "cli/progress_printer.h"
 
+#include <sys/ioctl.h>
+
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
-constexpr int kBarWidth = 30;
+constexpr std::size_t kBarWidth = 30;
+// Narrower than this, the bar says less than the percentage beside it.
+constexpr std::size_t kMinBarWidth = 5;
 // Enough for the bar, the counts and a 16-24 character parameter name.
 constexpr std::size_t kMaxCaption = 40;
 
@@ -19,6 +25,12 @@ std::string Printable(const std::string& text) {
 }
 
 }  // namespace
+
+int TerminalColumns(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
 
 std::string MinutesSeconds(std::chrono::milliseconds duration) {
   const long long seconds = duration.count() <= 0 ? 0 : (duration.count() + 999) / 1000;
@@ -74,13 +86,23 @@ void ProgressPrinter::Failed(const std::string&) {
 
 void ProgressPrinter::DrawBar() {
   if (maximum_ == 0) return;
-  const auto filled = static_cast<int>(std::uint64_t{position_} * kBarWidth / maximum_);
   const auto percent = std::uint64_t{position_} * 100 / maximum_;
-  std::string caption = parameter_.substr(0, kMaxCaption);
-  err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-       << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << percent << "% "
-       << position_ << "/" << maximum_ << "  " << MinutesSeconds(left_) << " left  " << caption
-       << "\x1b[K" << std::flush;
+  const std::string counts = std::to_string(percent) + "% " + std::to_string(position_) + "/" +
+                             std::to_string(maximum_) + "  " + MinutesSeconds(left_) + " left  ";
+  // One column less than the terminal has: a line that fills it would wrap,
+  // and the next redraw would start a new line instead of overwriting this one.
+  const auto room = static_cast<std::size_t>(std::max(columns_ - 1, 1));
+  const std::size_t barRoom = room > counts.size() + 3 ? room - counts.size() - 3 : 0;
+  const std::size_t barWidth = std::min<std::size_t>(kBarWidth, barRoom);
+  std::string line;
+  if (barWidth >= kMinBarWidth) {
+    const std::size_t filled = std::uint64_t{position_} * barWidth / maximum_;
+    line = "[" + std::string(filled, '#') + std::string(barWidth - filled, '-') + "] ";
+  }
+  line += counts;
+  if (line.size() < room) line += parameter_.substr(0, std::min(kMaxCaption, room - line.size()));
+  line.resize(std::min(line.size(), room));
+  err_ << '\r' << line << "\x1b[K" << std::flush;
   barShown_ = true;
 }
 

@@ -16,7 +16,9 @@ class ProgressPrinter : public ReadOutView {
  public:
   enum class Style { Bar, Lines };
 
-  ProgressPrinter(std::ostream& err, Style style) : err_(err), style_(style) {}
+  // columns: the terminal's width; the bar line never fills it.
+  ProgressPrinter(std::ostream& err, Style style, int columns = 80)
+      : err_(err), style_(style), columns_(columns) {}
 
   void DriveCaption(const std::string& text) override;
   void ParameterCaption(const std::string& text) override;
@@ -31,6 +33,7 @@ class ProgressPrinter : public ReadOutView {
 
   std::ostream& err_;
   Style style_;
+  int columns_;
   std::uint32_t position_ = 0;
   std::uint32_t maximum_ = 0;
   std::chrono::milliseconds left_{0};
@@ -38,6 +41,10 @@ class ProgressPrinter : public ReadOutView {
   int lastTenth_ = -1;
   bool barShown_ = false;
 };
+
+// The width of the terminal on file descriptor fd; 80 when it is none or
+// does not say.
+int TerminalColumns(int fd);
 
 // "1:05" for 65 s; whole seconds, rounded up.
 std::string MinutesSeconds(std::chrono::milliseconds duration);

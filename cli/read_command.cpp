@@ -318,7 +318,7 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (line.Verbose) settings.Echo = &err;
   std::ostringstream silenced;
   std::ostream& notes = line.Quiet ? silenced : err;
-  ProgressPrinter progress(notes, StyleFor(err, line.Verbose));
+  ProgressPrinter progress(notes, StyleFor(err, line.Verbose), TerminalColumns(STDERR_FILENO));
   if ((settings.DetectBaud || settings.DetectFamily) && !line.Quiet && !line.Json) {
     err << "Looking for the drive on " << settings.Port << " ...\n" << std::flush;
   }

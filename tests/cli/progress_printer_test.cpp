@@ -64,6 +64,36 @@ TEST(ProgressPrinter, TheBarIsRedrawnInPlaceAndEndsItsLine) {
   EXPECT_EQ(text.find('\0'), std::string::npos);
 }
 
+// Every redrawn line fits the terminal with a column to spare (a full line
+// would wrap, and the next redraw would not overwrite it); what is cut is the
+// name first, then the bar, never the counts of a usual terminal.
+TEST(ProgressPrinter, TheBarLineFitsTheTerminal) {
+  const struct {
+    int columns;
+    const char* shows;
+  } cases[] = {{120, "[###############---------------] 50% 120/240  1:00 left  Reading Pr  0 -"},
+               {80, "[###############---------------] 50% 120/240  1:00 left  Reading Pr  0 -"},
+               {60, "[###############---------------] 50% 120/240  1:00 left  "},
+               {40, "[######------] 50% 120/240  1:00 left"},
+               {30, "50% 120/240  1:00 left  Readi"},
+               {10, "50% 120/2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.columns);
+    std::ostringstream err;
+    ProgressPrinter printer(err, ProgressPrinter::Style::Bar, c.columns);
+    printer.ParameterCaption("Reading Pr  0 - 1:   Acceleration Time 1 of the motor");
+    printer.Progress(120, 240);
+    printer.TimeLeft(60s);
+    const std::string text = err.str();
+    EXPECT_NE(text.find(std::string("\r") + c.shows), std::string::npos) << text;
+    for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1)) {
+      const std::size_t end = text.find("\x1b[K", at);
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_LT(end - at - 1, static_cast<std::size_t>(c.columns)) << text.substr(at + 1, end - at);
+    }
+  }
+}
+
 TEST(ProgressPrinter, AFailureEndsTheBarLineSoTheMessageStandsAlone) {
   std::ostringstream err;
   ProgressPrinter printer(err, ProgressPrinter::Style::Bar);
