@@ -113,6 +113,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     if (rule->TakesValue) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size() && args[i + 1].starts_with("--")) {
+        // "--port --timeout 100": the value was forgotten, and the next option
+        // is no port. A value that starts so is given as --port=VALUE.
+        throw UsageError("--" + name + " needs a value (" + args[i + 1] + " is an option)");
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {

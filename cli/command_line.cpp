@@ -61,7 +61,19 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     err << who << ": writing to standard output failed\n";
     return 1;
   };
-  if (args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
+  if (args.front() == "help" && args.size() == 2) {
+    // "help read" is "read --help".
+    for (const CliCommand& command : commands) {
+      if (args[1] == command.Name) {
+        return delivered(command.Run({"--help"}, out, err), "corvane-cli");
+      }
+    }
+    err << "corvane-cli: help: unknown command \"" << args[1] << "\"\n\n";
+    Usage(err, commands);
+    return 2;
+  }
+  if (args.front() == "--help" || args.front() == "-h" ||
+      (args.front() == "help" && args.size() == 1)) {
     Usage(out, commands);
     return delivered(0, "corvane-cli");
   }

@@ -38,13 +38,20 @@ constexpr const char* kScanUsage =
     "  -v, --verbose  every request and reply on standard error as it happens\n"
     "  -h, --help     this text\n";
 
-std::vector<std::string> Split(const std::string& text) {
+// "19200,9600" as its items; an empty one ("19200,,9600", a comma at either
+// end) is a slip of the user's, not a list to guess at.
+std::vector<std::string> Split(const std::string& text, const char* option) {
   std::vector<std::string> parts;
-  std::istringstream stream(text);
-  for (std::string part; std::getline(stream, part, ',');) {
-    if (!part.empty()) parts.push_back(part);
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma - start));
+    if (parts.back().empty()) {
+      throw UsageError(std::string(option) + " \"" + text + "\" has an empty item");
+    }
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
   }
-  return parts;
 }
 
 }  // namespace
@@ -65,12 +72,13 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     options.RefusePositional();
     for (const std::string& text : options.All("port")) {
-      for (const std::string& port : Split(text)) ports.push_back(ParsePortText(port));
+      for (const std::string& port : Split(text, "--port")) ports.push_back(ParsePortText(port));
     }
     if (options.Has("port") && ports.empty()) throw UsageError("--port names no port");
     if (const auto text = options.Value("baud")) {
       settings.Bauds.clear();
-      for (const std::string& baud : Split(*text)) settings.Bauds.push_back(ParseBaud(baud));
+      for (const std::string& baud : Split(*text, "--baud"))
+        settings.Bauds.push_back(ParseBaud(baud));
       if (settings.Bauds.empty()) throw UsageError("--baud names no rate");
     }
     if (options.Has("timeout")) {

@@ -97,6 +97,22 @@ TEST(CliUsage, BadCommandLinesExitTwoWithTheReasonAndTheUsage) {
        "usage: corvane-cli eeprom"},
       {{"ports", "extra"}, "unexpected argument \"extra\"", "usage: corvane-cli ports"},
       {{"lint", "-x"}, "unknown option -x", "usage: corvane-cli lint"},
+      // A forgotten value: the next option is not taken for it.
+      {{"read", "--port", "--timeout", "100"},
+       "--port needs a value (--timeout is an option)",
+       "usage: corvane-cli read"},
+      {{"scan", "--port", "virtual", "--baud", "--json"},
+       "--baud needs a value (--json is an option)",
+       "usage: corvane-cli scan"},
+      // A list with an empty item is refused, not read as a shorter one.
+      {{"scan", "--baud", "19200,,9600"},
+       "--baud \"19200,,9600\" has an empty item",
+       "usage: corvane-cli scan"},
+      {{"scan", "--baud", "19200,"}, "has an empty item", "usage: corvane-cli scan"},
+      {{"scan", "--port", ",virtual"},
+       "--port \",virtual\" has an empty item",
+       "usage: corvane-cli scan"},
+      {{"help", "frobnicate"}, "unknown command \"frobnicate\"", "usage: corvane-cli COMMAND"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -134,6 +150,21 @@ TEST(CliUsage, HelpGoesToStandardOutputWithStatusZero) {
     EXPECT_NE(run.Out.find("usage: corvane-cli"), std::string::npos) << run.Out;
     EXPECT_EQ(run.Err, "");
   }
+}
+
+// "help COMMAND" is "COMMAND --help"; "help" alone the general text.
+TEST(CliUsage, HelpWithACommandPrintsThatCommandsHelp) {
+  for (const CliCommand& command : CliCommands()) {
+    SCOPED_TRACE(command.Name);
+    const fakes::CliRun help = RunCli({"help", command.Name});
+    const fakes::CliRun own = RunCli({command.Name, "--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Out, own.Out);
+    EXPECT_NE(help.Out.find(std::string("usage: corvane-cli ") + command.Name), std::string::npos)
+        << help.Out;
+    EXPECT_EQ(help.Err, "");
+  }
+  EXPECT_EQ(RunCli({"help"}).Out, RunCli({"--help"}).Out);
 }
 
 TEST(CliUsage, VersionGoesToStandardOutput) {
