@@ -19,7 +19,7 @@ namespace {
 QString What(const EdsDifference& d) {
   QString what = Latin1(d.Line.substr(0, d.Line.find(": ")));
   if (!d.Field.empty()) what += QStringLiteral(": ") + Latin1(d.Field);
-  if (d.DateOnly) what += QStringLiteral(" (date only)");
+  if (d.DateOnly) what += QStringLiteral(" ") + Latin1(DateOnlyMark(d));
   return what;
 }
 

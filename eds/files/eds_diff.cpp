@@ -166,7 +166,8 @@ void DiffKeywords(const EdsContents& a, const EdsContents& b, std::vector<EdsDif
     d.Old = std::move(old);
     d.New = std::move(now);
     d.DateOnly = IsDate(either);
-    d.Line = d.Place + ": " + what + (d.DateOnly ? " (date only)" : "");
+    d.Line = d.Place + ": " + what;
+    if (d.DateOnly) d.Line += " " + DateOnlyMark(d);
     out.push_back(std::move(d));
   };
   for (const EdsKeywordValue& x : a.Keywords) {
@@ -391,6 +392,11 @@ std::string DiffSummary(std::span<const EdsDifference> differences) {
   }
   if (dates != 0) parts += "; " + Count(dates, "date or time", "dates or times");
   return total + " (" + parts + "): the files describe different drives.";
+}
+
+std::string DateOnlyMark(const EdsDifference& difference) {
+  if (!difference.DateOnly) return {};
+  return difference.Place.ends_with("Time") ? "(time only)" : "(date only)";
 }
 
 }  // namespace corvane

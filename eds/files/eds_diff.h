@@ -55,6 +55,10 @@ bool SameDrive(std::span<const EdsDifference> differences);
 // One line: how many differences of which kind, and the verdict.
 std::string DiffSummary(std::span<const EdsDifference> differences);
 
+// "(date only)" or "(time only)" for a date or time of [File] (the mark that it
+// alone says nothing about the drive); empty for any other difference.
+std::string DateOnlyMark(const EdsDifference& difference);
+
 // Where a difference belongs when listed in sections.
 enum class EdsDifferenceSection { Identity, Parameters, Groups };
 EdsDifferenceSection SectionOf(const EdsDifference& difference);

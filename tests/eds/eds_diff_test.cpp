@@ -159,7 +159,7 @@ TEST(EdsDiffTest, EachEditGivesItsLinesAndVerdict) {
        Replaced(Replaced(kBase, "ModDate      = 06-15-2007", "ModDate      = 01-31-2026"),
                 "ModTime      = 10:20:30", "ModTime      = 08:00:00"),
        {"[File] ModDate: 06-15-2007 -> 01-31-2026 (date only)",
-        "[File] ModTime: 10:20:30 -> 08:00:00 (date only)"},
+        "[File] ModTime: 10:20:30 -> 08:00:00 (time only)"},
        true},
       {"a date and a revision",
        kBase,
