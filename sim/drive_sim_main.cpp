@@ -108,6 +108,10 @@ int main(int argc, char** argv) {
     std::cout << SimUsage();
     return 0;
   }
+  if (options.Version) {
+    std::cout << "corvane-drive-sim " << CORVANE_VERSION << '\n';
+    return 0;
+  }
   if (options.ListProfiles) {
     for (const auto& name : BuiltinProfileNames()) std::cout << name << '\n';
     return 0;

@@ -29,7 +29,7 @@ std::string SimUsage() {
   return "usage: corvane-drive-sim --profile NAME|PATH [--baud B] [--turnaround-ms T]\n"
          "                         [--jitter-ms J] [--seed S] [--echo] [--usb-latency-ms N]\n"
          "                         [--fault FAULT]... [--verbose] [--exit-with-parent]\n"
-         "       corvane-drive-sim --list-profiles\n"
+         "       corvane-drive-sim --list-profiles | --version\n"
          "\n"
          "Serves a virtual drive (Modbus RTU, station FF) on a new pseudo-terminal and\n"
          "prints the terminal's path as the first line; stops on Ctrl+C or SIGTERM.\n"
@@ -65,7 +65,8 @@ std::string SimUsage() {
          "                       that would hold up the line are dropped and counted)\n"
          "  --exit-with-parent   stop when the process that started it ends (Linux only),\n"
          "                       so a test that dies cannot leave the drive running\n"
-         "  --list-profiles      print the built-in profile names and exit\n";
+         "  --list-profiles      print the built-in profile names and exit\n"
+         "  --version            print the program's version and exit\n";
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
@@ -123,11 +124,14 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
       options.ListProfiles = true;
     } else if (option == "--help" || option == "-h") {
       options.Help = true;
+    } else if (option == "--version") {
+      noValue();
+      options.Version = true;
     } else {
       Reject("unknown argument '" + args[k] + "'");
     }
   }
-  if (!options.Help && !options.ListProfiles && options.Profile.empty()) {
+  if (!options.Help && !options.ListProfiles && !options.Version && options.Profile.empty()) {
     Reject("--profile NAME|PATH is required (see --list-profiles)");
   }
   return options;

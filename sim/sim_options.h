@@ -17,6 +17,7 @@ struct SimOptions {
   bool ExitWithParent = false;  // stop when the process that started it ends
   bool ListProfiles = false;
   bool Help = false;
+  bool Version = false;
 };
 
 // args without the program name. Throws std::invalid_argument with a message

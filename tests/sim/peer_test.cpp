@@ -165,6 +165,11 @@ TEST(SimProgram, ListsProfilesAndStopsCleanlyOnTerminate) {
   ASSERT_TRUE(list.waitForFinished(5000));
   EXPECT_EQ(list.readAllStandardOutput(),
             "qdr-r\nqdr-t\nqdr-h\nqdr-n\nqdr-w\nqdr-k\nqdr-p\nqrt410\nhlw620\npx\n");
+  QProcess version;
+  version.start(kProgram, {"--version"});
+  ASSERT_TRUE(version.waitForFinished(5000));
+  EXPECT_EQ(version.exitCode(), 0);
+  EXPECT_EQ(version.readAllStandardOutput(), "corvane-drive-sim " CORVANE_VERSION "\n");
 
   SimProcess sim({"--profile", "px"});
   ASSERT_TRUE(sim.Path().startsWith("/dev/")) << sim.Error().toStdString();
