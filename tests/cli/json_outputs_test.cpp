@@ -264,7 +264,10 @@ TEST_F(JsonOutputs, EveryCommandGivesTheSameKeysAndTypesInSuccessAndFailure) {
       QJsonParseError error{};
       const QJsonDocument document =
           QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error);
-      ASSERT_EQ(error.error, QJsonParseError::NoError) << run.Out << run.Err;
+      if (error.error != QJsonParseError::NoError) {
+        ADD_FAILURE() << "no JSON document: " << run.Out << run.Err;
+        continue;
+      }
       const QJsonValue root =
           document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
       EXPECT_EQ(root.type(), outcome.root) << run.Out;
@@ -286,9 +289,11 @@ TEST_F(JsonOutputs, EveryCommandGivesTheSameKeysAndTypesInSuccessAndFailure) {
             continue;
           }
           const auto there = keysOf[y].find(path);
-          ASSERT_NE(there, keysOf[y].end())
-              << path << " of \"" << command.outcomes[x].what << "\" missing in \""
-              << command.outcomes[y].what << "\"";
+          if (there == keysOf[y].end()) {
+            ADD_FAILURE() << path << " of \"" << command.outcomes[x].what << "\" missing in \""
+                          << command.outcomes[y].what << "\"";
+            continue;
+          }
           std::set<int> all = types;
           all.insert(there->second.begin(), there->second.end());
           all.erase(Null);
