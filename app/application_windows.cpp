@@ -17,7 +17,8 @@ void ShowAbout(QWidget& over) {
       QStringLiteral("<b>Corvane %1</b><p>Builds the Electronic Data Sheet (EDS) of an AC motor "
                      "drive for a DeviceNet network from what the drive reports over a serial "
                      "line, and configures the EEPROM of its DeviceNet module.</p>"
-                     "<p>Built with Qt %2, running on Qt %3.</p>")
+                     "<p>Built with Qt %2, running on Qt %3.</p>"
+                     "<p>Licensed under the MIT License.</p>")
           .arg(QStringLiteral(CORVANE_VERSION), QStringLiteral(QT_VERSION_STR),
                QString::fromLatin1(qVersion())));
 }
@@ -51,6 +52,7 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
   readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, scheduler);
   fileTools_ = std::make_unique<EdsFileTools>(*mainForm_);
+  rangeCheck_ = std::make_unique<RangeCheckCommand>(*mainForm_, *editForm_);
   WireHooks();
   // The EEPROM dialog's exchanges wait and repeat as the user set it in
   // Communication Setup, like the link test's and the read-out's.
@@ -62,6 +64,7 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
 // The dialogs are children of the main window; they go before it does.
 ApplicationWindows::~ApplicationWindows() {
   exchangeChanged_.Cancel();
+  rangeCheck_.reset();
   fileTools_.reset();
   readOut_.reset();
   setupForm_.reset();
@@ -95,6 +98,7 @@ void ApplicationWindows::WireHooks() {
   hooks.Start = [&readOut] { readOut.Start(); };
   hooks.Open = [&readOut] { readOut.Open(); };
   hooks.Save = [&readOut] { readOut.Save(); };
+  hooks.CheckRanges = [&check = *rangeCheck_] { check.Run(); };
   hooks.RecomposeEds = [&readOut] { readOut.RecomposeEds(); };
   hooks.SaveTrafficLog = [&readOut] { readOut.SaveTrafficLog(); };
   hooks.MayDiscardEds = [&readOut] { return readOut.MayDiscardEds(); };

@@ -10,6 +10,7 @@
 #include "app/dialogs/setup_form.h"
 #include "app/eds_file_tools.h"
 #include "app/main_form.h"
+#include "app/range_check_command.h"
 #include "app/read_out_controller.h"
 #include "eds/ui/edit_form.h"
 #include "eeprom/ui/eeprom_form.h"
@@ -32,6 +33,7 @@ class ApplicationWindows {
   TEditForm& EditForm() { return *editForm_; }
   ReadOutController& ReadOut() { return *readOut_; }
   EdsFileTools& FileTools() { return *fileTools_; }
+  RangeCheckCommand& RangeCheck() { return *rangeCheck_; }
   AppState& State() { return state_; }
   SerialPort& EepromPort() { return eepromPort_; }
   VirtualDrives& Drives() { return drives_; }
@@ -56,6 +58,7 @@ class ApplicationWindows {
   std::unique_ptr<TSetupForm> setupForm_;
   std::unique_ptr<ReadOutController> readOut_;
   std::unique_ptr<EdsFileTools> fileTools_;  // Compare with EDS File, Export Parameters
+  std::unique_ptr<RangeCheckCommand> rangeCheck_;
   Subscription exchangeChanged_;
 };
 

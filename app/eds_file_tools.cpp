@@ -11,7 +11,9 @@
 
 #include "app/dialogs/compare_form.h"
 #include "app/main_form.h"
+#include "app/save_target_dialog.h"
 #include "eds/eds_file_bytes.h"
+#include "eds/eds_writer.h"
 #include "eds/files/eds_diff.h"
 #include "eds/files/parameter_export.h"
 #include "eds/qt/eds_save.h"
@@ -25,6 +27,15 @@ constexpr const char* kNoEds =
     "There is no EDS in the window to compare: read a drive with Start or open a file first.";
 constexpr const char* kNoEdsToExport =
     "There is no EDS in the window to export: read a drive with Start or open a file first.";
+// Said when the tables hold edits the EDS text does not have yet.
+constexpr const char* kFromTables = "the tables (their edits are not in the EDS text yet)";
+QString CannotCompose(const QString& done, const std::string& why) {
+  return QStringLiteral(
+             "The tables hold edits that are not in the EDS text, and they cannot be "
+             "composed, so nothing was %1: %2")
+      .arg(done, Latin1(why));
+}
+
 const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
 const QString kJsonFilter = QStringLiteral("JSON files (*.json)");
 
@@ -45,15 +56,9 @@ EdsFileTools::EdsFileTools(TMainForm& main) : main_(main) {
         current.isEmpty() ? QStringLiteral("parameters.csv")
                           : QFileInfo(current).absoluteDir().filePath(
                                 QFileInfo(current).completeBaseName() + QStringLiteral(".csv"));
-    QString filter = kCsvFilter;
-    QString path =
-        QFileDialog::getSaveFileName(&main_, QStringLiteral("Export Parameters"), suggested,
-                                     kCsvFilter + QStringLiteral(";;") + kJsonFilter, &filter);
-    // A name typed without its ending takes the chosen filter's.
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
-      path += filter == kJsonFilter ? QStringLiteral(".json") : QStringLiteral(".csv");
-    }
-    return path;
+    return AskSaveTarget(
+        main_, QStringLiteral("Export Parameters"), suggested,
+        {{kCsvFilter, QStringLiteral("csv")}, {kJsonFilter, QStringLiteral("json")}});
   };
   ShowError = [this](const QString& text) {
     QMessageBox::critical(&main_, QStringLiteral("Corvane"), text);
@@ -61,19 +66,36 @@ EdsFileTools::EdsFileTools(TMainForm& main) : main_(main) {
   ShowComparison = [this](TCompareForm& form) { ExecCentred(form, main_); };
 }
 
+EdsFileTools::ShownEds EdsFileTools::WhatTheWindowShows() const {
+  const EdsDocument& document = main_.Document();
+  if (!document.TablesEditedSinceComposed()) return {document.EdsText.Text(), false};
+  // The tables are newer than the text: what they hold is what the window
+  // shows, composed as Recompose would (the window's text stays as it is).
+  try {
+    return {CreateEDS(document, document.LayoutFamily.value_or(main_.State().Family())).Text, true};
+  } catch (const EdsCompositionError& error) {
+    return {std::string(), true, error.what()};
+  }
+}
+
 void EdsFileTools::CompareEds() {
-  const std::string& text = main_.Document().EdsText.Text();
+  const ShownEds shown = WhatTheWindowShows();
+  const std::string& text = shown.Text;
+  if (!shown.Failure.empty()) {
+    if (ShowError) ShowError(CannotCompose(QStringLiteral("compared"), shown.Failure));
+    return;
+  }
   if (text.empty()) {
     if (ShowError) ShowError(QString::fromLatin1(kNoEds));
     return;
   }
   const QString path = AskComparePath ? AskComparePath() : QString();
   if (path.isEmpty()) return;
-  const QString shown = QDir::toNativeSeparators(path);
+  const QString name = QDir::toNativeSeparators(path);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     if (ShowError) {
-      ShowError(QStringLiteral("Cannot read the EDS file %1: %2").arg(shown, file.errorString()));
+      ShowError(QStringLiteral("Cannot read the EDS file %1: %2").arg(name, file.errorString()));
     }
     return;
   }
@@ -95,20 +117,27 @@ void EdsFileTools::CompareEds() {
   } catch (const EdsReadError& error) {
     if (ShowError) {
       ShowError(QStringLiteral("Cannot compare with %1: %2.")
-                    .arg(shown, QString::fromLatin1(error.what())));
+                    .arg(name, QString::fromLatin1(error.what())));
     }
     return;
   }
   const std::vector<EdsDifference> differences = DiffEds(*window, *other);
   main_.AddMessage(
-      QStringLiteral("Compared with %1: %2").arg(shown, Latin1(DiffSummary(differences))));
+      QStringLiteral("Compared %1with %2: %3")
+          .arg(shown.FromTables ? QStringLiteral("%1 ").arg(QLatin1String(kFromTables)) : QString(),
+               name, Latin1(DiffSummary(differences))));
   TCompareForm form(&main_);
-  form.SetComparison(shown, differences);
+  form.SetComparison(name, differences);
   if (ShowComparison) ShowComparison(form);
 }
 
 void EdsFileTools::ExportParameters() {
-  const std::string& text = main_.Document().EdsText.Text();
+  const ShownEds shown = WhatTheWindowShows();
+  const std::string& text = shown.Text;
+  if (!shown.Failure.empty()) {
+    if (ShowError) ShowError(CannotCompose(QStringLiteral("exported"), shown.Failure));
+    return;
+  }
   if (text.empty()) {
     if (ShowError) ShowError(QString::fromLatin1(kNoEdsToExport));
     return;
@@ -140,9 +169,12 @@ void EdsFileTools::ExportParameters() {
     if (ShowError) ShowError(saved.Error);
     return;
   }
-  main_.AddMessage(QStringLiteral("Exported %1 parameters as %2 to %3.")
+  main_.AddMessage(QStringLiteral("Exported %1 parameters %2as %3 to %4.")
                        .arg(rows.size())
-                       .arg(json ? QStringLiteral("JSON") : QStringLiteral("CSV"),
+                       .arg(shown.FromTables
+                                ? QStringLiteral("from %1 ").arg(QLatin1String(kFromTables))
+                                : QString(),
+                            json ? QStringLiteral("JSON") : QStringLiteral("CSV"),
                             QDir::toNativeSeparators(path)));
 }
 

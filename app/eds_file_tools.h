@@ -1,11 +1,14 @@
 #pragma once
 // The window's commands over EDS files besides Open and Save: Tools > Compare
 // with EDS File... (the EDS in the window against a file, by meaning) and
-// File > Export Parameters... (the parameter list as CSV or JSON).
+// File > Export Parameters... (the parameter list as CSV or JSON). Both work
+// on what the window shows: the tables, composed, while they hold edits the
+// EDS text does not have yet; else the EDS text.
 
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace corvane {
 
@@ -33,6 +36,13 @@ class EdsFileTools {
   void ExportParameters();
 
  private:
+  struct ShownEds {
+    std::string Text;
+    bool FromTables = false;  // composed from tables newer than the EDS text
+    std::string Failure;      // why such tables could not be composed
+  };
+  ShownEds WhatTheWindowShows() const;
+
   TMainForm& main_;
 };
 

@@ -19,7 +19,8 @@ QFont MemoFont() {
   return font;
 }
 
-EdsPages::EdsPages(EdsDocument& document, QWidget* parent) : QTabWidget(parent) {
+EdsPages::EdsPages(EdsDocument& document, QWidget* parent)
+    : QTabWidget(parent), document_(document) {
   setObjectName("PageControl1");
   StringGrid1 = AddGrid(document.FileSection, true, "File");
   StringGrid2 = AddGrid(document.DeviceSection, true, "Device");
@@ -44,8 +45,11 @@ EdsPages::EdsPages(EdsDocument& document, QWidget* parent) : QTabWidget(parent) 
 QTableView* EdsPages::AddGrid(EdsTable& table, bool editable, const QString& caption) {
   auto* view = new QTableView(this);
   view->setObjectName(caption + "Grid");
+  // The tables of a file shown for viewing only take no edits: nothing could
+  // put them into its text.
   auto* model = new EdsTableModel(
-      table, editable ? EdsTableModel::Editing::Editable : EdsTableModel::Editing::ReadOnly, view);
+      table, editable ? EdsTableModel::Editing::Editable : EdsTableModel::Editing::ReadOnly, view,
+      [&document = document_] { return document.TablesReadOnly(); });
   view->setModel(model);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   if (!editable) view->setEditTriggers(QAbstractItemView::NoEditTriggers);

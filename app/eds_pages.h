@@ -35,6 +35,8 @@ class EdsPages : public QTabWidget {
 
  private:
   QTableView* AddGrid(EdsTable& table, bool editable, const QString& caption);
+
+  const EdsDocument& document_;
   QPlainTextEdit* AddMemo(const QString& caption);
 };
 

@@ -6,10 +6,12 @@
 
 namespace corvane {
 
-EdsTableModel::EdsTableModel(EdsTable& table, Editing editing, QObject* parent)
+EdsTableModel::EdsTableModel(EdsTable& table, Editing editing, QObject* parent,
+                             std::function<bool()> locked)
     : QAbstractTableModel(parent),
       table_(table),
       editing_(editing),
+      locked_(std::move(locked)),
       subscription_(table.Subscribe(*this)) {}
 
 int EdsTableModel::rowCount(const QModelIndex& parent) const {
@@ -50,7 +52,7 @@ QVariant EdsTableModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags EdsTableModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (editing_ == Editing::Editable) f |= Qt::ItemIsEditable;
+  if (editing_ == Editing::Editable && !(locked_ && locked_())) f |= Qt::ItemIsEditable;
   return f;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 #include "eds/eds_table.h"
 
 namespace corvane {
@@ -15,7 +17,10 @@ class EdsTableModel : public QAbstractTableModel, private TableObserver {
  public:
   enum class Editing { ReadOnly, Editable };
 
-  EdsTableModel(EdsTable& table, Editing editing, QObject* parent = nullptr);
+  // locked, when given, says whether an editable table takes no edits for
+  // now (the document's tables are for viewing only).
+  EdsTableModel(EdsTable& table, Editing editing, QObject* parent = nullptr,
+                std::function<bool()> locked = {});
 
   EdsTable& Table() const { return table_; }
 
@@ -35,6 +40,7 @@ class EdsTableModel : public QAbstractTableModel, private TableObserver {
 
   EdsTable& table_;
   Editing editing_;
+  std::function<bool()> locked_;
   Subscription subscription_;
 };
 

@@ -3,13 +3,12 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-#include <chrono>
 #include <cstdio>
-#include <stdexcept>
 #include <string_view>
 
 #include "app/application_windows.h"
 #include "app/error_reporting_application.h"
+#include "app/kept_settings.h"
 #include "link/qt/qt_scheduler.h"
 
 namespace {
@@ -97,27 +96,12 @@ int main(int argc, char** argv) {
   corvane::QtScheduler scheduler;
   scheduler.SetOnTaskError(&corvane::ErrorReportingApplication::ShowError);
   corvane::ApplicationWindows windows(scheduler);
-  // The reply time-out, the retries and RS-485 mode are kept between runs.
+  // The port, the rate, RS-485 mode, the reply time-out and the retries are
+  // kept between runs; a port given on the command line wins for this run.
   QSettings settings;
-  windows.State().SetRs485(settings.value("line/rs485", false).toBool());
-  try {
-    windows.State().SetExchange(
-        {std::chrono::milliseconds(
-             settings
-                 .value("exchange/replyTimeoutMs",
-                        static_cast<int>(corvane::modbus_timing::kReplyTimeout.count()))
-                 .toInt()),
-         settings.value("exchange/retries", corvane::modbus_timing::kRetries).toInt()});
-  } catch (const std::invalid_argument&) {
-    // A value edited by hand out of range: the defaults stand.
-  }
-  const corvane::Subscription keep = windows.State().Subscribe([&] {
-    const corvane::ExchangeSettings& exchange = windows.State().Exchange();
-    settings.setValue("exchange/replyTimeoutMs", static_cast<int>(exchange.ReplyTimeout.count()));
-    settings.setValue("exchange/retries", exchange.Retries);
-    settings.setValue("line/rs485", windows.State().Rs485());
-  });
+  corvane::RestoreKeptSettings(windows, settings);
   if (options.isSet(kPort)) windows.ChoosePort(options.value(kPort));
+  const corvane::Subscription keep = corvane::KeepSettings(windows, settings);
   windows.Show();
   return app.exec();
 }

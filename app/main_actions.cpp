@@ -66,6 +66,9 @@ MainActions BuildMainMenus(QMainWindow& window) {
   a.Setup = AddAction(tools, "VFD Type");
   a.ModifyEEPROM = AddAction(tools, "Modify EEPROM");
   tools.addSeparator();
+  a.CheckRanges =
+      AddAction(tools, "Check Ra&nges...",
+                "Check Ranges|Correct the parameters whose default lies outside their range");
   a.RecomposeEds = AddAction(tools, "&Recompose EDS",
                              "Recompose EDS|Compose the EDS text again from the edited tables");
   a.SaveTrafficLog =

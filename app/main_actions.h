@@ -30,6 +30,7 @@ struct MainActions {
   // Tools
   QAction* Setup = nullptr;           // "VFD Type"
   QAction* ModifyEEPROM = nullptr;    // "Modify EEPROM"
+  QAction* CheckRanges = nullptr;     // the correction dialog on demand
   QAction* RecomposeEds = nullptr;    // the EDS text again from the edited tables
   QAction* SaveTrafficLog = nullptr;  // the last read-out's requests and replies
   // Help

@@ -115,6 +115,7 @@ void TMainForm::Connect() {
   connect(actions_.FileExit1, &QAction::triggered, this, &TMainForm::FileExit1Execute);
   connect(actions_.Setup, &QAction::triggered, this, &TMainForm::SetupClick);
   connect(actions_.ModifyEEPROM, &QAction::triggered, this, &TMainForm::ModifyEEPROMClick);
+  connect(actions_.CheckRanges, &QAction::triggered, this, [this] { Call(hooks_.CheckRanges); });
   connect(actions_.RecomposeEds, &QAction::triggered, this, [this] { Call(hooks_.RecomposeEds); });
   connect(actions_.SaveTrafficLog, &QAction::triggered, this,
           [this] { Call(hooks_.SaveTrafficLog); });

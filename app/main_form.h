@@ -36,6 +36,7 @@ struct MainFormHooks {
   std::function<void()> Start;                 // "Start" after the link check: the read-out
   std::function<void()> Open;                  // File, Open
   std::function<void()> Save;                  // File, Save and the Save button
+  std::function<void()> CheckRanges;           // Tools, "Check Ranges..."
   std::function<void()> RecomposeEds;          // Tools, "Recompose EDS"
   std::function<void()> SaveTrafficLog;        // Tools, "Save Traffic Log..."
   // Before Start clears the EDS text: false keeps it (the user did not agree).

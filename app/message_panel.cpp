@@ -39,6 +39,9 @@ MessagePanel::MessagePanel(QWidget* parent) : QFrame(parent) {
   MessageMemo = new QPlainTextEdit(this);
   MessageMemo->setObjectName("MessageMemo");
   MessageMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // A log: what it says can be selected and copied, never changed.
+  MessageMemo->setReadOnly(true);
+  MessageMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   MessageMemo->move(kMemoLeft, kMemoTop);
 }
 

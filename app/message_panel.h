@@ -1,6 +1,7 @@
 #pragma once
 // The message panel under the pages: a shadowed "Message" heading over the
-// program's log, MessageMemo. The program only ever appends lines to the log.
+// program's log, MessageMemo. The program only ever appends lines to the log;
+// the user can select and copy them, not change them.
 
 #include <QFrame>
 

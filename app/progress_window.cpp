@@ -1,6 +1,7 @@
 #include "app/progress_window.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -169,6 +170,23 @@ void ProgressWindow::closeEvent(QCloseEvent* event) {
   const auto& onCancel = IsSavePrompt() ? OnSavePromptCancel : OnCancelReadOut;
   if (onCancel) onCancel();
   QWidget::closeEvent(event);
+}
+
+void ProgressWindow::keyPressEvent(QKeyEvent* event) {
+  if (IsSavePrompt() && event->modifiers() == Qt::NoModifier) {
+    switch (event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        Call(OnSavePromptOk);
+        return;
+      case Qt::Key_Escape:
+        Call(OnSavePromptCancel);
+        return;
+      default:
+        break;
+    }
+  }
+  QWidget::keyPressEvent(event);
 }
 
 }  // namespace corvane

@@ -47,6 +47,8 @@ class ProgressWindow : public QWidget {
   // A window manager may give the window a close box anyway: closing it is
   // Cancel, while reading and on the save prompt alike.
   void closeEvent(QCloseEvent* event) override;
+  // On the save prompt, Enter is OK and Escape is Cancel, as in a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
 
  public:
   QProgressBar* ProgressBar() const { return bar_; }

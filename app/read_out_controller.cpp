@@ -1,5 +1,6 @@
 #include "app/read_out_controller.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,7 +15,9 @@
 #include "app/dialogs/identity_form.h"
 #include "app/eds_pages.h"
 #include "app/main_form.h"
+#include "app/message_questions.h"
 #include "app/progress_window.h"
+#include "app/save_target_dialog.h"
 #include "eds/eds_completion.h"
 #include "eds/eds_file_bytes.h"
 #include "eds/eds_writer.h"
@@ -40,6 +43,10 @@ const QString kHalfReadNote = QStringLiteral(
     "The tables hold only what was read before the stop: they cannot be composed or recomposed. "
     "Start reads the drive again.");
 
+const QString kTypedTextQuestion = QStringLiteral(
+    "The EDS text holds changes typed into it. Recomposing replaces the whole text with one "
+    "composed from the tables, and the typed changes go. Recompose?");
+
 }  // namespace
 
 ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm& editForm,
@@ -56,15 +63,10 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
   connect(&main_.Timer1(), &QTimer::timeout, this, &ReadOutController::Timer1Timer);
   Today = SystemCivilTime;
   AskSavePath = [this] {
-    QFileDialog dialog(&main_, QStringLiteral("Save the EDS File"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("EDS Files(*.EDS)"));
-    dialog.setDefaultSuffix(QStringLiteral("eds"));
     // From the last file that was written: a folder where a save failed (one
     // that cannot hold files, such as /proc) may hang the next dialog.
-    if (!lastSavedPath_.isEmpty()) dialog.selectFile(lastSavedPath_);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().first();
+    return AskSaveTarget(main_, QStringLiteral("Save the EDS File"), lastSavedPath_,
+                         {{QStringLiteral("EDS Files (*.eds *.EDS)"), QStringLiteral("eds")}});
   };
   AskOpenPath = [this] {
     return QFileDialog::getOpenFileName(
@@ -82,6 +84,9 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
     return QMessageBox::question(&main_, QStringLiteral("Corvane"), question,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+  };
+  Choose = [this](const QString& question, const QStringList& answers) {
+    return AskChoice(main_, question, answers);
   };
   AskIdentity = [this](std::vector<IdentityValue>& values) {
     TIdentityForm form(&main_);
@@ -294,7 +299,11 @@ bool ReadOutController::ComposeEds() {
 }
 
 void ReadOutController::RecomposeEds() {
-  if (sequencer_.Running()) return;
+  Recompose(true);
+}
+
+bool ReadOutController::Recompose(bool askAboutTypedText) {
+  if (sequencer_.Running()) return false;
   EdsDocument& document = main_.Document();
   if (!document.ViewOnlyReason.empty()) {
     if (ShowError) {
@@ -302,7 +311,7 @@ void ReadOutController::RecomposeEds() {
                                "from tables that cannot hold it.")
                     .arg(QFileInfo(openedPath_).fileName(), Latin1(document.ViewOnlyReason)));
     }
-    return;
+    return false;
   }
   if (!document.TablesComplete) {
     // A failed or cancelled read-out leaves tables that are half-way, or
@@ -312,7 +321,10 @@ void ReadOutController::RecomposeEds() {
           "There is nothing to recompose: the tables do not hold a completed read-out. Read the "
           "drive with Start first, then edit the tables and recompose."));
     }
-    return;
+    return false;
+  }
+  if (askAboutTypedText && document.EdsTextTyped() && !(Confirm && Confirm(kTypedTextQuestion))) {
+    return false;
   }
   const std::string before = document.EdsText.Text();
   EdsTable& file = document.FileSection;
@@ -330,7 +342,7 @@ void ReadOutController::RecomposeEds() {
     document.EdsText.SetText(before);
     file.SetCell(KeywordColumn::Value, FileRow::ModDate, modDate);
     file.SetCell(KeywordColumn::Value, FileRow::ModTime, modTime);
-    return;
+    return false;
   }
   main_.PageControl1().ShowPage(MainPage::Eds);
   main_.AddMessage(QStringLiteral("EDS text recomposed from the tables."));
@@ -338,6 +350,27 @@ void ReadOutController::RecomposeEds() {
   // configuration tool.
   ShowFindings(QStringLiteral("Check of the recomposed EDS"), QStringLiteral("EDS"),
                LintEds(EdsFileBytes(document.EdsText.Text())));
+  return true;
+}
+
+bool ReadOutController::TextHoldsTheTables() {
+  const EdsDocument& document = main_.Document();
+  if (!document.TablesEditedSinceComposed()) return true;
+  QString question = QStringLiteral("The tables hold edits that are not in the EDS text.");
+  if (document.EdsTextTyped()) {
+    question +=
+        QStringLiteral(" The EDS text holds changes typed into it, which recomposing replaces.");
+  }
+  question += QStringLiteral(
+      " Recompose the text from the tables and save it, or save the "
+      "text as it is?");
+  const int answer =
+      Choose
+          ? Choose(question, {QStringLiteral("Recompose and Save"),
+                              QStringLiteral("Save the Text as It Is"), QStringLiteral("Cancel")})
+          : -1;
+  if (answer == 0) return Recompose(false);
+  return answer == 1;
 }
 
 void ReadOutController::ShowFindings(const QString& heading, const QString& fileName,
@@ -360,6 +393,7 @@ void ReadOutController::ShowFindings(const QString& heading, const QString& file
 }
 
 void ReadOutController::Save() {
+  if (!TextHoldsTheTables()) return;
   const SaveReadiness readiness = JudgeSave(main_.Document().EdsText.Text());
   if (readiness.Verdict == SaveVerdict::Refuse) {
     if (ShowError) ShowError(Latin1(readiness.Message));
@@ -438,8 +472,8 @@ void ReadOutController::Open() {
   const QString viewOnly =
       QStringLiteral(
           "%1 is open for viewing only: %2. The tables show what could be read, but "
-          "they cannot reproduce this file, so Recompose is off and the text is never "
-          "rewritten from them; Save writes the text as it stands.")
+          "they cannot reproduce this file, so they are read-only, Recompose is off and the "
+          "text is never rewritten from them; Save writes the text as it stands.")
           .arg(name, Latin1(opened.ViewOnlyReason));
   main_.AddMessage(viewOnly);
   if (ShowNotice) ShowNotice(viewOnly);
@@ -476,9 +510,9 @@ void ReadOutController::SaveTrafficLog() {
     if (ShowError) ShowError(QStringLiteral("There is no traffic to save: run a read-out first."));
     return;
   }
-  const QString path = QFileDialog::getSaveFileName(&main_, QStringLiteral("Save Traffic Log"),
-                                                    QStringLiteral("corvane-traffic.txt"),
-                                                    QStringLiteral("Text files (*.txt)"));
+  const QString path = AskSaveTarget(
+      main_, QStringLiteral("Save Traffic Log"), QStringLiteral("corvane-traffic.txt"),
+      {{QStringLiteral("Text files (*.txt)"), QStringLiteral("txt")}});
   if (path.isEmpty()) return;
   std::ofstream out(path.toLocal8Bit().toStdString(), std::ios::binary);
   const LineReport line = main_.ApdComPort1().Line();
@@ -490,7 +524,10 @@ void ReadOutController::SaveTrafficLog() {
   out.close();
   if (!out) {
     if (ShowError) ShowError(QStringLiteral("Cannot write the traffic log to %1.").arg(path));
+    return;
   }
+  main_.AddMessage(QStringLiteral("Traffic log saved to %1.").arg(QDir::toNativeSeparators(path)));
+  main_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(path), 8000);
 }
 
 }  // namespace corvane

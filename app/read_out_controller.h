@@ -47,6 +47,10 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // A yes-or-no question before something the user may not want (a message box
   // unless replaced); true: go ahead.
   std::function<bool(const QString& question)> Confirm;
+  // A question with more answers than yes and no (a message box unless
+  // replaced): the index of the answer chosen; the last answer, or -1 for the
+  // close box and Escape, is Cancel.
+  std::function<int(const QString& question, const QStringList& answers)> Choose;
   // Where File > Open asks for a file (a dialog unless replaced); empty: cancelled.
   std::function<QString()> AskOpenPath;
   // Asks for the identity values the drive did not report (a dialog unless
@@ -61,10 +65,13 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
 
   // The completion: range pass, correction dialog, EDS text, save prompt.
   void Complete();
-  // Composes the EDS text again from the tables, replacing what the page holds.
+  // Composes the EDS text again from the tables, replacing what the page holds;
+  // a text with changes typed into it is replaced only once Confirm agrees.
   void RecomposeEds();
   // The Save command: asks for a file name and writes the EDS text. An empty
   // text is refused, and a text with errors is saved only once Confirm agrees.
+  // Table edits not yet in the text are recomposed into it first, or the text
+  // is saved as it stands, as the user chooses.
   void Save();
   void SaveTrafficLog();
   // File > Open: an EDS file's tables and text take the document's place, once
@@ -111,6 +118,12 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   void AskAside(const std::function<void()>& ask);
   // Recompose: the tables as they stand, without a range pass.
   bool ComposeEds();
+  // RecomposeEds' work, the question about typed text asked or not; true when
+  // the text now holds the tables.
+  bool Recompose(bool askAboutTypedText);
+  // Before Save: true once the text holds the tables' edits, or the user
+  // chose to save it as it stands.
+  bool TextHoldsTheTables();
   // What a completion gave, on the panel; false when nothing was composed.
   // What the port showed of its line and whether it echoed, with the fixes.
   void ShowLineNotes();

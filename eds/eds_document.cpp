@@ -88,6 +88,12 @@ void EdsDocument::Clear() {
   ClearReadOutTables();
   savedEdsText_.clear();
   composedTables_ = 0;
+  composedText_.clear();
+}
+
+void EdsDocument::MarkTablesComposed() {
+  composedTables_ = TablesFingerprint();
+  composedText_ = EdsText.Text();
 }
 
 bool EdsDocument::TablesEditedSinceComposed() const {

@@ -83,7 +83,15 @@ class EdsDocument {
   // that cannot be composed (a stopped read-out, a file shown for viewing).
   bool TablesEditedSinceComposed() const;
   // After the text was composed from the tables, or a file opened into them.
-  void MarkTablesComposed() { composedTables_ = TablesFingerprint(); }
+  void MarkTablesComposed();
+
+  // Whether the EDS text was changed by hand since it was last composed or
+  // opened: typing that a recompose, which replaces the whole text, would lose.
+  bool EdsTextTyped() const { return !EdsText.Empty() && EdsText.Text() != composedText_; }
+
+  // A file shown for viewing only: its tables cannot reproduce it, so they
+  // take no edits (nothing could ever put them into the text).
+  bool TablesReadOnly() const { return !ViewOnlyReason.empty(); }
 
  private:
   // A hash of every cell the text is composed from; the Illegal marks, which
@@ -92,6 +100,7 @@ class EdsDocument {
 
   std::string savedEdsText_;
   std::uint64_t composedTables_ = 0;
+  std::string composedText_;
 };
 
 }  // namespace corvane

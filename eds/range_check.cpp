@@ -79,6 +79,19 @@ std::vector<RangeRow> RunRangePass(EdsTable& paramTable, std::string_view prodNa
   return listed;
 }
 
+void ClearHeldRangeMarks(EdsTable& paramTable) {
+  for (int row = 1; row < paramTable.RowCount(); ++row) {
+    if (!IsYesMark(paramTable.Cell(ParamColumn::Illegal, row))) continue;
+    const auto read = [&](int column) { return ParseDecimalInteger(paramTable.Cell(column, row)); };
+    const auto d = read(ParamColumn::Default);
+    const auto lo = read(ParamColumn::Min);
+    const auto hi = read(ParamColumn::Max);
+    if (d && lo && hi && Range{*d, *lo, *hi}.Holds()) {
+      paramTable.SetCell(ParamColumn::Illegal, row, "");
+    }
+  }
+}
+
 RangeUpdate ApplyRangeCorrections(const std::vector<RangeRow>& rows, EdsTable& paramTable) {
   RangeUpdate update;
   const auto stop = [&](RangeOutcome outcome, std::string message) {

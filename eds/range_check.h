@@ -40,6 +40,11 @@ inline constexpr std::string_view kSignedRangeModel = "Velko QDR-W";
 std::vector<RangeRow> RunRangePass(EdsTable& paramTable, std::string_view prodName,
                                    DriveFamily family);
 
+// Clears the Illegal mark of every row whose default, minimum and maximum are
+// whole numbers and whose default now lies within its range as the cells read:
+// rows corrected since the mark was set. The next pass lists only what is left.
+void ClearHeldRangeMarks(EdsTable& paramTable);
+
 inline constexpr std::string_view kWrongRangeMessage = "Parameter has wrong range";
 
 enum class RangeOutcome {

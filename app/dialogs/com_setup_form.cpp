@@ -16,6 +16,7 @@
 #include "link/modbus_timing.h"
 #include "link/qt/exchange_pacer.h"
 #include "widgets/connection_drawing.h"
+#include "widgets/fixed_lines_label.h"
 #include "widgets/glyphs.h"
 #include "widgets/lamp_button.h"
 #include "widgets/lamp_led.h"
@@ -130,9 +131,8 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   lamps->addWidget(advanced_);
   lamps->addWidget(test_);
   step2->addLayout(lamps);
-  status_ = WrappedLabel(QString(), this);
-  status_->setMinimumHeight(32);
-  status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // Three lines, however long the message: the dialog keeps its size and place.
+  status_ = new FixedLinesLabel(3, this);
   step2->addWidget(status_);
 
   // 3. Go.
@@ -426,7 +426,7 @@ void TComSetupForm::FormClose() {
 
 void TComSetupForm::ShowStatus(const QString& text, bool problem) {
   status_->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QString());
-  status_->setText(text);
+  status_->SetMessage(text);
 }
 
 }  // namespace corvane

@@ -18,6 +18,7 @@
 #include "acquire/drive_detector.h"
 #include "link/link_check.h"
 #include "link/serial_port.h"
+#include "widgets/fixed_lines_label.h"
 
 class QCheckBox;
 class QComboBox;
@@ -79,7 +80,7 @@ class TComSetupForm : public QDialog {
   QComboBox* ComPortComboBox() const { return portBox_; }
   QComboBox* BaudComboBox() const { return baudBox_; }
   QCheckBox* Rs485CheckBox() const { return rs485Box_; }
-  QLabel* StatusLabel() const { return status_; }
+  FixedLinesLabel* StatusLabel() const { return status_; }
   ConnectionDrawing* Image1() const { return drawing_; }
   QTimer& Timer1() { return timer1_; }
 
@@ -124,7 +125,7 @@ class TComSetupForm : public QDialog {
   LampLed* success_;
   LampLed* fail_;
   LampButton* test_;
-  QLabel* status_;
+  FixedLinesLabel* status_;
   QPushButton* go_;
   QPushButton* advanced_;
   QPushButton* detect_;

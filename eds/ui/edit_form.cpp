@@ -127,6 +127,10 @@ TEditForm::TEditForm(EdsTable& paramTable, QWidget* parent)
 void TEditForm::SetRows(const std::vector<RangeRow>& rows) {
   if (rows.empty()) return;
   QTableWidget& grid = *ParameterAdvStringGrid;
+  // Nothing of an earlier opening stays selected or current: the dialog opens
+  // on the new rows with none chosen.
+  grid.clearSelection();
+  grid.setCurrentItem(nullptr);
   grid.setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < grid.rowCount(); ++r) {
     const RangeRow& row = rows[static_cast<std::size_t>(r)];

@@ -1,9 +1,13 @@
 // What the program's windows ask of the window manager, and what they hold at
 // their smallest: title-bar boxes, minimum sizes, captions that fit.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -19,7 +23,9 @@
 #include "app/message_panel.h"
 #include "app/navigation_tree.h"
 #include "app/progress_window.h"
+#include "dialog_watcher.h"
 #include "manual_scheduler.h"
+#include "widgets/fixed_lines_label.h"
 #include "widgets/lamp_button.h"
 
 namespace corvane {
@@ -123,6 +129,81 @@ TEST_F(WindowFramesTest, ProgressWindowShowsEveryDriveCaptionWhole) {
   progress.SetDriveCaption(longer);
   EXPECT_TRUE(label.text().endsWith(QChar(0x2026))) << label.text().toStdString();
   EXPECT_EQ(label.toolTip(), longer);
+}
+
+// The save prompt answers the keys a dialog answers: Enter saves, Escape
+// does not. While the read-out runs they do nothing: Cancel is a click.
+TEST_F(WindowFramesTest, SavePromptTakesEnterAsOkAndEscapeAsCancel) {
+  std::vector<std::string> calls;
+  progress.OnCancelReadOut = [&] { calls.push_back("cancel read-out"); };
+  progress.OnSavePromptOk = [&] { calls.push_back("ok"); };
+  progress.OnSavePromptCancel = [&] { calls.push_back("cancel"); };
+  progress.show();
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    QTest::keyClick(&progress, key);
+  }
+  EXPECT_TRUE(calls.empty());
+
+  progress.TurnIntoSavePrompt();
+  struct Case {
+    Qt::Key key;
+    const char* call;
+  };
+  for (const Case c :
+       {Case{Qt::Key_Return, "ok"}, Case{Qt::Key_Enter, "ok"}, Case{Qt::Key_Escape, "cancel"}}) {
+    calls.clear();
+    QTest::keyClick(progress.focusWidget() ? progress.focusWidget() : &progress, c.key);
+    EXPECT_EQ(calls, std::vector<std::string>{c.call}) << c.call;
+  }
+}
+
+// A long message does not make Communication Setup grow or move: it wraps in
+// a fixed room, cut with an ellipsis, whole in the tool tip.
+TEST_F(WindowFramesTest, CommunicationSetupKeepsItsSizeWhateverItsMessageSays) {
+  TComSetupForm& comSetup = windows.ComSetupForm();
+  comSetup.show();
+  QApplication::processEvents();
+  const QRect before = comSetup.geometry();
+  FixedLinesLabel& status = *comSetup.StatusLabel();
+  const QString longMessage =
+      QStringLiteral(
+          "Permission error while locking the device /dev/serial/by-id/"
+          "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0: ") +
+      QString(40, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("word ")) +
+      QStringLiteral("the end.");
+  for (const QString& text :
+       {QStringLiteral("No port chosen: pick a port from the list."), longMessage, QString()}) {
+    status.SetMessage(text);
+    QApplication::processEvents();
+    EXPECT_EQ(comSetup.geometry(), before) << text.toStdString();
+    EXPECT_EQ(status.text(), text);
+    EXPECT_EQ(status.toolTip(), text);
+    EXPECT_LE(status.ShownLines().size(), 3);
+  }
+  // The dialog's own message for a port that cannot be opened, named in full.
+  comSetup.ComPortComboBox()->setCurrentText(QStringLiteral("/dev/serial/by-id/") +
+                                             QString(200, QLatin1Char('a')));
+  comSetup.TestVrPowerButtonClick();
+  QApplication::processEvents();
+  ASSERT_GT(status.text().size(), 200);
+  EXPECT_EQ(comSetup.geometry(), before);
+  const QStringList shown = status.ShownLines();
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_TRUE(shown.last().endsWith(QChar(0x2026))) << shown.join('|').toStdString();
+  for (const QString& line : shown) {
+    EXPECT_LE(status.fontMetrics().horizontalAdvance(line), status.contentsRect().width());
+  }
+}
+
+// Help > About names the licence the program is under.
+TEST_F(WindowFramesTest, AboutNamesTheLicence) {
+  QString text;
+  fakes::DialogWatcher watcher([&](QDialog& dialog) {
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) text = box->text();
+  });
+  main.Actions().HelpAbout1->trigger();
+  EXPECT_NE(text.indexOf(QStringLiteral("Licensed under the MIT License.")), -1)
+      << text.toStdString();
 }
 
 }  // namespace

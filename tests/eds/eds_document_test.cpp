@@ -221,6 +221,26 @@ TEST(EdsDocument, ReadOutStartAndNewLeaveEveryTableAsANewDocumentHasIt) {
   }
 }
 
+// Typed text is a text that differs from the one last composed or opened:
+// what Recompose asks about before it replaces the text.
+TEST(EdsDocument, TypedTextIsWhatDiffersFromTheTextLastComposed) {
+  EdsDocument doc;
+  EXPECT_FALSE(doc.EdsTextTyped()) << "no text";
+  doc.EdsText.AppendLine("[File]");
+  EXPECT_TRUE(doc.EdsTextTyped()) << "nothing was composed";
+  doc.MarkTablesComposed();
+  EXPECT_FALSE(doc.EdsTextTyped());
+  doc.EdsText.AppendLine("$ note");
+  EXPECT_TRUE(doc.EdsTextTyped());
+  doc.MarkEdsTextSaved();
+  EXPECT_TRUE(doc.EdsTextTyped()) << "saving keeps it typed: a recompose still loses it";
+  doc.EdsText.SetText("[File]\n");
+  EXPECT_FALSE(doc.EdsTextTyped()) << "typed back as composed";
+  doc.Clear();
+  doc.EdsText.AppendLine("[File]");
+  EXPECT_TRUE(doc.EdsTextTyped()) << "New forgets the composed text";
+}
+
 TEST(ParamTable, KeywordAndAddressOfParameterN) {
   struct Case {
     std::uint16_t number;

@@ -118,6 +118,27 @@ TEST(RangePassTest, ListsMarkedRowsInTableOrderWithTheDialogColumns) {
                                            {"Param4", "Gain", "9", "3", "4", ""}}));
 }
 
+// Check Ranges on demand: a row corrected since it was marked is not listed
+// again; one still outside, or with a cell that is no number, keeps its mark.
+TEST(RangePassTest, MarksOfRowsPutRightSinceAreCleared) {
+  EdsDocument document;
+  FillParams(document, {{"0x64", "Corrected", "Hz", "0", "10", "5", "0", "V"},
+                        {"0x64", "Still out", "%", "10", "100", "5", "1", "V"},
+                        {"0x64", "Not a number", "", "0", "10", "x", "0", "V"},
+                        {"0x64", "Both ends", "", "3", "3", "3", "0", "V"},
+                        {"0x64", "Unmarked", "", "3", "4", "9", "0", ""}});
+  ClearHeldRangeMarks(document.ParamTable);
+  std::vector<std::string> marks;
+  for (int row = 1; row <= 5; ++row)
+    marks.push_back(document.ParamTable.Cell(ParamColumn::Illegal, row));
+  EXPECT_EQ(marks, (std::vector<std::string>{"", "V", "V", "", ""}));
+  const std::vector<RangeRow> listed =
+      RunRangePass(document.ParamTable, "Velko QDR-H", DriveFamily::VelkoQdr);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].Keyword, "Param2");
+  EXPECT_EQ(listed[1].Keyword, "Param3");
+}
+
 TEST(RangePassTest, RewrittenSignedRowGetsTheSignedDataType) {
   EdsDocument document;
   FillIdentity(document, "0x20", "HLW620");

@@ -73,6 +73,20 @@ TEST_F(EditFormTest, ShowsTheBannerHeadingsAndListedRows) {
   EXPECT_EQ(Grid().item(0, 0)->text(), QStringLiteral("Param2"));
 }
 
+// Each opening starts with no row chosen, whatever the last one left selected.
+TEST_F(EditFormTest, NewRowsOpenWithNoneSelected) {
+  form.show();
+  ClickCell(0, 2);
+  Grid().selectAll();
+  ASSERT_FALSE(Grid().selectedItems().isEmpty());
+  form.hide();
+  form.SetRows({{"Param2", "Accel", "0", "1", "600", "s"}});
+  form.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(Grid().selectedItems().isEmpty());
+  EXPECT_EQ(Grid().currentItem(), nullptr);
+}
+
 TEST_F(EditFormTest, EditingFollowsTheLastClickedCell) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -92,12 +93,13 @@ TEST_F(MainFormTest, MenusHaveTheirCaptionsShortcutsAndEnabledStates) {
     bool enabled;
   };
   const std::vector<Case> cases = {
-      {a.FileNew1, "&New", "Ctrl+N", true},        {a.FileOpen1, "&Open", "Ctrl+O", true},
-      {a.FileClose1, "&Close", "", false},         {a.FileSave1, "&Save", "Ctrl+S", true},
-      {a.FileSaveAs1, "Save &As...", "", true},    {a.FileExit1, "E&xit", "", true},
-      {a.EditCut, "Cu&t", "Ctrl+X", false},        {a.EditCopy, "&Copy", "Ctrl+C", false},
-      {a.EditPaste, "&Paste", "Ctrl+V", false},    {a.Setup, "VFD Type", "", true},
-      {a.ModifyEEPROM, "Modify EEPROM", "", true}, {a.HelpAbout1, "&About...", "", true},
+      {a.FileNew1, "&New", "Ctrl+N", true},          {a.FileOpen1, "&Open", "Ctrl+O", true},
+      {a.FileClose1, "&Close", "", false},           {a.FileSave1, "&Save", "Ctrl+S", true},
+      {a.FileSaveAs1, "Save &As...", "", true},      {a.FileExit1, "E&xit", "", true},
+      {a.EditCut, "Cu&t", "Ctrl+X", false},          {a.EditCopy, "&Copy", "Ctrl+C", false},
+      {a.EditPaste, "&Paste", "Ctrl+V", false},      {a.Setup, "VFD Type", "", true},
+      {a.ModifyEEPROM, "Modify EEPROM", "", true},   {a.HelpAbout1, "&About...", "", true},
+      {a.CheckRanges, "Check Ra&nges...", "", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.action->text(), c.caption);
@@ -206,16 +208,35 @@ TEST_F(MainFormTest, ClosingWithoutAReadOutAddsNoPortCloseLine) {
   EXPECT_TRUE(Log().isEmpty());
 }
 
-TEST_F(MainFormTest, MessageLinesAreAppendedAfterWhatTheUserTyped) {
+// The message panel is a log: keys typed into it (or arriving after Tab from
+// the EDS page) change nothing, and its lines can be selected and copied.
+TEST_F(MainFormTest, MessageLogTakesNoTypingButItsLinesCanBeCopied) {
+  form->show();
   QPlainTextEdit& memo = *form->Messages().MessageMemo;
-  EXPECT_FALSE(memo.isReadOnly());
   form->AddMessage("Reading parameters from AC Motor drive ....");
-  memo.moveCursor(QTextCursor::End);
-  QTest::keyClicks(&memo, " note");  // the user continues the last line
   form->AddMessage("EDS file has been finished !!");
+  memo.setFocus();
+  memo.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&memo, " note");
+  QTest::keyClick(&memo, Qt::Key_Return);
+  QTest::keyClick(&memo, Qt::Key_Backspace);
+  QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Log(),
-            "Reading parameters from AC Motor drive .... note\n"
+            "Reading parameters from AC Motor drive ....\n"
             "EDS file has been finished !!");
+
+  QApplication::clipboard()->clear();
+  QTest::keyClick(&memo, Qt::Key_Home);
+  QTest::keyClick(&memo, Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "EDS file has been finished !!");
+  memo.selectAll();
+  memo.copy();
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            "Reading parameters from AC Motor drive ....\n"
+            "EDS file has been finished !!");
+  form->AddMessage("Port close");
+  EXPECT_TRUE(Log().endsWith("\nPort close"));
 }
 
 TEST_F(MainFormTest, MessageMemoFollowsThePanelSize) {
