@@ -14,6 +14,7 @@
 #include "cli/drive_reader.h"
 #include "cli_run.h"
 #include "eds/eds_file_bytes.h"
+#include "output_targets.h"
 
 namespace corvane {
 namespace {
@@ -200,7 +201,6 @@ TEST_F(ReadCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRead) {
   } cases[] = {
       {{"--out", Path("missing-folder/drive.eds")},
        "Cannot write the EDS to %/missing-folder/drive.eds: the folder"},
-      {{"--out", Path("")}, "is a folder"},
       {{"--trace", Path("missing-folder/t.txt")}, "Cannot write the traffic log to"},
   };
   for (const auto& c : cases) {
@@ -217,6 +217,56 @@ TEST_F(ReadCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRead) {
     EXPECT_EQ(run.Err.find("Testing"), std::string::npos) << run.Err;
     EXPECT_EQ(run.Err.find("Read "), std::string::npos) << run.Err;
     EXPECT_EQ(run.Out, "");
+  }
+}
+
+// An EDS or an export is saved by putting a new regular file in the target's
+// place: a device, a FIFO, a socket or a folder there (or a link to one) is a
+// mistyped argument, refused with status 2 and left as it was.
+TEST_F(ReadCommand, OnlyARegularFileOrANewNameTakesTheOutput) {
+  const std::string eds = FileBytes(CORVANE_CLI_FIXTURES "/in_range.eds");
+  ASSERT_FALSE(eds.empty());
+  const std::string input = Path("input.eds");
+  WriteFileBytes(input, eds);
+  const struct {
+    const char* What;
+    std::vector<std::string> Args;
+    const char* Refusal;
+  } commands[] = {
+      {"read",
+       {"read", "--port", InRangePort(), "--date", kDate, "--out"},
+       "corvane-cli read: Cannot write the EDS to "},
+      {"export",
+       {"export", input, "--format", "csv", "--out"},
+       "corvane-cli export: Cannot write the parameter export to "},
+  };
+  for (const auto& command : commands) {
+    QTemporaryDir folder;
+    std::vector<fakes::OutputTarget> targets =
+        fakes::MakeOutputTargets(folder.path().toStdString());
+    targets.push_back({"standard output", "-", true});
+    for (const fakes::OutputTarget& target : targets) {
+      SCOPED_TRACE(std::string(command.What) + " --out " + target.Name);
+      std::vector<std::string> args = command.Args;
+      args.push_back(target.Path);
+      const auto kindBefore = fakes::KindAt(target.Path);
+      const CliRun run = RunCli(args);
+      if (target.TakesAFile) {
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        const std::string written = target.Path == "-" ? run.Out : FileBytes(target.Path);
+        EXPECT_TRUE(
+            written.starts_with(command.What == std::string("read") ? "[File]" : "\xEF\xBB\xBF"))
+            << written.substr(0, 20);
+        continue;
+      }
+      EXPECT_EQ(run.Status, 2) << run.Err;
+      EXPECT_NE(run.Err.find(command.Refusal + target.Path + ": it is "), std::string::npos)
+          << run.Err;
+      EXPECT_NE(run.Err.find("not a regular file"), std::string::npos) << run.Err;
+      EXPECT_EQ(run.Err.find("Reading"), std::string::npos) << run.Err;
+      EXPECT_EQ(run.Out, "");
+      EXPECT_EQ(fakes::KindAt(target.Path), kindBefore);
+    }
   }
 }
 
