@@ -121,6 +121,18 @@ class Scanner {
     sections_.push_back({name, line, {}});
   }
 
+  // What was just reported is why the entry is lost; a reader of the
+  // section's entries learns of it here.
+  void Broken(const std::string& keyword, int line) {
+    if (sections_.empty()) return;
+    Section& section = sections_.back();
+    constexpr std::size_t kKept = 8;
+    if (section.Broken.size() < kKept) {
+      section.Broken.push_back({keyword, line, findings_.empty() ? "" : findings_.back().Message});
+    }
+    ++section.BrokenCount;
+  }
+
   void ReadEntry() {
     const int line = line_;
     const int column = Column();
@@ -131,6 +143,7 @@ class Scanner {
     }
     if (keyword.empty()) {
       Error(std::string("unexpected '") + Peek() + "'", "an entry starts with a keyword");
+      Broken(keyword, line);
       SkipToLineEnd();
       return;
     }
@@ -138,12 +151,16 @@ class Scanner {
     if (AtEnd() || Peek() != '=') {
       Report(LintSeverity::Error, line, column, "keyword " + keyword + " without '='",
              "write entries as Keyword = value;");
+      Broken(keyword, line);
       SkipToLineEnd();
       return;
     }
     Advance();
     Entry entry{keyword, line, column, {}};
-    if (!ReadFields(entry)) return;
+    if (!ReadFields(entry)) {
+      Broken(keyword, line);
+      return;
+    }
     if (sections_.empty()) {
       Report(LintSeverity::Error, line, column, "entry " + keyword + " before any section",
              "put it under its [Section] header");

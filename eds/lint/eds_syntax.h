@@ -25,10 +25,21 @@ struct Entry {
   std::vector<Field> Fields;
 };
 
+// An entry the scanner could not read to its ';' (or a line that starts no
+// entry): it is in no section's Entries.
+struct BrokenEntry {
+  std::string Keyword;  // empty for a line that starts with no keyword
+  int Line = 0;
+  std::string Reason;  // the checker's finding
+};
+
 struct Section {
   std::string Name;  // without the brackets
   int Line = 0;
   std::vector<Entry> Entries;
+  // The first few entries that could not be read, and how many there were.
+  std::vector<BrokenEntry> Broken;
+  std::size_t BrokenCount = 0;
 };
 
 // Sections in file order; syntax and byte-level findings are appended to findings.
