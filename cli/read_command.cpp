@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "cli/drive_reader.h"
 #include "cli/progress_printer.h"
 #include "eds/eds_file_bytes.h"
+#include "eds/identity_values.h"
 #include "eds/lint/eds_lint.h"
 #include "eds/qt/eds_save.h"
 
@@ -110,8 +112,13 @@ IdentityValue ParseDeviceValue(const std::string& text) {
     throw UsageError("--device " + value.Keyword + ": \"" + value.Value +
                      "\" is not a number from 0 to 65535 (decimal, or hexadecimal with 0x)");
   }
-  if (!value.Numeric && value.Value.find_first_of("\"\r\n") != std::string::npos) {
-    throw UsageError("--device " + value.Keyword + ": the value cannot hold quotes or line breaks");
+  if (!value.Numeric) {
+    // The shell hands over the locale's bytes (UTF-8); the EDS holds Latin-1.
+    const QList<uint> codes = QString::fromLocal8Bit(value.Value).toUcs4();
+    const std::u32string text(codes.begin(), codes.end());
+    const std::string problem = IdentityTextProblem(value.Keyword, text);
+    if (!problem.empty()) throw UsageError("--device " + EscapeControlBytes(problem));
+    value.Value = IdentityLatin1(text);
   }
   return value;
 }

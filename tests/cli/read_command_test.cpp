@@ -270,6 +270,31 @@ TEST_F(ReadCommand, OnlyARegularFileOrANewNameTakesTheOutput) {
   }
 }
 
+// A drive of a series that marks no parameter signed sends one whose range
+// -100 .. 100 reads, unsigned, as 65436 .. 100: it is written as the signed
+// parameter it is, and the read-out says so.
+TEST_F(ReadCommand, AnUnmarkedRowWhoseRangeHoldsOnlyAsSignedIsWrittenSignedAndSaid) {
+  const CliRun run =
+      RunCli({"read", "--port", "virtual:" CORVANE_CLI_FIXTURES "/unmarked_signed.profile",
+              "--date", kDate, "--out", Path("drive.eds")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("note: Param7 Trim Bias: the drive does not mark it signed, but read "
+                         "unsigned its range 65436 to 100 holds no value; read as signed: -100 to "
+                         "100, default 0 (written as INT)\n"),
+            std::string::npos)
+      << run.Err;
+  const std::string eds = FileBytes(Path("drive.eds"));
+  const std::size_t param7 = eds.find("Param7");
+  ASSERT_NE(param7, std::string::npos);
+  const std::string entry = eds.substr(param7, eds.find(';', param7) - param7);
+  EXPECT_NE(entry.find(", 0xC3, 2,"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("-100, 100, 0, "), std::string::npos) << entry;
+  // Every other row as before: the file of the same drive without that row.
+  EXPECT_EQ(eds.substr(0, eds.find("Param7")),
+            FileBytes(CORVANE_CLI_FIXTURES "/in_range.eds")
+                .substr(0, FileBytes(CORVANE_CLI_FIXTURES "/in_range.eds").find("Param7")));
+}
+
 TEST_F(ReadCommand, TraceWritesEveryExchange) {
   const CliRun run = RunCli(
       {"read", "--port", InRangePort(), "--trace", Path("trace.txt"), "--out", Path("d.eds")});
@@ -354,12 +379,14 @@ TEST_F(ReadCommand, AnEdsTheCheckerRejectsIsNotWrittenWithoutDeviceValues) {
   EXPECT_EQ(allowed.Status, 0) << allowed.Err;
   EXPECT_TRUE(QFile::exists(dir.filePath("px.eds")));
 
-  const CliRun filled = with({"--out", Path("filled.eds"), "--device", "ProdCode=33", "--device",
-                              "MajRev=1", "--device", "MinRev=0x2", "--device", "ProdName=PX 7"});
+  const CliRun filled =
+      with({"--out", Path("filled.eds"), "--device", "ProdCode=33", "--device", "MajRev=1",
+            "--device", "MinRev=0x2", "--device", "ProdName=PX 7 \u00c4\u00d6\u00fc"});
   ASSERT_EQ(filled.Status, 0) << filled.Err;
   const CliRun lint = RunCli({"lint", Path("filled.eds")});
   EXPECT_EQ(lint.Status, 0) << lint.Out;
-  EXPECT_NE(FileBytes(Path("filled.eds")).find("= \"PX 7\";"), std::string::npos);
+  // The shell's UTF-8 as the EDS's single-byte text.
+  EXPECT_NE(FileBytes(Path("filled.eds")).find("= \"PX 7 \xC4\xD6\xFC\";"), std::string::npos);
 
   // A value the drive reports itself is kept, and the user told so.
   const CliRun kept = RunCli({"read", "--port", InRangePort(), "--device", "ProdCode=9"});

@@ -72,6 +72,15 @@ TEST(EdsLintTest, EachBrokenVariantIsCaughtOnItsLine) {
       {"500, 4000, 600,", "500, 4000, 400,", W, "Param1: the default 400 lies outside 500 to 4000"},
       {"500, 4000, 600,", "500, 4000, 4000,", E, ""},  // the maximum itself is in range
       {"0, 5100, 4000,", "-1, 5100, 4000,", E, "Param2: the minimum -1 does not fit UINT"},
+      // No value is valid: an error, whichever way the numbers are written.
+      {"0, 5100, 4000,", "65436, 100, 0,", E,
+       "Param2: the minimum 65436 lies above the maximum 100: no value is valid"},
+      {"0x64, 0xC7, 2,\r\n                       \"Max Frequency\",\"Hz\",\r\n"
+       "                       \"\",\r\n                       500, 4000, 600,",
+       "0x64, 0xC3, 2,\r\n                       \"Max Frequency\",\"Hz\",\r\n"
+       "                       \"\",\r\n                       100, -100, 0,",
+       E, "Param1: the minimum 100 lies above the maximum -100", 53},
+      {"500, 4000, 600,", "4000, 4000, 4000,", E, ""},
       {"0, 5100, 4000,", "0, 70000, 4000,", E, "Param2: the maximum 70000 does not fit UINT"},
       {"7, \"20 0F 25 01 00 30 01\"", "6, \"20 0F 25 01 00 30 01\"", E,
        "Param1: the path holds 7 bytes but its size says 6"},
