@@ -224,6 +224,10 @@ std::uint32_t EdsContents::GroupOf(std::uint32_t parameter) const {
 }
 
 EdsContents ReadEdsContents(std::string_view bytes) {
+  // Told at once, before a large file is split into lines and parsed.
+  if (const std::string binary = lint::BinaryDataReason(bytes); !binary.empty()) {
+    throw EdsReadError("this is no EDS file: it " + binary);
+  }
   EdsContents contents;
   std::vector<LintFinding> syntax;
   const std::vector<Section> sections = lint::ParseEds(bytes, syntax);

@@ -42,6 +42,14 @@ struct Section {
   std::size_t BrokenCount = 0;
 };
 
+// Why bytes are binary data rather than text (judged on their start, so a
+// large file of random bytes is told at once), or an empty string.
+std::string BinaryDataReason(std::string_view bytes);
+
+// At most this many syntax and byte-level findings are listed; one more then
+// counts the rest, so a file of random bytes cannot flood memory or a terminal.
+inline constexpr std::size_t kMostSyntaxFindings = 1000;
+
 // Sections in file order; syntax and byte-level findings are appended to findings.
 std::vector<Section> ParseEds(std::string_view bytes, std::vector<LintFinding>& findings);
 

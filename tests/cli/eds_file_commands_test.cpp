@@ -108,6 +108,9 @@ TEST_F(EdsFileCommands, AFileThatCannotBeReadOrIsNoEdsIsNamedWithStatusTwo) {
   const std::string missing = dir.filePath("missing.eds").toStdString();
   const std::string text = Write("notes.eds", "shopping list\r\nmilk\r\n");
   const std::string folder = dir.path().toStdString();
+  std::string noise(4096, '\0');
+  for (std::size_t k = 0; k < noise.size(); ++k) noise[k] = static_cast<char>(k * 7919 >> 3);
+  const std::string binary = Write("noise.eds", noise);
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -119,6 +122,10 @@ TEST_F(EdsFileCommands, AFileThatCannotBeReadOrIsNoEdsIsNamedWithStatusTwo) {
       {{"diff", folder, good}, "corvane-cli diff: " + folder + " is a folder"},
       {{"export", missing, "--format", "csv"}, "corvane-cli export: cannot read " + missing},
       {{"export", text, "--format", "json"}, "corvane-cli export: " + text + ": this is no EDS"},
+      {{"diff", binary, good},
+       "corvane-cli diff: " + binary + ": this is no EDS file: it holds binary data, not text"},
+      {{"export", binary, "--format", "csv"},
+       "corvane-cli export: " + binary + ": this is no EDS file: it holds binary data"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

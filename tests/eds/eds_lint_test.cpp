@@ -132,6 +132,40 @@ TEST(EdsLintTest, EachBrokenVariantIsCaughtOnItsLine) {
   }
 }
 
+// Random bytes are told to be no EDS at once, with one finding; a text that
+// breaks on every line lists a bounded number of findings and counts the rest.
+TEST(EdsLintTest, BinaryDataIsToldAtOnceAndAFloodOfFindingsIsCounted) {
+  std::string random(256 * 1024, '\0');
+  std::uint32_t state = 1;
+  for (char& c : random) {
+    state = state * 1664525u + 1013904223u;
+    c = static_cast<char>(state >> 24);
+  }
+  const std::vector<LintFinding> binary = LintEds(random);
+  ASSERT_FALSE(binary.empty());
+  EXPECT_LE(binary.size(), 3u) << Describe(binary);  // and no [File], no [Device]
+  EXPECT_NE(binary[0].Message.find("the file holds binary data, not text"), std::string::npos)
+      << binary[0].Message;
+
+  // A drive's file keeps NUL padding and Latin-1 units: text all the same.
+  std::string padded = ReadGolden("group_per_row.eds");
+  for (std::size_t at = padded.find("\"Hz\""); at != std::string::npos;
+       at = padded.find("\"Hz\"", at + 1)) {
+    padded.replace(at, 4, std::string("\"\xb5s\0\0\0\"", 8));
+  }
+  for (const LintFinding& finding : LintEds(padded)) {
+    EXPECT_EQ(finding.Message.find("binary"), std::string::npos) << finding.Message;
+  }
+
+  std::string flood = "[File]\r\n";
+  for (int k = 0; k < 5000; ++k) flood += "? a line that is no entry, with a \x01 in it\r\n";
+  const std::vector<LintFinding> findings = LintEds(flood);
+  EXPECT_LT(findings.size(), 1010u);
+  EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const LintFinding& f) {
+    return f.Message == "9000 more findings from here on are not listed (9000 errors, 0 warnings)";
+  })) << findings.back().Message;
+}
+
 TEST(EdsLintTest, FindingPointsAtTheFieldAndSaysWhatToDo) {
   const std::string good = ReadGolden("group_per_row.eds");
   std::string bad = good;
