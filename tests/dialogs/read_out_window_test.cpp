@@ -269,6 +269,18 @@ TEST_F(ReadOutWindowTest, SavePromptWritesTheBytesTheCommandLineWrites) {
   EXPECT_EQ(bytes.toStdString(), EdsFileBytes(cli.EdsText));
 }
 
+// A parameter the drive does not mark signed whose range holds only as signed
+// numbers is written signed, and the message panel says so.
+TEST_F(ReadOutWindowTest, AnUnmarkedRowReadAsSignedIsSaidOnThePanel) {
+  PassLinkTest("virtual:" CORVANE_SOURCE_DIR "/tests/cli/fixtures/unmarked_signed.profile");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  EXPECT_TRUE(PanelHasLine("Param7 Trim Bias: the drive does not mark it signed"))
+      << main.Messages().MessageMemo->toPlainText().toStdString();
+  EXPECT_NE(doc.EdsText.Text().find("-100, 100, 0, "), std::string::npos);
+}
+
 TEST_F(ReadOutWindowTest, SaveThatFailsSaysWhyAndKeepsTheText) {
   PassLinkTest("virtual:qdr-r");
   DialogWatcher watcher;
