@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <string_view>
 
 #include "cli/diff_command.h"
 #include "cli/eeprom_command.h"
@@ -26,6 +27,13 @@ const auto kCommands = std::to_array<CliCommand>({
     {"eeprom", "read or write the DeviceNet module's EEPROM", RunEepromCommand},
     {"ports", "list the serial ports and whether each can be opened", RunPortsCommand},
 });
+
+// diff and lint give their verdict as 1 (the files differ, a file has
+// errors), so an output that failed is their 2, as a file they cannot read
+// is; for every other command it is 1, their failure.
+int WriteFailureStatus(std::string_view who) {
+  return who == "corvane-cli diff" || who == "corvane-cli lint" ? 2 : 1;
+}
 
 void Usage(std::ostream& stream, std::span<const CliCommand> commands) {
   stream << "usage: corvane-cli COMMAND [OPTIONS]\n\ncommands:\n";
@@ -54,12 +62,13 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
   // Whatever a command printed must have reached its reader: a full disk or
-  // a closed pipe on standard output is a failure, not a success.
+  // a closed pipe on standard output is a failure, said here for every
+  // command, whatever the command's own status was.
   const auto delivered = [&](int status, const std::string& who) {
     out.flush();
-    if (out || status != 0) return status;
-    err << who << ": writing to standard output failed\n";
-    return 1;
+    if (out) return status;
+    err << who << ": writing to standard output failed: the result is incomplete\n";
+    return WriteFailureStatus(who);
   };
   if (args.front() == "help" && args.size() == 2) {
     // "help read" is "read --help".

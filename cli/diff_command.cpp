@@ -21,7 +21,8 @@ constexpr const char* kDiffUsage =
     "the files may be - for standard input.\n"
     "\n"
     "Exit status 0 when the files describe the same drive, 1 when they differ, 2\n"
-    "when a file cannot be read or is no EDS. The dates and times of [File]\n"
+    "when a file cannot be read or is no EDS, or the output cannot be written. The dates and times "
+    "of [File]\n"
     "(CreateDate, CreateTime, ModDate, ModTime) are listed but alone leave the\n"
     "status 0.\n"
     "  --json       the differences and the verdict as JSON on standard output\n"
@@ -56,6 +57,10 @@ const char* KindName(EdsDifferenceKind kind) {
       return "changed";
     case EdsDifferenceKind::GroupRenamed:
       return "renamed";
+    case EdsDifferenceKind::KeywordGivenTwice:
+    case EdsDifferenceKind::ParameterGivenTwice:
+    case EdsDifferenceKind::GroupGivenTwice:
+      return "given_twice";
     case EdsDifferenceKind::GroupMembers:
       break;
   }

@@ -305,11 +305,6 @@ int RunEepromCommand(const std::vector<std::string>& args, std::ostream& out, st
   } else {
     PrintLines(eeprom.Sequencer(), out);
   }
-  out.flush();
-  if (!out) {
-    err << "corvane-cli eeprom: writing to standard output failed\n";
-    return 1;
-  }
   return report.Ok() ? 0 : 1;
 }
 

@@ -30,7 +30,7 @@ constexpr const char* kExportUsage =
     "  -h, --help     this text\n"
     "\n"
     "Exit status 0 when written, 1 when the output cannot be written, 2 when the\n"
-    "file cannot be read or is no EDS.\n";
+    "file cannot be read or is no EDS, or FILE is a device, a FIFO or a folder.\n";
 
 }  // namespace
 
@@ -61,6 +61,14 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     return 2;
   }
 
+  if (outPath != "-") {
+    const QString problem = SaveTargetProblem(QString::fromLocal8Bit(outPath));
+    if (!problem.isEmpty()) {
+      err << "corvane-cli export: Cannot write the parameter export to "
+          << EscapeControlBytes(outPath) << ": " << problem.toLocal8Bit().toStdString() << ".\n";
+      return 2;
+    }
+  }
   const EdsInput input = ReadEdsInput(path, std::cin);
   if (!input.Problem.empty()) {
     err << "corvane-cli export: " << EscapeControlBytes(input.Problem) << '\n';

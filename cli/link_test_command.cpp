@@ -107,11 +107,6 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
   } else {
     out << "Link test passed: " << outcome.Message << '\n';
   }
-  out.flush();
-  if (!out) {
-    err << "corvane-cli link-test: writing to standard output failed\n";
-    return 1;
-  }
   return outcome.Passed ? 0 : 1;
 }
 

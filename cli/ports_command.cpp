@@ -66,11 +66,6 @@ int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std
     return 2;
   }
   PrintPorts(SystemPortRecords(), json, out);
-  out.flush();
-  if (!out) {
-    err << "corvane-cli ports: writing to standard output failed\n";
-    return 1;
-  }
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "cli/drive_reader.h"
 #include "cli/progress_printer.h"
 #include "eds/eds_file_bytes.h"
+#include "eds/identity_values.h"
 #include "eds/lint/eds_lint.h"
 #include "eds/qt/eds_save.h"
 
@@ -36,7 +38,8 @@ constexpr const char* kReadUsage =
     "  --family F      the drive family (default velko; virtual:PROFILE: the profile's);\n"
     "                  auto: the one the drive answers as\n"
     "  --out FILE      where the EDS goes (- is standard output, the default); an\n"
-    "                  existing file is replaced only by a whole one\n"
+    "                  existing file is replaced only by a whole one (a device, a\n"
+    "                  FIFO or a folder there is refused)\n"
     "  --device K=V    an identity value the drive does not report: ProdCode, MajRev,\n"
     "                  MinRev (numbers, 0x for hex), ProdName, Catalog, DescText\n"
     "  --allow-errors  writes the EDS even when the checker finds errors in it\n"
@@ -109,8 +112,13 @@ IdentityValue ParseDeviceValue(const std::string& text) {
     throw UsageError("--device " + value.Keyword + ": \"" + value.Value +
                      "\" is not a number from 0 to 65535 (decimal, or hexadecimal with 0x)");
   }
-  if (!value.Numeric && value.Value.find_first_of("\"\r\n") != std::string::npos) {
-    throw UsageError("--device " + value.Keyword + ": the value cannot hold quotes or line breaks");
+  if (!value.Numeric) {
+    // The shell hands over the locale's bytes (UTF-8); the EDS holds Latin-1.
+    const QList<uint> codes = QString::fromLocal8Bit(value.Value).toUcs4();
+    const std::u32string text(codes.begin(), codes.end());
+    const std::string problem = IdentityTextProblem(value.Keyword, text);
+    if (!problem.empty()) throw UsageError("--device " + EscapeControlBytes(problem));
+    value.Value = IdentityLatin1(text);
   }
   return value;
 }
@@ -302,7 +310,16 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
 
-  // What cannot be written is said before the drive is read, not after.
+  // What cannot be written is said before the drive is read, not after. A
+  // device or a FIFO at --out is a mistyped argument, not a place for a file.
+  if (line.OutPath) {
+    const QString problem = SaveTargetProblem(QString::fromLocal8Bit(*line.OutPath));
+    if (!problem.isEmpty()) {
+      err << "corvane-cli read: Cannot write the EDS to " << EscapeControlBytes(*line.OutPath)
+          << ": " << problem.toLocal8Bit().toStdString() << ". The drive was not read.\n";
+      return 2;
+    }
+  }
   for (const auto& [path, what] :
        {std::pair{line.OutPath, "the EDS"}, std::pair{line.TracePath, "the traffic log"}}) {
     if (!path) continue;
@@ -342,11 +359,6 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!error.empty()) err << "corvane-cli read: " << error << '\n';
     if (line.Json) {
       PrintJson(out, line, result, writtenTo, error, warnings, findings);
-      out.flush();
-      if (!out) {
-        err << "corvane-cli read: Writing to standard output failed.\n";
-        return 1;
-      }
     }
     return error.empty() ? 0 : 1;
   };
@@ -414,9 +426,8 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
     writtenTo = line.OutPath;
     if (failure.empty()) notes << "EDS written to " << *line.OutPath << ".\n";
   } else {
+    // A failed write is said by the dispatcher, as for every command.
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) return finish("Writing the EDS to standard output failed.", &findings);
   }
   if (!failure.empty()) {
     // The EDS is there; the run still failed, and the last line says so.

@@ -170,11 +170,6 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     writer.EndArray();
   }
-  out.flush();
-  if (!out) {
-    err << "corvane-cli scan: writing to standard output failed\n";
-    return 1;
-  }
   return found ? 0 : 1;
 }
 

@@ -17,6 +17,8 @@ enum class EdsNoteKind {
   Replaced,       // a quoted value had characters an EDS string cannot hold
   Filled,         // entries without Attribute or Scale got 0x00 and 0
   EmptyRequired,  // a keyword that needs a value has none
+  ReadAsSigned,   // a row the drive did not mark signed, read as signed by its range
+  EmptyRange,     // a row whose minimum lies above its maximum: no value is valid
 };
 
 struct EdsNote {

@@ -1,6 +1,7 @@
 #include "eds/identity_values.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "eds/keyword_sections.h"
 
@@ -44,6 +45,37 @@ void FillIdentity(EdsDocument& document, const std::vector<IdentityValue>& value
       }
     }
   }
+}
+
+std::string IdentityTextProblem(std::string_view keyword, std::u32string_view text) {
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char32_t c = text[k];
+    const char* what = nullptr;
+    if (c == U'"') {
+      what = "a double quote, which would end the EDS string";
+    } else if (c == U';') {
+      what = "a semicolon, which ends an EDS entry";
+    } else if (c == U'\\') {
+      what = "a backslash, which EDS readers take for an escape";
+    } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      what = "a control character (a tab or a line end is one)";
+    } else if (c > 0xFF) {
+      what = "a character the EDS's single-byte text (Latin-1) does not have";
+    }
+    if (what == nullptr) continue;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return std::string(keyword) + " cannot hold " + what + ": " + code + ", character " +
+           std::to_string(k + 1) + " of the value";
+  }
+  return {};
+}
+
+std::string IdentityLatin1(std::u32string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (const char32_t c : text) bytes += static_cast<char>(c <= 0xFF ? c : U'?');
+  return bytes;
 }
 
 bool IsIdentityNumber(std::string_view text) {

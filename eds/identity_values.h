@@ -25,6 +25,16 @@ std::vector<IdentityValue> MissingIdentity(const EdsDocument& document);
 // Writes each value into its cell; an empty value leaves the cell as it is.
 void FillIdentity(EdsDocument& document, const std::vector<IdentityValue>& values);
 
+// Why text cannot be the value of a text identity keyword (ProdName, Catalog,
+// DescText), or an empty string. The EDS holds it as single-byte (Latin-1)
+// text between double quotes, so a character beyond Latin-1, a double quote,
+// a semicolon, a backslash or a control character (a tab and line ends
+// included) is refused, named with the keyword. text holds Unicode code points.
+std::string IdentityTextProblem(std::string_view keyword, std::u32string_view text);
+
+// The single-byte text of a value IdentityTextProblem accepts.
+std::string IdentityLatin1(std::u32string_view text);
+
 // What a numeric identity cell takes: a decimal number or a hexadecimal one
 // with 0x, 0 to 65535 (the EDS holds them in 16 bits).
 bool IsIdentityNumber(std::string_view text);

@@ -48,6 +48,15 @@ bool ListRow(EdsTable& table, int row, bool comparesAgain) {
   return !range->Holds();
 }
 
+// Unmarked, and only its signed reading gives it a range at all.
+bool SignedByItsRange(const EdsTable& table, int row) {
+  if (IsYesMark(table.Cell(ParamColumn::Signed, row))) return false;
+  const std::optional<Range> asUnsigned = Read16(table, row, false);
+  const std::optional<Range> asSigned = Read16(table, row, true);
+  return asUnsigned && asSigned && asUnsigned->Min > asUnsigned->Max &&
+         asSigned->Min <= asSigned->Max;
+}
+
 // The row as the dialog shows it: keyword and name, without the name's padding.
 std::string RowName(const RangeRow& row) {
   std::string name = row.Name;
@@ -65,13 +74,28 @@ std::string Quote(std::string_view text) {
 }  // namespace
 
 std::vector<RangeRow> RunRangePass(EdsTable& paramTable, std::string_view prodName,
-                                   DriveFamily family) {
+                                   DriveFamily family, std::vector<std::string>* readAsSigned) {
   const bool comparesAgain = family == DriveFamily::OrsolanHlw620 || prodName == kSignedRangeModel;
   std::vector<RangeRow> listed;
   for (int row = 1; row < paramTable.RowCount(); ++row) {
-    if (!IsYesMark(paramTable.Cell(ParamColumn::Illegal, row))) continue;
-    if (!ListRow(paramTable, row, comparesAgain)) continue;
     const auto cell = [&](int column) { return paramTable.Cell(column, row); };
+    bool signedByRange = false;
+    if (SignedByItsRange(paramTable, row)) {
+      signedByRange = true;
+      const std::string before = cell(ParamColumn::Min) + " to " + cell(ParamColumn::Max);
+      paramTable.SetCell(ParamColumn::Signed, row, std::string(YesMark));
+      ListRow(paramTable, row, true);  // the signed numbers; again below, to the same
+      if (readAsSigned) {
+        readAsSigned->push_back(
+            RowName({cell(ParamColumn::Keyword), cell(ParamColumn::Name), {}, {}, {}, {}}) +
+            ": the drive does not mark it signed, but read unsigned its range " + before +
+            " holds no value; read as signed: " + cell(ParamColumn::Min) + " to " +
+            cell(ParamColumn::Max) + ", default " + cell(ParamColumn::Default) +
+            " (written as INT)");
+      }
+    }
+    if (!IsYesMark(cell(ParamColumn::Illegal))) continue;
+    if (!ListRow(paramTable, row, comparesAgain || signedByRange)) continue;
     listed.push_back({cell(ParamColumn::Keyword), cell(ParamColumn::Name),
                       cell(ParamColumn::Default), cell(ParamColumn::Min), cell(ParamColumn::Max),
                       cell(ParamColumn::Units)});

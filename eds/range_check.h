@@ -37,8 +37,16 @@ inline constexpr std::string_view kSignedRangeModel = "Velko QDR-W";
 // an unsigned row only when out of range as unsigned 16-bit numbers; rows of
 // other drives are listed as marked. A row whose numbers do not convert is
 // listed unchanged, for the user to correct.
+//
+// A row the drive did not mark signed whose minimum lies above its maximum as
+// unsigned 16-bit numbers, but not as signed ones, would leave no valid value:
+// its numbers are signed ones the drive did not mark. It is marked Signed and
+// then treated as any signed row (rewritten as signed numbers, listed only
+// when still out of range), whatever the drive; readAsSigned, when given, gets
+// one line per such row for the user.
 std::vector<RangeRow> RunRangePass(EdsTable& paramTable, std::string_view prodName,
-                                   DriveFamily family);
+                                   DriveFamily family,
+                                   std::vector<std::string>* readAsSigned = nullptr);
 
 // Clears the Illegal mark of every row whose default, minimum and maximum are
 // whole numbers and whose default now lies within its range as the cells read:

@@ -138,6 +138,18 @@ void CorrectRanges(EdsDocument& document, std::vector<RangeRow>& rows, FuzzedDat
 }
 
 bool Explained(const LintFinding& finding, const std::vector<EdsNote>& notes) {
+  // A drive's range that holds no value is kept as the drive gave it, and said.
+  const std::size_t minimum = finding.Message.find(": the minimum ");
+  if (minimum != std::string::npos &&
+      finding.Message.find(" lies above the maximum ") != std::string::npos) {
+    const std::string keyword = finding.Message.substr(0, minimum);
+    for (const EdsNote& note : notes) {
+      if (note.Kind == EdsNoteKind::EmptyRange && (note.Message.rfind(keyword + " ", 0) == 0 ||
+                                                   note.Message.rfind(keyword + ":", 0) == 0)) {
+        return true;
+      }
+    }
+  }
   const std::string suffix = " is empty";
   const std::string& message = finding.Message;
   if (message.size() <= suffix.size() ||

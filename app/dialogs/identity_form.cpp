@@ -69,26 +69,34 @@ void TIdentityForm::SetValues(const std::vector<IdentityValue>& values) {
   Judge();
 }
 
+namespace {
+
+std::u32string Typed(const QLineEdit& field) {
+  const QList<uint> codes = field.text().trimmed().toUcs4();
+  return std::u32string(codes.begin(), codes.end());
+}
+
+}  // namespace
+
 std::vector<IdentityValue> TIdentityForm::Values() const {
   std::vector<IdentityValue> values = values_;
   for (std::size_t k = 0; k < values.size(); ++k) {
-    values[k].Value = fields_[k]->text().trimmed().toLatin1().toStdString();
+    values[k].Value = IdentityLatin1(Typed(*fields_[k]));
   }
   return values;
 }
 
 QString TIdentityForm::Problem() const {
-  for (const IdentityValue& value : Values()) {
-    const QString keyword = QString::fromLatin1(value.Keyword.c_str());
-    if (value.Numeric && !IsIdentityNumber(value.Value)) {
+  for (std::size_t k = 0; k < values_.size(); ++k) {
+    const IdentityValue& value = values_[k];
+    const std::u32string typed = Typed(*fields_[k]);
+    if (value.Numeric && !IsIdentityNumber(IdentityLatin1(typed))) {
       return QStringLiteral("%1 needs a number from 0 to 65535 (decimal, or hexadecimal with 0x).")
-          .arg(keyword);
+          .arg(QString::fromLatin1(value.Keyword.c_str()));
     }
-    for (char c : value.Value) {
-      if (c == '"' || c == ';' || static_cast<unsigned char>(c) < 0x20) {
-        return QStringLiteral("%1 may not hold quotes, semicolons or control characters.")
-            .arg(keyword);
-      }
+    // The same rule as corvane-cli read --device.
+    if (const std::string problem = IdentityTextProblem(value.Keyword, typed); !problem.empty()) {
+      return QString::fromLatin1(problem.c_str()) + QLatin1Char('.');
     }
   }
   return QString();

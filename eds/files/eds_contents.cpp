@@ -1,7 +1,10 @@
 #include "eds/files/eds_contents.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 
 #include "eds/lint/eds_syntax.h"
 
@@ -69,6 +72,63 @@ EdsGroup ReadGroup(std::uint32_t number, const Entry& entry) {
     }
   }
   return group;
+}
+
+// Copies are gathered under a key; the places with more than one are the
+// duplicates, in the file order of their second copy.
+class CopyCounter {
+ public:
+  void Add(EdsDuplicate::What kind, std::string key, std::string place, std::uint32_t number,
+           int line) {
+    const auto [at, added] = index_.emplace(std::move(key), found_.size());
+    if (added) {
+      found_.push_back({kind, std::move(place), number, {}});
+      seconds_.push_back(0);
+    }
+    std::vector<int>& lines = found_[at->second].Lines;
+    lines.push_back(line);
+    if (lines.size() == 2) seconds_[at->second] = line;
+  }
+
+  std::vector<EdsDuplicate> Duplicates() && {
+    std::vector<std::pair<int, EdsDuplicate>> twice;
+    for (std::size_t k = 0; k < found_.size(); ++k) {
+      if (found_[k].Lines.size() > 1) twice.emplace_back(seconds_[k], std::move(found_[k]));
+    }
+    std::stable_sort(twice.begin(), twice.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<EdsDuplicate> duplicates;
+    duplicates.reserve(twice.size());
+    for (auto& [order, duplicate] : twice) duplicates.push_back(std::move(duplicate));
+    return duplicates;
+  }
+
+ private:
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<EdsDuplicate> found_;
+  std::vector<int> seconds_;  // the line of the second copy
+};
+
+std::vector<EdsDuplicate> FindDuplicates(const std::vector<Section>& sections,
+                                         const EdsContents& contents) {
+  using What = EdsDuplicate::What;
+  CopyCounter copies;
+  for (const Section& section : sections) {
+    copies.Add(What::Section, "s" + section.Name, "[" + section.Name + "]", 0, section.Line);
+  }
+  for (const EdsKeywordValue& value : contents.Keywords) {
+    copies.Add(What::Keyword, "k" + value.Section + '\n' + value.Keyword,
+               "[" + value.Section + "] " + value.Keyword, 0, value.Line);
+  }
+  for (const EdsParameter& parameter : contents.Parameters) {
+    copies.Add(What::Parameter, "p" + std::to_string(parameter.Number),
+               "Param" + std::to_string(parameter.Number), parameter.Number, parameter.Line);
+  }
+  for (const EdsGroup& group : contents.Groups) {
+    copies.Add(What::Group, "g" + std::to_string(group.Number),
+               "Group" + std::to_string(group.Number), group.Number, group.Line);
+  }
+  return std::move(copies).Duplicates();
 }
 
 }  // namespace
@@ -164,6 +224,10 @@ std::uint32_t EdsContents::GroupOf(std::uint32_t parameter) const {
 }
 
 EdsContents ReadEdsContents(std::string_view bytes) {
+  // Told at once, before a large file is split into lines and parsed.
+  if (const std::string binary = lint::BinaryDataReason(bytes); !binary.empty()) {
+    throw EdsReadError("this is no EDS file: it " + binary);
+  }
   EdsContents contents;
   std::vector<LintFinding> syntax;
   const std::vector<Section> sections = lint::ParseEds(bytes, syntax);
@@ -174,6 +238,10 @@ EdsContents ReadEdsContents(std::string_view bytes) {
   for (std::size_t s = 0; s < sections.size(); ++s) {
     const Section& section = sections[s];
     if (section.Name == "Device" || section.Name == "Params") eds = true;
+    for (const lint::BrokenEntry& broken : section.Broken) {
+      contents.UnreadEntries.push_back({section.Name, broken.Keyword, broken.Line, broken.Reason});
+    }
+    if (section.Name == "Params") contents.UnreadParamEntries += section.BrokenCount;
     if (section.Name == "IO_Info") {
       contents.HasIoInfo = true;
       const std::size_t first = static_cast<std::size_t>(section.Line);  // the line after
@@ -206,6 +274,7 @@ EdsContents ReadEdsContents(std::string_view bytes) {
       contents.Keywords.push_back(std::move(value));
     }
   }
+  contents.Duplicates = FindDuplicates(sections, contents);
   if (!eds) {
     throw EdsReadError(
         "this is no EDS file: it has neither a [Device] nor a [Params] section that could be "

@@ -62,6 +62,26 @@ struct EdsGroup {
   std::vector<int> MemberLines;
 };
 
+// Something the file gives more than once: a section, a keyword of a section,
+// a parameter or a group. The file then says two things about it, and a
+// reader that takes the first copy misses the other.
+struct EdsDuplicate {
+  enum class What { Section, Keyword, Parameter, Group };
+  What Kind = What::Keyword;
+  std::string Place;         // "[Device]", "[Device] ProdName", "Param3", "Group2"
+  std::uint32_t Number = 0;  // the parameter's or group's; 0 otherwise
+  std::vector<int> Lines;    // of every copy, in file order
+};
+
+// An entry that could not be read (a missing ';', a line that starts no
+// entry): it is in none of the lists of EdsContents.
+struct EdsUnreadEntry {
+  std::string Section;
+  std::string Keyword;  // empty for a line that starts with no keyword
+  int Line = 0;
+  std::string Reason;
+};
+
 struct EdsContents {
   // [File], [Device] and [ParamClass] entries (and any other section's that
   // are neither parameters nor groups), in file order. [IO_Info] is kept apart.
@@ -72,6 +92,13 @@ struct EdsContents {
   // from the line after its header to the line before the next section.
   std::vector<std::string> IoInfoLines;
   bool HasIoInfo = false;
+  // The first few entries of each section that could not be read, and how
+  // many of [Params] there were in all.
+  std::vector<EdsUnreadEntry> UnreadEntries;
+  std::size_t UnreadParamEntries = 0;
+  // What the file gives more than once, in file order of the second copy.
+  // Keywords, Parameters and Groups hold every copy.
+  std::vector<EdsDuplicate> Duplicates;
   // The checker's findings for the same bytes.
   std::vector<LintFinding> Findings;
 

@@ -333,6 +333,50 @@ void DiffGroups(const EdsContents& a, const EdsContents& b, std::vector<EdsDiffe
   }
 }
 
+bool GivenTwice(const EdsDifference& d) {
+  return d.Kind == EdsDifferenceKind::KeywordGivenTwice ||
+         d.Kind == EdsDifferenceKind::ParameterGivenTwice ||
+         d.Kind == EdsDifferenceKind::GroupGivenTwice;
+}
+
+EdsDifferenceKind GivenTwiceKind(const EdsDuplicate& duplicate) {
+  using What = EdsDuplicate::What;
+  if (duplicate.Kind == What::Parameter || duplicate.Place == "[Params]") {
+    return EdsDifferenceKind::ParameterGivenTwice;
+  }
+  if (duplicate.Kind == What::Group || duplicate.Place == "[Groups]") {
+    return EdsDifferenceKind::GroupGivenTwice;
+  }
+  return EdsDifferenceKind::KeywordGivenTwice;
+}
+
+// What either file gives more than once, listed first in its section: the
+// comparison takes the first copy, so what the others say is not compared.
+void DiffDuplicates(const EdsContents& a, const EdsContents& b, EdsDifferenceSection section,
+                    std::vector<EdsDifference>& out) {
+  for (const EdsContents* file : {&a, &b}) {
+    const bool first = file == &a;
+    for (const EdsDuplicate& duplicate : file->Duplicates) {
+      EdsDifference d;
+      d.Kind = GivenTwiceKind(duplicate);
+      if (SectionOf(d) != section) continue;
+      d.Place = duplicate.Place;
+      d.Number = duplicate.Number;
+      std::string lines;
+      for (std::size_t k = 0; k < duplicate.Lines.size(); ++k) {
+        lines += (k == 0 ? "" : ", ") + std::to_string(duplicate.Lines[k]);
+      }
+      (first ? d.Old : d.New) = "lines " + lines;
+      d.Line = duplicate.Place + ": given " +
+               (duplicate.Lines.size() == 2 ? std::string("twice")
+                                            : std::to_string(duplicate.Lines.size()) + " times") +
+               " in the " + (first ? "first" : "second") + " file (lines " + lines +
+               "): that file is ambiguous, only the first is compared";
+      out.push_back(std::move(d));
+    }
+  }
+}
+
 std::string Count(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -341,8 +385,11 @@ std::string Count(std::size_t count, const char* one, const char* many) {
 
 std::vector<EdsDifference> DiffEds(const EdsContents& a, const EdsContents& b) {
   std::vector<EdsDifference> differences;
+  DiffDuplicates(a, b, EdsDifferenceSection::Identity, differences);
   DiffKeywords(a, b, differences);
+  DiffDuplicates(a, b, EdsDifferenceSection::Parameters, differences);
   DiffParameters(a, b, differences);
+  DiffDuplicates(a, b, EdsDifferenceSection::Groups, differences);
   DiffGroups(a, b, differences);
   return differences;
 }
@@ -357,15 +404,18 @@ EdsDifferenceSection SectionOf(const EdsDifference& difference) {
     case EdsDifferenceKind::Keyword:
     case EdsDifferenceKind::KeywordAdded:
     case EdsDifferenceKind::KeywordRemoved:
+    case EdsDifferenceKind::KeywordGivenTwice:
       return EdsDifferenceSection::Identity;
     case EdsDifferenceKind::ParameterAdded:
     case EdsDifferenceKind::ParameterRemoved:
     case EdsDifferenceKind::ParameterChanged:
+    case EdsDifferenceKind::ParameterGivenTwice:
       return EdsDifferenceSection::Parameters;
     case EdsDifferenceKind::GroupAdded:
     case EdsDifferenceKind::GroupRemoved:
     case EdsDifferenceKind::GroupRenamed:
     case EdsDifferenceKind::GroupMembers:
+    case EdsDifferenceKind::GroupGivenTwice:
       break;
   }
   return EdsDifferenceSection::Groups;
@@ -391,6 +441,13 @@ std::string DiffSummary(std::span<const EdsDifference> differences) {
     parts += std::to_string(counts[k]) + where[k];
   }
   if (dates != 0) parts += "; " + Count(dates, "date or time", "dates or times");
+  const std::size_t twice =
+      static_cast<std::size_t>(std::count_if(differences.begin(), differences.end(), GivenTwice));
+  if (twice != 0) {
+    return total + " (" + parts + "; " + Count(twice, "place", "places") +
+           " given more than once): the files cannot be called the same while one of them is "
+           "ambiguous.";
+  }
   return total + " (" + parts + "): the files describe different drives.";
 }
 

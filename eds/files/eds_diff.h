@@ -25,6 +25,11 @@ enum class EdsDifferenceKind {
   GroupRemoved,
   GroupRenamed,
   GroupMembers,
+  // A section or keyword, a parameter, a group that one file gives more than
+  // once: that file is ambiguous, and the two are never called the same.
+  KeywordGivenTwice,
+  ParameterGivenTwice,
+  GroupGivenTwice,
 };
 
 struct EdsDifference {
@@ -36,7 +41,8 @@ struct EdsDifference {
   // The parameter field that changed ("maximum"); empty otherwise.
   std::string Field;
   // As the files write them; empty on the side that lacks it. Members are
-  // listed "1, 2, 3".
+  // listed "1, 2, 3". For a place given twice, the lines of its copies
+  // ("lines 12, 40") on the side of the file that has them.
   std::string Old;
   std::string New;
   // A date or time of [File]: listed, but no sign of another drive.
@@ -49,7 +55,8 @@ struct EdsDifference {
 // has), parameters by number, groups by number.
 std::vector<EdsDifference> DiffEds(const EdsContents& a, const EdsContents& b);
 
-// True when nothing but dates and times differ.
+// True when nothing but dates and times differ (and neither file gives
+// anything twice).
 bool SameDrive(std::span<const EdsDifference> differences);
 
 // One line: how many differences of which kind, and the verdict.

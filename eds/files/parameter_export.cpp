@@ -85,6 +85,15 @@ const char* const kParameterExportColumns[13] = {
     "default", "decimal_places", "data_type",  "read_only", "monitor", "descriptor"};
 
 std::vector<ParameterExportRow> ParameterExportRows(const EdsContents& contents) {
+  if (contents.UnreadParamEntries != 0) {
+    for (const EdsUnreadEntry& entry : contents.UnreadEntries) {
+      if (entry.Section != "Params") continue;
+      throw EdsReadError("line " + std::to_string(entry.Line) + ": the entry " +
+                         (entry.Keyword.empty() ? "there" : entry.Keyword) +
+                         " in [Params] cannot be read (" + entry.Reason +
+                         "); the parameter list would miss it, so none is exported");
+    }
+  }
   // The first group that lists each parameter, found in one pass over the groups.
   std::unordered_map<std::uint32_t, const EdsGroup*> groupOf;
   for (const EdsGroup& group : contents.Groups) {

@@ -29,7 +29,8 @@ struct ParameterExportRow {
   std::string Descriptor;  // as written
 };
 
-// The rows in the file's order.
+// The rows in the file's order. A [Params] entry that could not be read would
+// leave the list quietly short: EdsReadError, naming its line.
 std::vector<ParameterExportRow> ParameterExportRows(const EdsContents& contents);
 
 // The column headings, shared by both formats (as the JSON keys, lower case

@@ -270,6 +270,18 @@ class Checker {
         values[k].reset();
       }
     }
+    // A minimum above the maximum leaves no valid value at all; a configuration
+    // tool refuses the entry.
+    if (values[0] && values[1] && *values[0] > *values[1]) {
+      const Field& at = entry.Fields[9];
+      Add(at,
+          entry.Keyword + ": the minimum " + at.Text + " lies above the maximum " +
+              entry.Fields[10].Text + ": no value is valid",
+          type.Min < 0 ? "correct the range so that min <= max"
+                       : "correct the range so that min <= max; a signed parameter is written "
+                         "with signed numbers and data type INT (0xC3)");
+      return;
+    }
     // A warning, not an error: the entry is well formed, and keeping a drive's
     // own out-of-range default is the user's choice in the correction dialog.
     if (values[0] && values[1] && values[2] &&

@@ -16,6 +16,11 @@ class Scanner {
       : bytes_(bytes), findings_(findings) {}
 
   std::vector<Section> Parse() {
+    if (const std::string binary = BinaryDataReason(bytes_); !binary.empty()) {
+      Report(LintSeverity::Error, 1, 1, "the file " + binary + ": it is no EDS",
+             "check that this is the EDS file you meant");
+      return {};
+    }
     CheckBytes();
     while (SkipSpace(), !AtEnd()) {
       if (Peek() == '[') {
@@ -23,6 +28,14 @@ class Scanner {
       } else {
         ReadEntry();
       }
+    }
+    if (dropped_ != 0) {
+      findings_.push_back(
+          {droppedErrors_ != 0 ? LintSeverity::Error : LintSeverity::Warning, firstDroppedLine_, 1,
+           std::to_string(dropped_) + " more findings from here on are not listed (" +
+               std::to_string(droppedErrors_) + " errors, " +
+               std::to_string(dropped_ - droppedErrors_) + " warnings)",
+           "correct the ones listed and check the file again"});
     }
     return std::move(sections_);
   }
@@ -41,6 +54,12 @@ class Scanner {
   }
 
   void Report(LintSeverity severity, int line, int column, std::string message, std::string hint) {
+    if (reported_ == kMostSyntaxFindings) {
+      if (dropped_++ == 0) firstDroppedLine_ = line;
+      if (severity == LintSeverity::Error) ++droppedErrors_;
+      return;
+    }
+    ++reported_;
     findings_.push_back({severity, line, column, std::move(message), std::move(hint)});
   }
   void Error(std::string message, std::string hint) {
@@ -118,7 +137,19 @@ class Scanner {
       return;
     }
     Advance();
-    sections_.push_back({name, line, {}});
+    sections_.push_back({name, line, {}, {}, 0});
+  }
+
+  // What was just reported is why the entry is lost; a reader of the
+  // section's entries learns of it here.
+  void Broken(const std::string& keyword, int line) {
+    if (sections_.empty()) return;
+    Section& section = sections_.back();
+    constexpr std::size_t kKept = 8;
+    if (section.Broken.size() < kKept) {
+      section.Broken.push_back({keyword, line, findings_.empty() ? "" : findings_.back().Message});
+    }
+    ++section.BrokenCount;
   }
 
   void ReadEntry() {
@@ -131,6 +162,7 @@ class Scanner {
     }
     if (keyword.empty()) {
       Error(std::string("unexpected '") + Peek() + "'", "an entry starts with a keyword");
+      Broken(keyword, line);
       SkipToLineEnd();
       return;
     }
@@ -138,12 +170,16 @@ class Scanner {
     if (AtEnd() || Peek() != '=') {
       Report(LintSeverity::Error, line, column, "keyword " + keyword + " without '='",
              "write entries as Keyword = value;");
+      Broken(keyword, line);
       SkipToLineEnd();
       return;
     }
     Advance();
     Entry entry{keyword, line, column, {}};
-    if (!ReadFields(entry)) return;
+    if (!ReadFields(entry)) {
+      Broken(keyword, line);
+      return;
+    }
     if (sections_.empty()) {
       Report(LintSeverity::Error, line, column, "entry " + keyword + " before any section",
              "put it under its [Section] header");
@@ -236,6 +272,10 @@ class Scanner {
 
   std::string_view bytes_;
   std::vector<LintFinding>& findings_;
+  std::size_t reported_ = 0;
+  std::size_t dropped_ = 0;
+  std::size_t droppedErrors_ = 0;
+  int firstDroppedLine_ = 0;
   std::vector<Section> sections_;
   std::size_t pos_ = 0;
   int line_ = 1;
@@ -243,6 +283,30 @@ class Scanner {
 };
 
 }  // namespace
+
+std::string BinaryDataReason(std::string_view bytes) {
+  // Text, even a drive's with NUL padding in its names or Latin-1 in its units,
+  // has few control bytes and few above ASCII; random or compressed data has
+  // about one in nine of the first and one in two of the second.
+  constexpr std::size_t kSample = 64 * 1024;
+  const std::string_view sample = bytes.substr(0, kSample);
+  std::size_t control = 0;
+  std::size_t high = 0;
+  for (const char c : sample) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7F) {
+      ++control;
+    } else if (byte >= 0x80) {
+      ++high;
+    }
+  }
+  if (sample.empty() || (control * 5 <= sample.size() && (control + high) * 4 <= sample.size())) {
+    return {};
+  }
+  return "holds binary data, not text: of its first " + std::to_string(sample.size()) + " bytes, " +
+         std::to_string(control) + " are control bytes and " + std::to_string(high) +
+         " lie above ASCII";
+}
 
 std::vector<Section> ParseEds(std::string_view bytes, std::vector<LintFinding>& findings) {
   return Scanner(bytes, findings).Parse();

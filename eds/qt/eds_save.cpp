@@ -1,9 +1,12 @@
 #include "eds/qt/eds_save.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "eds/eds_file_bytes.h"
 
@@ -27,12 +30,52 @@ bool WriteAll(QIODevice& device, std::string_view bytes) {
   return true;
 }
 
+const char* KindName(std::filesystem::file_type type) {
+  using std::filesystem::file_type;
+  switch (type) {
+    case file_type::directory:
+      return "a folder";
+    case file_type::character:
+    case file_type::block:
+      return "a device";
+    case file_type::fifo:
+      return "a FIFO (named pipe)";
+    case file_type::socket:
+      return "a socket";
+    default:
+      break;
+  }
+  return "a special file";
+}
+
 }  // namespace
+
+QString SaveTargetProblem(const QString& path) {
+  namespace fs = std::filesystem;
+  const fs::path target(QFile::encodeName(path).toStdString());
+  std::error_code error;
+  const fs::file_status status = fs::status(target, error);
+  // A missing target (or a link to nothing) is created; what cannot be looked
+  // at is left to the save itself, which names the system's reason.
+  if (error || status.type() == fs::file_type::not_found ||
+      status.type() == fs::file_type::regular) {
+    return {};
+  }
+  const bool link = fs::is_symlink(fs::symlink_status(target, error));
+  const QString kind = QString::fromLatin1(KindName(status.type()));
+  return QStringLiteral(
+             "it is %1%2, not a regular file; a save would put a new file in its place, "
+             "so it is left as it is")
+      .arg(link ? QStringLiteral("a link to ") : QString(), kind);
+}
 
 SaveResult SaveEdsText(std::string_view text, const QString& path, const SaveDeviceFilter& filter) {
   // The system would end the name at a NUL and write to a file nobody asked for.
   if (path.contains(QChar(u'\0'))) {
     return {CannotSave(path, QStringLiteral("a file name cannot hold the character NUL"))};
+  }
+  if (const QString problem = SaveTargetProblem(path); !problem.isEmpty()) {
+    return {CannotSave(path, problem)};
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {CannotSave(path, file.errorString())};
@@ -56,6 +99,7 @@ SaveResult SaveFileBytes(std::string_view bytes, const QString& path, const QStr
   if (path.contains(QChar(u'\0'))) {
     return cannot(QStringLiteral("a file name cannot hold the character NUL"));
   }
+  if (const QString problem = SaveTargetProblem(path); !problem.isEmpty()) return cannot(problem);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return cannot(file.errorString());
   if (!WriteAll(file, bytes)) {

@@ -19,6 +19,13 @@ struct SaveResult {
   bool Ok() const { return Error.isEmpty(); }
 };
 
+// Why path cannot take a saved file ("it is a device, ..."), or an empty
+// string. A save puts a new regular file in the target's place, so an existing
+// target that is not a regular file (a device, a FIFO, a socket, a folder, or a
+// link to one) is refused and left as it is; a missing target or a regular
+// file (also through a link) is fine.
+QString SaveTargetProblem(const QString& path);
+
 // Lets a test put a device between the writer and the file (to fail a write);
 // the returned device forwards to target.
 using SaveDeviceFilter = std::function<std::unique_ptr<QIODevice>(QIODevice& target)>;

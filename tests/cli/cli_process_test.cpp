@@ -147,9 +147,31 @@ Redirected RunRedirected(const QStringList& arguments, const QString& in, const 
           cli.readAllStandardError().toStdString()};
 }
 
+// diff and lint say their verdict with 1, so for them a failed output is 2,
+// as a file they cannot read is; for every other command it is 1. Either way
+// it is said, also when the command's own verdict was not 0.
 TEST(CliProcess, AWriteErrorOnStandardOutputIsAnError) {
   const QString eds = QStringLiteral(CORVANE_CLI_FIXTURES "/in_range.eds");
+  QTemporaryDir dir;
+  QFile file(eds);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  const QString other = dir.filePath(QStringLiteral("other.eds"));
+  const QString broken = dir.filePath(QStringLiteral("broken.eds"));
+  for (const auto& [path, text] :
+       {std::pair{other, QByteArray(bytes).replace("MinRev       = ", "MinRev       = 9")},
+        std::pair{broken, QByteArray("[File]\r\nno keyword here\r\n")}}) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+  }
   const QStringList commands[] = {
+      {"diff", eds, other},
+      {"lint", broken},
+      {"export", eds, "--format", "csv", "--out", "-"},
+      {"read", "--port", "virtual:" CORVANE_CLI_FIXTURES "/in_range.profile", "--json", "--out",
+       dir.filePath(QStringLiteral("drive.eds"))},
+      {"lint", "--help"},
       {"--version"},
       {"--help"},
       {"lint", "--json", eds},
@@ -163,8 +185,11 @@ TEST(CliProcess, AWriteErrorOnStandardOutputIsAnError) {
   for (const QStringList& command : commands) {
     SCOPED_TRACE(command.join(' ').toStdString());
     const Redirected run = RunRedirected(command, {}, QStringLiteral("/dev/full"));
-    EXPECT_EQ(run.Status, command.front() == "lint" ? 2 : 1) << run.Err;
-    EXPECT_NE(run.Err.find("failed"), std::string::npos) << run.Err;
+    const bool verdict = command.front() == "lint" || command.front() == "diff";
+    EXPECT_EQ(run.Status, verdict ? 2 : 1) << run.Err;
+    const std::string said = ": writing to standard output failed: the result is incomplete\n";
+    EXPECT_NE(run.Err.find(said), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find(said), run.Err.rfind(said)) << "said twice: " << run.Err;
   }
 }
 

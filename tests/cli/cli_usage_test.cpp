@@ -89,6 +89,18 @@ TEST(CliUsage, BadCommandLinesExitTwoWithTheReasonAndTheUsage) {
       {{"read", "--port", "virtual", "--device", "MajRev=1", "--device", "MajRev=2"},
        "--device MajRev given twice",
        "usage: corvane-cli read"},
+      // What the EDS text cannot hold, by the rule the Drive Identity dialog keeps.
+      {{"read", "--port", "virtual", "--device", "ProdName=PX;7"},
+       "--device ProdName cannot hold a semicolon, which ends an EDS entry: U+003B, character 3",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--device", "Catalog=PX\t7"},
+       "--device Catalog cannot hold a control character (a tab or a line end is one): "
+       "U+0009, character 3",
+       "usage: corvane-cli read"},
+      {{"read", "--port", "virtual", "--device", "DescText=5 \u20ac"},
+       "--device DescText cannot hold a character the EDS's single-byte text (Latin-1) does not "
+       "have: U+20AC, character 3",
+       "usage: corvane-cli read"},
       {{"eeprom", "write", "--port", "virtual", "--set", "bogus=1"},
        "there is no item \"bogus\"; write takes dlen_in, ",
        "usage: corvane-cli eeprom"},

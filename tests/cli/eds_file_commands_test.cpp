@@ -60,6 +60,13 @@ TEST_F(EdsFileCommands, DiffListsTheDifferencesAndExitsByTheVerdict) {
        "  Group2 Stop: name \"Stop\" -> \"Halt\"\n"
        "3 differences (1 in the identity, 1 in the parameters, 1 in the groups; 1 date or "
        "time): the files describe different drives.\n"},
+      {"a group given twice, the copies apart",
+       base + "       Group2=\r\n               \"Halt\",1, 2;\r\n", 1,
+       "Groups:\n"
+       "  Group2: given twice in the second file (lines 81, 84): that file is ambiguous, only "
+       "the first is compared\n"
+       "1 difference (1 in the groups; 1 place given more than once): the files cannot be "
+       "called the same while one of them is ambiguous.\n"},
   };
   const std::string a = Write("a.eds", base);
   for (const auto& c : cases) {
@@ -101,6 +108,9 @@ TEST_F(EdsFileCommands, AFileThatCannotBeReadOrIsNoEdsIsNamedWithStatusTwo) {
   const std::string missing = dir.filePath("missing.eds").toStdString();
   const std::string text = Write("notes.eds", "shopping list\r\nmilk\r\n");
   const std::string folder = dir.path().toStdString();
+  std::string noise(4096, '\0');
+  for (std::size_t k = 0; k < noise.size(); ++k) noise[k] = static_cast<char>(k * 7919 >> 3);
+  const std::string binary = Write("noise.eds", noise);
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -112,6 +122,10 @@ TEST_F(EdsFileCommands, AFileThatCannotBeReadOrIsNoEdsIsNamedWithStatusTwo) {
       {{"diff", folder, good}, "corvane-cli diff: " + folder + " is a folder"},
       {{"export", missing, "--format", "csv"}, "corvane-cli export: cannot read " + missing},
       {{"export", text, "--format", "json"}, "corvane-cli export: " + text + ": this is no EDS"},
+      {{"diff", binary, good},
+       "corvane-cli diff: " + binary + ": this is no EDS file: it holds binary data, not text"},
+      {{"export", binary, "--format", "csv"},
+       "corvane-cli export: " + binary + ": this is no EDS file: it holds binary data"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -180,6 +194,25 @@ TEST_F(EdsFileCommands, ExportThatCannotBeWrittenFailsAndBadUsageIsRefused) {
     EXPECT_NE(run.Err.find(c.reason), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("usage: corvane-cli " + c.args.front()), std::string::npos) << run.Err;
   }
+}
+
+// One parameter entry that cannot be read fails the whole export, naming its
+// line, rather than writing a list one short; an existing output stays.
+TEST_F(EdsFileCommands, ExportOfAFileWithAnEntryThatCannotBeReadFailsNamingItsLine) {
+  const std::string path =
+      Write("drive.eds", Replaced(base, "\"Stop Method\",", "\"Stop Method\" x,"));
+  const std::string out = dir.filePath("drive.csv").toStdString();
+  fakes::WriteFileBytes(out, "an older export");
+  for (const std::string& target : {out, std::string("-")}) {
+    const CliRun run = RunCli({"export", path, "--format", "csv", "--out", target});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "corvane-cli export: " + path +
+                           ": line 67: the entry Param3 in [Params] cannot be read (entry Param3: "
+                           "expected ',' or ';' after a field); the parameter list would miss "
+                           "it, so none is exported\n");
+    EXPECT_EQ(run.Out, "");
+  }
+  EXPECT_EQ(fakes::FileBytes(out), "an older export");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "cli/drive_reader.h"
 #include "cli_run.h"
 #include "eds/eds_file_bytes.h"
+#include "output_targets.h"
 
 namespace corvane {
 namespace {
@@ -200,7 +201,6 @@ TEST_F(ReadCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRead) {
   } cases[] = {
       {{"--out", Path("missing-folder/drive.eds")},
        "Cannot write the EDS to %/missing-folder/drive.eds: the folder"},
-      {{"--out", Path("")}, "is a folder"},
       {{"--trace", Path("missing-folder/t.txt")}, "Cannot write the traffic log to"},
   };
   for (const auto& c : cases) {
@@ -218,6 +218,81 @@ TEST_F(ReadCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRead) {
     EXPECT_EQ(run.Err.find("Read "), std::string::npos) << run.Err;
     EXPECT_EQ(run.Out, "");
   }
+}
+
+// An EDS or an export is saved by putting a new regular file in the target's
+// place: a device, a FIFO, a socket or a folder there (or a link to one) is a
+// mistyped argument, refused with status 2 and left as it was.
+TEST_F(ReadCommand, OnlyARegularFileOrANewNameTakesTheOutput) {
+  const std::string eds = FileBytes(CORVANE_CLI_FIXTURES "/in_range.eds");
+  ASSERT_FALSE(eds.empty());
+  const std::string input = Path("input.eds");
+  WriteFileBytes(input, eds);
+  const struct {
+    const char* What;
+    std::vector<std::string> Args;
+    const char* Refusal;
+  } commands[] = {
+      {"read",
+       {"read", "--port", InRangePort(), "--date", kDate, "--out"},
+       "corvane-cli read: Cannot write the EDS to "},
+      {"export",
+       {"export", input, "--format", "csv", "--out"},
+       "corvane-cli export: Cannot write the parameter export to "},
+  };
+  for (const auto& command : commands) {
+    QTemporaryDir folder;
+    std::vector<fakes::OutputTarget> targets =
+        fakes::MakeOutputTargets(folder.path().toStdString());
+    targets.push_back({"standard output", "-", true});
+    for (const fakes::OutputTarget& target : targets) {
+      SCOPED_TRACE(std::string(command.What) + " --out " + target.Name);
+      std::vector<std::string> args = command.Args;
+      args.push_back(target.Path);
+      const auto kindBefore = fakes::KindAt(target.Path);
+      const CliRun run = RunCli(args);
+      if (target.TakesAFile) {
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        const std::string written = target.Path == "-" ? run.Out : FileBytes(target.Path);
+        EXPECT_TRUE(
+            written.starts_with(command.What == std::string("read") ? "[File]" : "\xEF\xBB\xBF"))
+            << written.substr(0, 20);
+        continue;
+      }
+      EXPECT_EQ(run.Status, 2) << run.Err;
+      EXPECT_NE(run.Err.find(command.Refusal + target.Path + ": it is "), std::string::npos)
+          << run.Err;
+      EXPECT_NE(run.Err.find("not a regular file"), std::string::npos) << run.Err;
+      EXPECT_EQ(run.Err.find("Reading"), std::string::npos) << run.Err;
+      EXPECT_EQ(run.Out, "");
+      EXPECT_EQ(fakes::KindAt(target.Path), kindBefore);
+    }
+  }
+}
+
+// A drive of a series that marks no parameter signed sends one whose range
+// -100 .. 100 reads, unsigned, as 65436 .. 100: it is written as the signed
+// parameter it is, and the read-out says so.
+TEST_F(ReadCommand, AnUnmarkedRowWhoseRangeHoldsOnlyAsSignedIsWrittenSignedAndSaid) {
+  const CliRun run =
+      RunCli({"read", "--port", "virtual:" CORVANE_CLI_FIXTURES "/unmarked_signed.profile",
+              "--date", kDate, "--out", Path("drive.eds")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("note: Param7 Trim Bias: the drive does not mark it signed, but read "
+                         "unsigned its range 65436 to 100 holds no value; read as signed: -100 to "
+                         "100, default 0 (written as INT)\n"),
+            std::string::npos)
+      << run.Err;
+  const std::string eds = FileBytes(Path("drive.eds"));
+  const std::size_t param7 = eds.find("Param7");
+  ASSERT_NE(param7, std::string::npos);
+  const std::string entry = eds.substr(param7, eds.find(';', param7) - param7);
+  EXPECT_NE(entry.find(", 0xC3, 2,"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("-100, 100, 0, "), std::string::npos) << entry;
+  // Every other row as before: the file of the same drive without that row.
+  EXPECT_EQ(eds.substr(0, eds.find("Param7")),
+            FileBytes(CORVANE_CLI_FIXTURES "/in_range.eds")
+                .substr(0, FileBytes(CORVANE_CLI_FIXTURES "/in_range.eds").find("Param7")));
 }
 
 TEST_F(ReadCommand, TraceWritesEveryExchange) {
@@ -304,12 +379,14 @@ TEST_F(ReadCommand, AnEdsTheCheckerRejectsIsNotWrittenWithoutDeviceValues) {
   EXPECT_EQ(allowed.Status, 0) << allowed.Err;
   EXPECT_TRUE(QFile::exists(dir.filePath("px.eds")));
 
-  const CliRun filled = with({"--out", Path("filled.eds"), "--device", "ProdCode=33", "--device",
-                              "MajRev=1", "--device", "MinRev=0x2", "--device", "ProdName=PX 7"});
+  const CliRun filled =
+      with({"--out", Path("filled.eds"), "--device", "ProdCode=33", "--device", "MajRev=1",
+            "--device", "MinRev=0x2", "--device", "ProdName=PX 7 \u00c4\u00d6\u00fc"});
   ASSERT_EQ(filled.Status, 0) << filled.Err;
   const CliRun lint = RunCli({"lint", Path("filled.eds")});
   EXPECT_EQ(lint.Status, 0) << lint.Out;
-  EXPECT_NE(FileBytes(Path("filled.eds")).find("= \"PX 7\";"), std::string::npos);
+  // The shell's UTF-8 as the EDS's single-byte text.
+  EXPECT_NE(FileBytes(Path("filled.eds")).find("= \"PX 7 \xC4\xD6\xFC\";"), std::string::npos);
 
   // A value the drive reports itself is kept, and the user told so.
   const CliRun kept = RunCli({"read", "--port", InRangePort(), "--device", "ProdCode=9"});

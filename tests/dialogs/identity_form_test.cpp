@@ -24,7 +24,14 @@ TEST(IdentityForm, OkWaitsForValuesTheEdsCanHold) {
 
   form.Field(2)->setText("PX \"fast\"");
   EXPECT_FALSE(ok->isEnabled());
-  EXPECT_TRUE(form.Problem().startsWith("ProdName may not hold quotes"));
+  EXPECT_TRUE(form.Problem().startsWith("ProdName cannot hold a double quote"));
+  // The rule corvane-cli read --device keeps: one the EDS's single-byte text
+  // does not have, or a tab, is refused too.
+  for (const QString& text : {QStringLiteral("PX 5 \u20ac"), QStringLiteral("PX\t5")}) {
+    form.Field(2)->setText(text);
+    EXPECT_FALSE(ok->isEnabled()) << text.toStdString();
+    EXPECT_TRUE(form.Problem().startsWith("ProdName cannot hold")) << form.Problem().toStdString();
+  }
   form.Field(2)->setText("PX Series");
   EXPECT_TRUE(ok->isEnabled());
 

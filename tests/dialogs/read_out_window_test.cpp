@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -267,6 +269,18 @@ TEST_F(ReadOutWindowTest, SavePromptWritesTheBytesTheCommandLineWrites) {
   EXPECT_EQ(bytes.toStdString(), EdsFileBytes(cli.EdsText));
 }
 
+// A parameter the drive does not mark signed whose range holds only as signed
+// numbers is written signed, and the message panel says so.
+TEST_F(ReadOutWindowTest, AnUnmarkedRowReadAsSignedIsSaidOnThePanel) {
+  PassLinkTest("virtual:" CORVANE_SOURCE_DIR "/tests/cli/fixtures/unmarked_signed.profile");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  EXPECT_TRUE(PanelHasLine("Param7 Trim Bias: the drive does not mark it signed"))
+      << main.Messages().MessageMemo->toPlainText().toStdString();
+  EXPECT_NE(doc.EdsText.Text().find("-100, 100, 0, "), std::string::npos);
+}
+
 TEST_F(ReadOutWindowTest, SaveThatFailsSaysWhyAndKeepsTheText) {
   PassLinkTest("virtual:qdr-r");
   DialogWatcher watcher;
@@ -283,6 +297,14 @@ TEST_F(ReadOutWindowTest, SaveThatFailsSaysWhyAndKeepsTheText) {
   EXPECT_FALSE(doc.EdsText.Text().empty());
   EXPECT_EQ(windows.ReadOut().LastSavedPath(), good)
       << "the next dialog starts where a save worked";
+  // A FIFO chosen in the dialog is no place for a file: refused, left a FIFO.
+  savePath = dir.filePath("fifo");
+  ASSERT_EQ(mkfifo(savePath.toLocal8Bit().constData(), 0666), 0);
+  main.ToolButton2Click();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_TRUE(errors[1].contains("not a regular file")) << errors[1].toStdString();
+  EXPECT_TRUE(QFileInfo(savePath).exists() && !QFileInfo(savePath).isFile());
+  EXPECT_EQ(windows.ReadOut().LastSavedPath(), good);
 }
 
 // A good file on disk survives every Save that has nothing sound to write: an

@@ -177,6 +177,83 @@ TEST(EdsDiffTest, EachEditGivesItsLinesAndVerdict) {
   }
 }
 
+// The Param3 entry of the base file, as the file has it.
+std::string Param3Entry() {
+  const std::size_t from = kBase.find("        Param3");
+  return kBase.substr(from, kBase.find("[Groups]") - from);
+}
+
+// bytes with text put in before the one occurrence of before.
+std::string Inserted(const std::string& bytes, const std::string& before, const std::string& text) {
+  return Replaced(bytes, before, text + before);
+}
+
+// A file that gives a place twice says two things about it: the comparison
+// lists that, for either file, and never calls the two the same drive, even
+// when the first copies agree.
+TEST(EdsDiffTest, WhatAFileGivesTwiceIsListedAndTheFilesAreNeverTheSame) {
+  const std::string otherDefault =
+      Replaced(Param3Entry(), "0, 1, 0, \r\n", "0, 1, 1, \r\n");  // default 1
+  const std::string param3Twice = Inserted(kBase, "[Groups]", otherDefault);
+  const std::string keywordTwice =
+      Inserted(kBase, "[IO_Info]", "        ProdName     = \"Other\";\r\n");
+  const std::string sectionTwice =
+      kBase + "\r\n[Device]\r\n        ProdName     = \"QRT410 Drive\";\r\n";
+  const std::string groupTwice = kBase + "       Group2=\r\n               \"Stop\",1, 2;\r\n";
+  const std::string leadingZero =
+      Inserted(kBase, "[Groups]", Replaced(Param3Entry(), "Param3 ", "Param03"));
+  const std::string given = ": that file is ambiguous, only the first is compared";
+  const struct {
+    const char* what;
+    std::string a;
+    std::string b;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a parameter twice, the second copy with another default",
+       kBase,
+       param3Twice,
+       {"Param3: given twice in the second file (lines 67, 77)" + given}},
+      {"the same in the first file",
+       param3Twice,
+       kBase,
+       {"Param3: given twice in the first file (lines 67, 77)" + given}},
+      {"both files the same bytes",
+       param3Twice,
+       param3Twice,
+       {"Param3: given twice in the first file (lines 67, 77)" + given,
+        "Param3: given twice in the second file (lines 67, 77)" + given}},
+      {"Param03 beside Param3",
+       kBase,
+       leadingZero,
+       {"Param3: given twice in the second file (lines 67, 77)" + given}},
+      {"a keyword twice",
+       keywordTwice,
+       kBase,
+       {"[Device] ProdName: given twice in the first file (lines 17, 20)" + given}},
+      {"a section twice",
+       kBase,
+       sectionTwice,
+       {"[Device]: given twice in the second file (lines 9, 85)" + given,
+        "[Device] ProdName: given twice in the second file (lines 17, 86)" + given}},
+      {"a group twice",
+       kBase,
+       groupTwice,
+       {"Group2: given twice in the second file (lines 81, 84)" + given}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<EdsDifference> differences =
+        DiffEds(ReadEdsContents(c.a), ReadEdsContents(c.b));
+    EXPECT_EQ(Lines(differences), c.lines);
+    EXPECT_FALSE(SameDrive(differences));
+    EXPECT_NE(DiffSummary(differences)
+                  .find("cannot be called the same while one of them is "
+                        "ambiguous"),
+              std::string::npos)
+        << DiffSummary(differences);
+  }
+}
+
 TEST(EdsDiffTest, EachDifferenceCarriesItsPlaceFieldAndValues) {
   const std::string renamed = Replaced(kBase, "\"Stop\",1, 3;", "\"Halt\",1, 2, 3;");
   const std::vector<EdsDifference> differences =

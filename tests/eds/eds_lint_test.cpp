@@ -72,6 +72,15 @@ TEST(EdsLintTest, EachBrokenVariantIsCaughtOnItsLine) {
       {"500, 4000, 600,", "500, 4000, 400,", W, "Param1: the default 400 lies outside 500 to 4000"},
       {"500, 4000, 600,", "500, 4000, 4000,", E, ""},  // the maximum itself is in range
       {"0, 5100, 4000,", "-1, 5100, 4000,", E, "Param2: the minimum -1 does not fit UINT"},
+      // No value is valid: an error, whichever way the numbers are written.
+      {"0, 5100, 4000,", "65436, 100, 0,", E,
+       "Param2: the minimum 65436 lies above the maximum 100: no value is valid"},
+      {"0x64, 0xC7, 2,\r\n                       \"Max Frequency\",\"Hz\",\r\n"
+       "                       \"\",\r\n                       500, 4000, 600,",
+       "0x64, 0xC3, 2,\r\n                       \"Max Frequency\",\"Hz\",\r\n"
+       "                       \"\",\r\n                       100, -100, 0,",
+       E, "Param1: the minimum 100 lies above the maximum -100", 53},
+      {"500, 4000, 600,", "4000, 4000, 4000,", E, ""},
       {"0, 5100, 4000,", "0, 70000, 4000,", E, "Param2: the maximum 70000 does not fit UINT"},
       {"7, \"20 0F 25 01 00 30 01\"", "6, \"20 0F 25 01 00 30 01\"", E,
        "Param1: the path holds 7 bytes but its size says 6"},
@@ -121,6 +130,40 @@ TEST(EdsLintTest, EachBrokenVariantIsCaughtOnItsLine) {
     });
     EXPECT_TRUE(caught) << "line " << line << ": " << m.Message << "\n" << Describe(findings);
   }
+}
+
+// Random bytes are told to be no EDS at once, with one finding; a text that
+// breaks on every line lists a bounded number of findings and counts the rest.
+TEST(EdsLintTest, BinaryDataIsToldAtOnceAndAFloodOfFindingsIsCounted) {
+  std::string random(256 * 1024, '\0');
+  std::uint32_t state = 1;
+  for (char& c : random) {
+    state = state * 1664525u + 1013904223u;
+    c = static_cast<char>(state >> 24);
+  }
+  const std::vector<LintFinding> binary = LintEds(random);
+  ASSERT_FALSE(binary.empty());
+  EXPECT_LE(binary.size(), 3u) << Describe(binary);  // and no [File], no [Device]
+  EXPECT_NE(binary[0].Message.find("the file holds binary data, not text"), std::string::npos)
+      << binary[0].Message;
+
+  // A drive's file keeps NUL padding and Latin-1 units: text all the same.
+  std::string padded = ReadGolden("group_per_row.eds");
+  for (std::size_t at = padded.find("\"Hz\""); at != std::string::npos;
+       at = padded.find("\"Hz\"", at + 1)) {
+    padded.replace(at, 4, std::string("\"\xb5s\0\0\0\"", 8));
+  }
+  for (const LintFinding& finding : LintEds(padded)) {
+    EXPECT_EQ(finding.Message.find("binary"), std::string::npos) << finding.Message;
+  }
+
+  std::string flood = "[File]\r\n";
+  for (int k = 0; k < 5000; ++k) flood += "? a line that is no entry, with a \x01 in it\r\n";
+  const std::vector<LintFinding> findings = LintEds(flood);
+  EXPECT_LT(findings.size(), 1010u);
+  EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const LintFinding& f) {
+    return f.Message == "9000 more findings from here on are not listed (9000 errors, 0 warnings)";
+  })) << findings.back().Message;
 }
 
 TEST(EdsLintTest, FindingPointsAtTheFieldAndSaysWhatToDo) {

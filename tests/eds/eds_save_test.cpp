@@ -11,9 +11,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+
+#include "output_targets.h"
 
 namespace corvane {
 namespace {
@@ -108,6 +113,53 @@ TEST_F(EdsSaveTest, TargetsThatCannotBeWrittenAreRefusedWithTheReason) {
   }
   EXPECT_FALSE(QFile::exists(Path("missing")));
   EXPECT_TRUE(QDir(Path("folder.eds")).isEmpty());
+}
+
+// A save puts a new regular file in its target's place: a device, a FIFO, a
+// socket or a folder there (or a link to one) is refused and left as it was,
+// and nothing is left beside it.
+TEST_F(EdsSaveTest, OnlyARegularFileOrANewNameTakesASave) {
+  using Save = std::function<SaveResult(const QString&)>;
+  const std::pair<const char*, Save> saves[] = {
+      {"EDS", [](const QString& path) { return SaveEdsText(std::string_view("[File]\n"), path); }},
+      {"typed EDS",
+       [](const QString& path) { return SaveEdsText(QStringLiteral("[File]\n"), path); }},
+      {"export",
+       [](const QString& path) {
+         return SaveFileBytes("a,b\r\n", path, QStringLiteral("the parameter export"));
+       }},
+  };
+  for (const auto& [what, save] : saves) {
+    QTemporaryDir folder;
+    const auto names = [&folder] {
+      std::set<std::string> found;
+      for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString())) {
+        found.insert(entry.path().filename().string());
+      }
+      return found;
+    };
+    const auto targets = fakes::MakeOutputTargets(folder.path().toStdString());
+    std::set<std::string> expected = names();
+    expected.insert("missing.out");
+    for (const fakes::OutputTarget& target : targets) {
+      SCOPED_TRACE(std::string(what) + " to a " + target.Name);
+      const QString path = QString::fromStdString(target.Path);
+      const auto kindBefore = fakes::KindAt(target.Path);
+      const SaveResult result = save(path);
+      if (target.TakesAFile) {
+        EXPECT_TRUE(result.Ok()) << result.Error.toStdString();
+        EXPECT_TRUE(std::filesystem::is_regular_file(target.Path));
+        continue;
+      }
+      EXPECT_FALSE(result.Ok());
+      EXPECT_TRUE(SaveTargetProblem(path).contains(QStringLiteral("not a regular file")));
+      EXPECT_NE(result.Error.toStdString().find(target.Path + ": it is "), std::string::npos)
+          << result.Error.toStdString();
+      EXPECT_EQ(fakes::KindAt(target.Path), kindBefore);
+    }
+    // Nothing left beside them (a refused save's temporary file).
+    EXPECT_EQ(names(), expected) << what;
+  }
 }
 
 // Marks a file immutable, which holds back even the superuser (CI runs as

@@ -147,5 +147,37 @@ TEST(ParameterExportTest, JsonHasNumbersWhereTheyArePlainAndUtf8Text) {
             "]\n");
 }
 
+// An entry that cannot be read is in no list: exporting the rest would give
+// a parameter list one short without a word. The export fails naming it.
+TEST(ParameterExportTest, AnEntryThatCannotBeReadFailsTheExportNamingItsLine) {
+  const std::string base = fakes::ReadGoldenEds("group_per_row.eds");
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"a field without its comma", fakes::Replaced(base, "\"Stop Method\",", "\"Stop Method\" x,"),
+       "line 67: the entry Param3 in [Params] cannot be read (entry Param3: expected ',' or ';' "
+       "after a field)"},
+      {"a keyword without =", fakes::Replaced(base, "        Param2       = ", "        Param2 "),
+       "line 57: the entry Param2 in [Params] cannot be read (keyword Param2 without '=')"},
+      {"a string not closed", fakes::Replaced(base, "\"Stop Method\",", "\"Stop Method,"),
+       "line 67: the entry Param3 in [Params] cannot be read (string not closed on its line)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const EdsContents contents = ReadEdsContents(c.bytes);
+    try {
+      ParameterExportRows(contents);
+      ADD_FAILURE() << "exported " << contents.Parameters.size() << " of 3 parameters";
+    } catch (const EdsReadError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("none is exported"), std::string::npos)
+          << error.what();
+    }
+  }
+  EXPECT_EQ(ParameterExportRows(ReadEdsContents(base)).size(), 3u);
+}
+
 }  // namespace
 }  // namespace corvane

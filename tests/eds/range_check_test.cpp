@@ -149,6 +149,93 @@ TEST(RangePassTest, RewrittenSignedRowGetsTheSignedDataType) {
   EXPECT_NE(text.find("-100, 100, 0, \n"), std::string::npos);
 }
 
+// A row the drive did not mark signed whose range holds no value as unsigned
+// numbers, but does as signed ones, is a signed row: for every drive it is
+// marked, rewritten and listed as one, and the user is told. Any other row
+// stays as it was.
+TEST(RangePassTest, AnUnmarkedRowWhoseRangeHoldsOnlyAsSignedIsReadAsSigned) {
+  struct Case {
+    const char* What;
+    DriveFamily Family;
+    std::string ProdName;
+    SampleParam Param;
+    bool Listed;
+    Values After;
+    bool ReadAsSigned;
+  };
+  const std::vector<Case> cases = {
+      {"QDR-H",
+       DriveFamily::VelkoQdr,
+       "Velko QDR-H",
+       Marked("65436", "100", "0", false),
+       false,
+       {"-100", "100", "0"},
+       true},
+      {"QRT410",
+       DriveFamily::OrsolanQrt410,
+       "QRT410",
+       Marked("65436", "100", "0", false),
+       false,
+       {"-100", "100", "0"},
+       true},
+      {"HLW620",
+       DriveFamily::OrsolanHlw620,
+       "HLW620",
+       Marked("65436", "100", "0", false),
+       false,
+       {"-100", "100", "0"},
+       true},
+      {"still out of range once signed",
+       DriveFamily::VelkoQdr,
+       "Velko QDR-H",
+       Marked("65436", "100", "65000", false),
+       true,
+       {"-100", "100", "-536"},
+       true},
+      {"no range either way",
+       DriveFamily::VelkoQdr,
+       "Velko QDR-H",
+       Marked("200", "100", "0", false),
+       true,
+       {"200", "100", "0"},
+       false},
+      {"no range as signed numbers either",
+       DriveFamily::VelkoQdr,
+       "Velko QDR-H",
+       Marked("65436", "65000", "0", false),
+       true,
+       {"65436", "65000", "0"},
+       false},
+      {"an ordinary out-of-range row",
+       DriveFamily::VelkoQdr,
+       "Velko QDR-H",
+       Marked("10", "100", "5", false),
+       true,
+       {"10", "100", "5"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    EdsDocument document;
+    FillParams(document, {c.Param});
+    std::vector<std::string> readAsSigned;
+    const std::vector<RangeRow> listed =
+        RunRangePass(document.ParamTable, c.ProdName, c.Family, &readAsSigned);
+    EXPECT_EQ(listed.size(), c.Listed ? 1u : 0u);
+    EXPECT_EQ(ValuesOf(document.ParamTable, 1), c.After);
+    EXPECT_EQ(document.ParamTable.Cell(ParamColumn::Signed, 1), c.ReadAsSigned ? "V" : "");
+    if (!c.ReadAsSigned) {
+      EXPECT_TRUE(readAsSigned.empty());
+      continue;
+    }
+    ASSERT_EQ(readAsSigned.size(), 1u);
+    EXPECT_EQ(readAsSigned[0],
+              "Param1 P: the drive does not mark it signed, but read unsigned its range 65436 to " +
+                  c.Param.Max + " holds no value; read as signed: -100 to 100, default " +
+                  c.After.Default + " (written as INT)");
+  }
+}
+
 TEST(RangeUpdateTest, WritesBackInOrderAndStopsAtTheFirstWrongRow) {
   EdsDocument document;
   FillParams(document, std::vector<SampleParam>(4, Marked("0", "10", "50", false)));
