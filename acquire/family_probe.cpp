@@ -43,4 +43,12 @@ std::string WrongFamilyHint(DriveFamily chosen, DriveFamily found,
   return hint;
 }
 
+std::string UnconfirmedFamilyText(DriveFamily chosen, std::optional<DriveFamily> found,
+                                  const FamilyChoiceAdvice& advice) {
+  const std::string readOut =
+      "The read-out as " + WithArticle(FamilyName(chosen)) + " found no parameters";
+  if (found) return readOut + ". " + WrongFamilyHint(chosen, *found, advice);
+  return readOut + ", and the drive answered no family's identification as one";
+}
+
 }  // namespace corvane

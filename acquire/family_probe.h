@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/drive_family.h"
@@ -41,5 +42,12 @@ using FamilyChoiceAdvice = std::function<std::string(DriveFamily)>;
 // the advice, if any.
 std::string WrongFamilyHint(DriveFamily chosen, DriveFamily found,
                             const FamilyChoiceAdvice& advice);
+
+// A read-out as chosen that found no parameters, on a drive that did not answer
+// as chosen: "The read-out as a Lumet PX found no parameters. This drive
+// answers as a Velko QDR Series, not as a Lumet PX: " and the advice; found
+// empty: the drive answered as no family.
+std::string UnconfirmedFamilyText(DriveFamily chosen, std::optional<DriveFamily> found,
+                                  const FamilyChoiceAdvice& advice);
 
 }  // namespace corvane

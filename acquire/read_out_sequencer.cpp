@@ -48,6 +48,13 @@ const std::array<std::uint32_t, MaxGroups>& ReadOutSequencer::GroupParamCounts()
 bool ReadOutSequencer::NoParameters() const {
   return document_.ParamCount == 0;
 }
+bool ReadOutSequencer::FamilyConfirmed() const {
+  return !familyChecked_ || answeringFamily_ == settings_.Family;
+}
+std::string ReadOutSequencer::UnconfirmedFamilyMessage() const {
+  if (FamilyConfirmed()) return {};
+  return UnconfirmedFamilyText(settings_.Family, answeringFamily_, settings_.ChooseFamily);
+}
 
 void ReadOutSequencer::Start(const ReadOutSettings& settings, const CivilTime& date,
                              microseconds now) {
@@ -67,6 +74,11 @@ void ReadOutSequencer::Start(const ReadOutSettings& settings, const CivilTime& d
   progressPosition_ = 0;
   series_ = nullptr;
   familyQuestion_.reset();
+  familyChecked_ = false;
+  answeringFamily_.reset();
+  now_ = queuedAt_ = attributesFrom_ = now;
+  attributeReplies_ = repeatedReplies_ = 0;
+  repeatedTime_ = microseconds(0);
   pending_.reset();
   next_.reset();
   // Bytes of an interrupted read-out are waited out, never taken for the
@@ -98,6 +110,7 @@ void ReadOutSequencer::Start(const ReadOutSettings& settings, const CivilTime& d
 
 void ReadOutSequencer::Queue(Request request, microseconds now) {
   pending_ = std::move(request);
+  queuedAt_ = now;
   phase_ = Phase::AwaitReply;
   Use(engine_.Submit(pending_->Exchange, now), now);
 }
@@ -125,9 +138,17 @@ void ReadOutSequencer::Fail(const std::string& message) {
 
 void ReadOutSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microseconds now) {
   if (!outcome || !pending_) return;
+  now_ = now;
   if (familyQuestion_) {
     UseFamilyAnswer(*outcome, now);
     return;
+  }
+  if (acquisitionState_ == 3 && outcome->Status == ExchangeStatus::Reply) {
+    ++attributeReplies_;
+    if (outcome->Attempts > 1) {
+      ++repeatedReplies_;
+      repeatedTime_ += now - queuedAt_;
+    }
   }
   const std::string description = pending_->Description;
   switch (outcome->Status) {
@@ -193,6 +214,17 @@ void ReadOutSequencer::FailOrAskFamily(const std::string& message, microseconds 
   AskFamily(now);
 }
 
+void ReadOutSequencer::CheckFamily() {
+  familyChecked_ = true;
+  familyQuestion_ = FamilyQuestion{{}, 0, true};
+  const FamilyProfile& profile = ProfileOf(kFamilyProbeOrder[0]);
+  // Sent by Use once the step that found the walk's end has returned.
+  next_ = Request{{CompleteFrame(profile.IdentificationFrame).Bytes,
+                   ExpectedReply::ReadRegisters(profile.IdentificationRegisters),
+                   "identify as " + std::string(FamilyName(kFamilyProbeOrder[0]))},
+                  "while asking which family the drive answers as"};
+}
+
 void ReadOutSequencer::AskFamily(microseconds now) {
   const DriveFamily family = kFamilyProbeOrder[familyQuestion_->Probe];
   const FamilyProfile& profile = ProfileOf(family);
@@ -206,7 +238,16 @@ void ReadOutSequencer::AskFamily(microseconds now) {
 }
 
 void ReadOutSequencer::UseFamilyAnswer(const ExchangeOutcome& outcome, microseconds now) {
-  if (outcome.Status == ExchangeStatus::Failed || outcome.Status == ExchangeStatus::PortFailed) {
+  if (familyQuestion_->Check && outcome.Status == ExchangeStatus::PortFailed) {
+    familyQuestion_.reset();
+    Fail("Could not send the request while asking which family the drive answers as: " +
+         outcome.Reason);
+    return;
+  }
+  // A check after a complete walk lets a request go unanswered: a drive may
+  // keep quiet about registers it does not have.
+  if (outcome.Status == ExchangeStatus::PortFailed ||
+      (outcome.Status == ExchangeStatus::Failed && !familyQuestion_->Check)) {
     // A line that fails now may have spoilt an earlier probe too: no family is
     // named from half the answers.
     EndFamilyQuestion(std::nullopt);
@@ -233,7 +274,13 @@ void ReadOutSequencer::UseFamilyAnswer(const ExchangeOutcome& outcome, microseco
 
 void ReadOutSequencer::EndFamilyQuestion(std::optional<DriveFamily> found) {
   std::string message = std::move(familyQuestion_->Failure);
+  const bool check = familyQuestion_->Check;
   familyQuestion_.reset();
+  if (check) {
+    answeringFamily_ = found;
+    FinishWalk();
+    return;
+  }
   // The chosen family answering means the failure lies elsewhere.
   if (found && *found != settings_.Family) {
     message += ". " + WrongFamilyHint(settings_.Family, *found, settings_.ChooseFamily);
@@ -249,6 +296,11 @@ void ReadOutSequencer::Cancel() {
 
 void ReadOutSequencer::PortLost(const std::string& reason) {
   if (!Running()) return;
+  if (familyQuestion_ && familyQuestion_->Check) {
+    familyQuestion_.reset();
+    Fail("The port closed while asking which family the drive answers as: " + reason);
+    return;
+  }
   if (familyQuestion_) {
     std::string message = std::move(familyQuestion_->Failure);
     familyQuestion_.reset();
@@ -257,6 +309,24 @@ void ReadOutSequencer::PortLost(const std::string& reason) {
   }
   Fail("The port closed " +
        (pending_ ? pending_->Description : std::string("during the read-out")) + ": " + reason);
+}
+
+std::string ReadOutSequencer::SlowReplyNote(const std::string& setting) const {
+  if (repeatedReplies_ == 0 || repeatedReplies_ * 2 <= attributeReplies_) return {};
+  const auto text = [](microseconds time) {
+    const long long ms = std::chrono::duration_cast<milliseconds>(time).count();
+    if (ms < 1000) return std::to_string(ms) + " ms";
+    std::string seconds =
+        std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 + 1000).substr(1, 2);
+    return seconds + " s";
+  };
+  return "Most parameter replies (" + std::to_string(repeatedReplies_) + " of " +
+         std::to_string(attributeReplies_) +
+         ") came late or needed a repeat: such an exchange took " +
+         text(repeatedTime_ / repeatedReplies_) + " against a reply time-out of " +
+         text(settings_.Exchange.ReplyTimeout) +
+         ". Raise the time-out above the drive's reply time (" + setting +
+         ") and the read-out goes faster.";
 }
 
 std::string ReadOutSequencer::ProgressSummary() const {

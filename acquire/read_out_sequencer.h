@@ -82,6 +82,18 @@ class ReadOutSequencer {
   // After the walk: the drive has no parameters (PX, or no groups), so nothing
   // was listed.
   bool NoParameters() const;
+  // After the walk. A walk that read parameters has shown the chosen family
+  // fits; one that found none asked the families' identification requests
+  // (family_probe.h), and the family is confirmed only when the drive answered
+  // as the chosen one. Nothing should be composed from an unconfirmed walk
+  // unless the user agrees.
+  bool FamilyConfirmed() const;
+  // The family the drive answered as in that check; empty when none did or no
+  // check was needed.
+  std::optional<DriveFamily> AnsweringFamily() const { return answeringFamily_; }
+  // Why the family is not confirmed, naming the family that answered and what
+  // to do about it; empty when it is.
+  std::string UnconfirmedFamilyMessage() const;
 
   std::uint8_t AcquisitionState() const { return acquisitionState_; }
   std::uint8_t GroupCount() const;
@@ -102,6 +114,14 @@ class ReadOutSequencer {
   const ExchangeEngine& Engine() const { return engine_; }
   // How far it got: "parameter 3-12, 45 of 238", "identifying the drive".
   std::string ProgressSummary() const;
+  // Parameter replies so far, and those that needed a repeat (late, or lost
+  // the first time) with the time their exchanges took all told.
+  std::uint32_t AttributeReplies() const { return attributeReplies_; }
+  std::uint32_t RepeatedReplies() const { return repeatedReplies_; }
+  // When most parameter replies needed a repeat: one line with the time such an
+  // exchange took, the reply time-out, and setting (where the front end sets
+  // the time-out) to raise; empty otherwise.
+  std::string SlowReplyNote(const std::string& setting) const;
 
  private:
   enum class Phase { Idle, SendDue, AwaitReply, Finished, Failed, Cancelled };
@@ -122,6 +142,10 @@ class ReadOutSequencer {
   // with message, and a family that answers is named in it. Later failures,
   // and faults of the line itself, stop at once.
   void FailOrAskFamily(const std::string& message, std::chrono::microseconds now);
+  // A walk that found no parameters proves nothing about the family: the same
+  // requests go out before the walk finishes, and a failed one only moves on.
+  void CheckFamily();
+  void FinishWalk();
   void AskFamily(std::chrono::microseconds now);
   void UseFamilyAnswer(const ExchangeOutcome& outcome, std::chrono::microseconds now);
   void EndFamilyQuestion(std::optional<DriveFamily> found);
@@ -155,13 +179,23 @@ class ReadOutSequencer {
   struct FamilyQuestion {
     std::string Failure;    // what the read-out stops with
     std::size_t Probe = 0;  // index in kFamilyProbeOrder of the request in flight
+    bool Check = false;     // asked after a walk without parameters: it finishes
   };
   std::optional<FamilyQuestion> familyQuestion_;
+  bool familyChecked_ = false;  // the walk found no parameters and asked
+  std::optional<DriveFamily> answeringFamily_;
 
   // The request in flight (or waiting for the line to fall quiet).
   std::optional<Request> pending_;
   std::optional<Request> next_;  // queued by a step, sent once the step is over
   std::chrono::microseconds startedAt_{0};
+  // The pace of the parameter replies: repeats make the wire time a poor guide.
+  std::chrono::microseconds now_{0};  // of the call under way
+  std::chrono::microseconds queuedAt_{0};
+  std::chrono::microseconds attributesFrom_{0};
+  std::uint32_t attributeReplies_ = 0;
+  std::uint32_t repeatedReplies_ = 0;
+  std::chrono::microseconds repeatedTime_{0};
 };
 
 }  // namespace corvane

@@ -76,6 +76,7 @@ void ReadOutSequencer::StepGroupSizes(const ReplyBuffer* frame) {
     document_.ParamTable.SetCell(ParamColumn::Keyword, static_cast<int>(row), ParamKeyword(row));
   }
   view_.Progress(0, count);
+  attributesFrom_ = now_;
   // As from state 1: the first attribute request follows without a wait of its own.
   acquisitionState_ = 3;
   StepAttributes(nullptr);
@@ -106,9 +107,12 @@ void ReadOutSequencer::StepAttributes(const ReplyBuffer* frame) {
     acquisitionState_ = 4;
     ++readParamIndex_;
     ++paramRow_;
-    phase_ = Phase::Finished;
-    view_.TimeLeft(milliseconds(0));
-    view_.WalkFinished();
+    if (document_.ParamCount == 0 && !familyChecked_) {
+      // Nothing read shows the family fits: the drive is asked first.
+      CheckFamily();
+      return;
+    }
+    FinishWalk();
     return;
   }
   const std::string label = std::to_string(readGroupIndex_) + "-" + std::to_string(readParamIndex_);
@@ -127,13 +131,25 @@ void ReadOutSequencer::StepAttributes(const ReplyBuffer* frame) {
   ReportTimeLeft();
 }
 
+void ReadOutSequencer::FinishWalk() {
+  phase_ = Phase::Finished;
+  view_.TimeLeft(milliseconds(0));
+  view_.WalkFinished();
+}
+
 void ReadOutSequencer::ReportTimeLeft() {
   // Said only once the parameter count is known, from the requests still to
   // send and the pace the engine measured on this line so far.
   if (acquisitionState_ != 3) return;
   const std::uint32_t attributes = document_.ParamCount - progressPosition_ + 1u;
   const std::size_t replyBytes = 5u + 2u * ProfileOf(settings_.Family).AttributeRegisters;
-  const microseconds left = attributes * engine_.ExchangeTime(8, replyBytes);
+  microseconds each = engine_.ExchangeTime(8, replyBytes);
+  // Replies that came late or needed a repeat cost far more than one exchange
+  // on the wire: then the pace measured so far, repeats and waits included.
+  if (repeatedReplies_ > 0 && attributeReplies_ > 0) {
+    each = std::max(each, (now_ - attributesFrom_) / attributeReplies_);
+  }
+  const microseconds left = attributes * each;
   view_.TimeLeft(std::chrono::ceil<milliseconds>(left));
 }
 

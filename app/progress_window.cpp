@@ -67,9 +67,9 @@ QString TimeLeftText(std::chrono::milliseconds estimate) {
 }
 
 // A dialog's frame, whose close box is Cancel (closeEvent), kept above the
-// main window, which is disabled while the read-out runs.
-ProgressWindow::ProgressWindow(const QWidget& over)
-    : QWidget(nullptr, kDialogFrame | Qt::WindowStaysOnTopHint) {
+// main window, which is disabled while the read-out runs. Not above every
+// window: the program's questions go over it (they are its children then).
+ProgressWindow::ProgressWindow(const QWidget& over) : QWidget(nullptr, kDialogFrame) {
   setObjectName(QStringLiteral("ProgressWindow"));
   setWindowTitle(QStringLiteral("Generate EDS File"));
   setAttribute(Qt::WA_DeleteOnClose, false);

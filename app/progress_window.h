@@ -21,7 +21,7 @@ class ProgressWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Top-level, on top of the others, with a dialog's frame, centred on over;
+  // Top-level, over over's window (its transient), with a dialog's frame, centred on over;
   // wide enough for the longest drive caption of the built-in families.
   explicit ProgressWindow(const QWidget& over);
 

@@ -75,13 +75,13 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
         QStringLiteral("EDS Files (*.eds *.EDS);;All Files (*)"));
   };
   ShowError = [this](const QString& text) {
-    QMessageBox::critical(&main_, QStringLiteral("Corvane"), text);
+    QMessageBox::critical(&QuestionParent(), QStringLiteral("Corvane"), text);
   };
   ShowNotice = [this](const QString& text) {
-    QMessageBox::information(&main_, QStringLiteral("Corvane"), text);
+    QMessageBox::information(&QuestionParent(), QStringLiteral("Corvane"), text);
   };
   Confirm = [this](const QString& question) {
-    return QMessageBox::question(&main_, QStringLiteral("Corvane"), question,
+    return QMessageBox::question(&QuestionParent(), QStringLiteral("Corvane"), question,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
   };
@@ -99,6 +99,11 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
 
 ReadOutController::~ReadOutController() {
   delete progress_.data();
+}
+
+QWidget& ReadOutController::QuestionParent() const {
+  if (progress_ && progress_->isVisible()) return *progress_;
+  return main_;
 }
 
 std::chrono::microseconds ReadOutController::Now() const {
@@ -168,6 +173,7 @@ void ReadOutController::Cancel() {
   sequencer_.Cancel();
   EndWithout(QStringLiteral("Read-out cancelled at %1; nothing was composed.").arg(Latin1(where)),
              QString());
+  ShowLineNotes();
   main_.AddMessage(kHalfReadNote);
 }
 
@@ -229,6 +235,23 @@ void ReadOutController::Complete() {
     progress_->ProgressBar()->setEnabled(false);
     progress_->ProgressBar()->hide();
   }
+  if (!sequencer_.FamilyConfirmed()) {
+    // An EDS of the wrong family (no parameters, or another maker's identity)
+    // is composed only once the user says so.
+    const QString why = Latin1(sequencer_.UnconfirmedFamilyMessage());
+    main_.AddMessage(why + QLatin1Char('.'));
+    bool compose = false;
+    AskAside([&] {
+      compose = Confirm && Confirm(QStringLiteral("%1.\n\nCompose the EDS as %2 anyway?")
+                                       .arg(why, Latin1(FamilyName(state_.Family()))));
+    });
+    if (!compose) {
+      EndWithout(QStringLiteral("No EDS text was composed: the drive did not confirm the "
+                                "chosen family."),
+                 QString());
+      return;
+    }
+  }
   if (sequencer_.NoParameters()) {
     main_.AddMessage(QStringLiteral(
         "The drive reported no parameters: the EDS lists its identity and no parameters."));
@@ -271,6 +294,9 @@ void ReadOutController::ShowLineNotes() {
   for (const std::string& line : LineNotes(main_.ApdComPort1().Line(), sequencer_.LineEchoes())) {
     main_.AddMessage(Latin1(line));
   }
+  // A drive slower than the time-out: each reply waits out a repeat.
+  const std::string slow = sequencer_.SlowReplyNote("Communication Setup > Advanced");
+  if (!slow.empty()) main_.AddMessage(Latin1(slow));
 }
 
 bool ReadOutController::ShowComposition(const EdsCompletion& completion) {

@@ -92,6 +92,10 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // The file the document was opened from; empty when a read-out (or New) made it.
   const QString& OpenedPath() const { return openedPath_; }
   ProgressWindow* Progress() const { return progress_; }
+  // What the read-out's questions and messages are shown over: the window on
+  // top of the program's, the progress window while it shows, else the main
+  // window. A question over the main window would open under it.
+  QWidget& QuestionParent() const;
 
  private:
   // ReadOutLink

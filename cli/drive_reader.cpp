@@ -172,6 +172,7 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   result.Started = readOut.Started();
   result.Traffic = readOut.Sequencer().Traffic();
   result.LineEchoes = readOut.Sequencer().LineEchoes();
+  result.SlowReplies = readOut.Sequencer().SlowReplyNote("--timeout");
   if (result.Started) result.Line = port.Line();
   if (!failure.empty()) {
     result.Failure = failure;
@@ -181,6 +182,7 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
   // The completion, as the window runs it; the correction dialog's place is
   // the caller's, which gets the rows.
   result.NoParameters = readOut.Sequencer().NoParameters();
+  result.FamilyUnconfirmed = readOut.Sequencer().UnconfirmedFamilyMessage();
   std::vector<IdentityValue> identity = MissingIdentity(document);
   for (const IdentityValue& given : settings.Identity) {
     bool missing = false;

@@ -48,6 +48,13 @@ struct DriveReadResult {
   std::vector<EdsNote> Notes;
   // The drive reported no parameters: the EDS lists its identity only.
   bool NoParameters = false;
+  // Non-empty: the drive did not confirm the family the read-out ran as (it
+  // found no parameters and the drive answered as another family, or none);
+  // names the family that answered.
+  std::string FamilyUnconfirmed;
+  // Non-empty: most parameter replies needed a repeat; names the time they
+  // took and --timeout.
+  std::string SlowReplies;
   TrafficLog Traffic;
   // What the read-out's port showed of its line, and whether the line echoed.
   LineReport Line;

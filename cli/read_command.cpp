@@ -42,7 +42,8 @@ constexpr const char* kReadUsage =
     "                  FIFO or a folder there is refused)\n"
     "  --device K=V    an identity value the drive does not report: ProdCode, MajRev,\n"
     "                  MinRev (numbers, 0x for hex), ProdName, Catalog, DescText\n"
-    "  --allow-errors  writes the EDS even when the checker finds errors in it\n"
+    "  --allow-errors  writes the EDS even when the checker finds errors in it, or\n"
+    "                  the drive does not confirm the family\n"
     "  --strict        a default outside its range is an error (exit 1, nothing written)\n"
     "  --trace FILE    writes every request and reply of the read-out to FILE\n"
     "  --date DATE     the creation date written into [File], as 2007-03-05T09:04:07\n"
@@ -347,6 +348,7 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   for (const std::string& note : LineNotes(result.Line, result.LineEchoes)) {
     notes << "note: " << note << '\n';
   }
+  if (!result.SlowReplies.empty()) notes << "note: " << result.SlowReplies << '\n';
 
   std::vector<std::string> warnings;
   std::optional<std::string> writtenTo;  // the EDS file, once saved
@@ -367,6 +369,13 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return finish(result.Failure, nullptr);
   }
 
+  if (!result.FamilyUnconfirmed.empty()) {
+    if (!line.AllowErrors) {
+      return finish(result.FamilyUnconfirmed + ": no EDS written; --allow-errors writes it anyway.",
+                    {});
+    }
+    warnings.push_back(result.FamilyUnconfirmed + " (--allow-errors): written anyway.");
+  }
   if (result.NoParameters) {
     warnings.push_back(
         "The drive reported no parameters: the EDS lists its identity and no parameters.");

@@ -106,11 +106,23 @@ bool EepromSequencer::StartDefault(microseconds now) {
 
 bool EepromSequencer::Begin(std::uint8_t operation, std::deque<Step> steps,
                             std::vector<std::string> notes, microseconds now) {
+  request_ = {operation, std::move(steps), std::move(notes)};
+  ownBaud_ = port_.Baud() > 0 ? port_.Baud() : 19200;
+  answeredBaud_ = 0;
+  triedRates_ = false;
+  ratesLeft_.clear();
+  phase_ = Phase::Running;
+  Run(now);
+  return true;
+}
+
+void EepromSequencer::Run(microseconds now) {
+  std::deque<Step> steps = request_.Steps;
   // With nothing to write, the read-back is all there is to do.
-  operation_ = steps.empty() ? kEepromRead : operation;
+  operation_ = steps.empty() ? kEepromRead : request_.Operation;
   report_ = EepromReport{};
-  report_.Operation = operation;
-  report_.Notes = std::move(notes);
+  report_.Operation = request_.Operation;
+  report_.Notes = request_.Notes;
   std::fill(values_.begin(), values_.end(), EepromReading{});
   std::fill(written_.begin(), written_.end(), std::nullopt);
   std::fill(current_.begin(), current_.end(), EepromReading{std::nullopt, "not read yet"});
@@ -121,6 +133,7 @@ bool EepromSequencer::Begin(std::uint8_t operation, std::deque<Step> steps,
   steps_ = std::move(steps);
   sentAny_ = false;
   heardAny_ = false;
+  answeredAny_ = false;
   silentSteps_ = 0;
   phase_ = Phase::Running;
   // Opened now, not at the first send: a close notice still on its way from an
@@ -129,16 +142,53 @@ bool EepromSequencer::Begin(std::uint8_t operation, std::deque<Step> steps,
     if (!port_.IsOpen()) port_.Open();
   } catch (const PortError& error) {
     End(error.what());
-    return true;
+    return;
   }
   try {
     engine_.Restart(port_.Baud() > 0 ? port_.Baud() : 19200, exchange_, now);
   } catch (const std::invalid_argument& error) {
     End(error.what());
-    return true;
+    return;
   }
   Submit(now);
-  return true;
+}
+
+void EepromSequencer::TryNextRate(microseconds now) {
+  phase_ = Phase::TryingRates;
+  const int baud = ratesLeft_.front();
+  port_.SetBaud(baud);
+  // One request a rate: the question is only whether anything answers there.
+  ExchangeSettings once = exchange_;
+  once.Retries = 0;
+  engine_.Restart(baud, once, now);
+  const EepromItem& first = EepromItems().front();
+  steps_ = {{&first, kEepromRead, 0}};
+  Submit(now);
+}
+
+void EepromSequencer::UseRateAnswer(const ExchangeOutcome& outcome, microseconds now) {
+  if (outcome.Status == ExchangeStatus::PortFailed) {
+    End(outcome.Reason);
+    return;
+  }
+  if (outcome.Status == ExchangeStatus::Failed) {
+    ratesLeft_.pop_front();
+    if (!ratesLeft_.empty()) {
+      TryNextRate(now);
+      return;
+    }
+    // Nothing answered anywhere: the first run's findings stand.
+    port_.SetBaud(ownBaud_);
+    phase_ = Phase::Running;
+    steps_.clear();
+    operation_ = kEepromRead;
+    EndRead(now);
+    return;
+  }
+  // An answer, even a refusal: the module listens at this rate.
+  answeredBaud_ = ratesLeft_.front();
+  ratesLeft_.clear();
+  Run(now);
 }
 
 void EepromSequencer::Submit(microseconds now) {
@@ -167,6 +217,10 @@ void EepromSequencer::Tick(microseconds now) {
 
 void EepromSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microseconds now) {
   if (!outcome || phase_ == Phase::Idle || steps_.empty()) return;
+  if (phase_ == Phase::TryingRates) {
+    UseRateAnswer(*outcome, now);
+    return;
+  }
   const Step& step = steps_.front();
   switch (outcome->Status) {
     case ExchangeStatus::PortFailed:
@@ -187,7 +241,7 @@ void EepromSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microse
         // every further item would wait out its attempts for nothing.
         const std::string last = Doing(step);
         Finish(std::nullopt, problem, now, false);
-        GiveUpSilent("(" + problem + " while " + last + ")");
+        GiveUpSilent("(" + problem + " while " + last + ")", now);
         return;
       }
       Finish(std::nullopt, problem, now);
@@ -196,6 +250,7 @@ void EepromSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microse
     case ExchangeStatus::Exception: {
       sentAny_ = true;
       heardAny_ = true;
+      answeredAny_ = true;
       const std::uint8_t code = *outcome->Reply.ExceptionCode;
       Finish(std::nullopt, "exception " + Hex2(code) + " (" + ExceptionCodeText(code) + ")", now);
       return;
@@ -203,6 +258,7 @@ void EepromSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microse
     case ExchangeStatus::Reply:
       sentAny_ = true;
       heardAny_ = true;
+      answeredAny_ = true;
       Finish(step.Function == kEepromRead
                  ? std::optional<std::uint16_t>(outcome->Reply.Registers.at(0))
                  : std::optional<std::uint16_t>(step.Value),
@@ -227,14 +283,14 @@ void EepromSequencer::Finish(std::optional<std::uint16_t> value, std::string pro
   }
   if (!goOn) return;
   if (steps_.empty()) {
-    EndRead();
+    EndRead(now);
     return;
   }
   if (steps_.front().Function == kEepromRead) operation_ = kEepromRead;
   Submit(now);
 }
 
-void EepromSequencer::GiveUpSilent(const std::string& problem) {
+void EepromSequencer::GiveUpSilent(const std::string& problem, microseconds now) {
   // Every item would wait out every attempt for nothing: each says why instead.
   const std::string why = "not tried: the module did not answer " + problem;
   while (!steps_.empty()) {
@@ -249,10 +305,21 @@ void EepromSequencer::GiveUpSilent(const std::string& problem) {
     }
   }
   operation_ = kEepromRead;
-  EndRead();
+  EndRead(now);
 }
 
-void EepromSequencer::EndRead() {
+void EepromSequencer::EndRead(microseconds now) {
+  if (!answeredAny_ && !triedRates_ && answeredBaud_ == 0) {
+    // Not one answer at the port's rate: the module may be set to another.
+    for (int baud : otherRates_) {
+      if (baud != ownBaud_ && baud > 0) ratesLeft_.push_back(baud);
+    }
+    if (!ratesLeft_.empty()) {
+      triedRates_ = true;
+      TryNextRate(now);
+      return;
+    }
+  }
   current_ = values_;
   for (const EepromItem& item : EepromItems()) {
     const EepromReading& read = values_[static_cast<std::size_t>(item.Row)];
@@ -286,7 +353,12 @@ void EepromSequencer::End(std::string portProblem) {
   phase_ = Phase::Idle;
   engine_.Abort();
   steps_.clear();
+  // The port keeps the rate it was given, whatever rate answered.
+  if (ownBaud_ > 0 && port_.Baud() != ownBaud_) port_.SetBaud(ownBaud_);
   report_.PortProblem = std::move(portProblem);
+  report_.OwnBaud = ownBaud_;
+  report_.AnsweredBaud = answeredBaud_;
+  report_.OtherRatesTried = triedRates_;
   const EepromReport report = report_;
   view_.SequenceEnded(report);
 }

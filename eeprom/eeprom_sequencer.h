@@ -61,6 +61,13 @@ struct EepromReport {
   // Non-empty: the port could not be opened or written, and the sequence stopped;
   // once requests went out, it names the item the sequence stopped at.
   std::string PortProblem;
+  // The port's own rate when the sequence started, and, when the module answered
+  // nothing there, the other rate it answered at and the sequence ran at
+  // instead (0: it ran at its own rate, or no other rate answered either).
+  int OwnBaud = 0;
+  int AnsweredBaud = 0;
+  // Other rates were tried because the module answered nothing at its own.
+  bool OtherRatesTried = false;
 
   bool Ok() const { return Problems.empty() && PortProblem.empty(); }
 };
@@ -90,6 +97,10 @@ class EepromSequencer {
   // The reply time-out and retries of the next sequence.
   void SetExchangeSettings(const ExchangeSettings& settings) { exchange_ = settings; }
   const ExchangeSettings& ExchangeSettingsInUse() const { return exchange_; }
+  // Rates to try, one request each, when the module answers nothing at the
+  // port's own rate: the sequence runs again at the first that answers, and the
+  // port is back at its own rate when it ends. Empty (the default): none.
+  void SetOtherRates(std::vector<int> rates) { otherRates_ = std::move(rates); }
   // Writes the checked items from dlen_in on that hold an Updated Value, then
   // reads everything back. Throws EepromInputError, naming the item, for an
   // Updated Value that is not 1 to 4 hex digits.
@@ -121,7 +132,7 @@ class EepromSequencer {
   const TrafficLog& Traffic() const { return engine_.Traffic(); }
 
  private:
-  enum class Phase { Idle, Running };
+  enum class Phase { Idle, Running, TryingRates };
 
   struct Step {
     const EepromItem* Item;
@@ -131,14 +142,19 @@ class EepromSequencer {
 
   bool Begin(std::uint8_t operation, std::deque<Step> steps, std::vector<std::string> notes,
              std::chrono::microseconds now);
+  // Runs what was started (request_) at the port's present rate.
+  void Run(std::chrono::microseconds now);
+  // The module answered nothing: asks for the first item at the next rate left.
+  void TryNextRate(std::chrono::microseconds now);
+  void UseRateAnswer(const ExchangeOutcome& outcome, std::chrono::microseconds now);
   void Submit(std::chrono::microseconds now);
   void Use(const std::optional<ExchangeOutcome>& outcome, std::chrono::microseconds now);
   // Records the front step's result and, unless goOn is false, starts the next.
   void Finish(std::optional<std::uint16_t> value, std::string problem,
               std::chrono::microseconds now, bool goOn = true);
   // The module answered nothing at all: the remaining steps end untried.
-  void GiveUpSilent(const std::string& problem);
-  void EndRead();
+  void GiveUpSilent(const std::string& problem, std::chrono::microseconds now);
+  void EndRead(std::chrono::microseconds now);
   void End(std::string portProblem);
   // "reading data_in[3]", "writing dlen_in": for messages.
   static std::string Doing(const Step& step);
@@ -151,8 +167,20 @@ class EepromSequencer {
 
   Phase phase_ = Phase::Idle;
   std::uint8_t operation_ = kEepromRead;
-  std::deque<Step> steps_;  // the front one is under way
-  bool heardAny_ = false;   // the module has answered something in this sequence
+  // What the user started, as it was, for a run at another rate.
+  struct Request {
+    std::uint8_t Operation = kEepromRead;
+    std::deque<Step> Steps;
+    std::vector<std::string> Notes;
+  } request_;
+  std::vector<int> otherRates_;
+  std::deque<int> ratesLeft_;  // while TryingRates: the rate under way first
+  int ownBaud_ = 0;            // the port's rate when the user started
+  int answeredBaud_ = 0;       // the other rate the sequence runs at
+  bool triedRates_ = false;
+  bool answeredAny_ = false;  // a valid reply or an exception in this run
+  std::deque<Step> steps_;    // the front one is under way
+  bool heardAny_ = false;     // the module has answered something in this sequence
   // Steps that got nothing at all, while nothing was ever heard; at this many
   // the sequence takes it that no module is there.
   static constexpr int kSilentStepsToGiveUp = 2;

@@ -167,7 +167,7 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   connect(baudBox_, &QComboBox::currentTextChanged, this, [this] { ApplyBaud(false); });
   connect(baudBox_->lineEdit(), &QLineEdit::editingFinished, this,
           &TComSetupForm::BaudComboBoxChange);
-  connect(rs485Box_, &QCheckBox::toggled, this, [this](bool on) { state_.SetRs485(on); });
+  connect(rs485Box_, &QCheckBox::toggled, this, &TComSetupForm::Rs485CheckBoxChange);
   connect(test_, &QAbstractButton::clicked, this, &TComSetupForm::TestVrPowerButtonClick);
   connect(test_, &QAbstractButton::pressed, this, &TComSetupForm::TestVrPowerButtonMouseDown);
   connect(test_, &QAbstractButton::released, this, &TComSetupForm::TestVrPowerButtonMouseUp);
@@ -221,12 +221,46 @@ void TComSetupForm::ShowState() {
     rs485Box_->setChecked(state_.Rs485());
   }
   for (SerialPort* port : {&ports_.mainPort, &ports_.ownPort, &ports_.eepromPort}) {
+    if (port->Rs485() == state_.Rs485()) continue;
     port->SetRs485(state_.Rs485());
+    // The mode is set as a port opens: one left open by a test, a detection or
+    // a read-out is closed, so that its next use opens it in the new mode.
+    port->Close();
   }
+  // The EEPROM dialog talks at the line's rate too (its port name follows on close).
+  ports_.eepromPort.SetBaud(state_.Baud());
   for (SerialPort* port : {&ports_.mainPort, &ports_.ownPort}) {
     port->SetPortName(state_.PortName());
     port->SetBaud(state_.Baud());
   }
+}
+
+void TComSetupForm::Rs485CheckBoxChange(bool on) {
+  if (on == state_.Rs485()) return;
+  if (detector_.Running()) {
+    detector_.Abort();
+    ShowDetecting(false);
+  }
+  timer1_.stop();
+  const bool wasOpen = ports_.ownPort.IsOpen();
+  state_.SetRs485(on);  // every port takes the mode; open ones close
+  // The last test was made in the other mode: it proves nothing now.
+  state_.PutOutLinkLamps();
+  go_->setEnabled(false);
+  const QString mode = on ? QStringLiteral("on") : QStringLiteral("off");
+  if (!wasOpen) {
+    ShowStatus(QStringLiteral("RS-485 mode %1: press Test.").arg(mode), false);
+    return;
+  }
+  // Reopened at once, so a driver without the mode says so now.
+  try {
+    ports_.ownPort.Open();
+  } catch (const PortError& error) {
+    ShowStatus(QString::fromLocal8Bit(error.what()), true);
+    return;
+  }
+  ShowStatus(QStringLiteral("RS-485 mode %1: the port was reopened in it; press Test.").arg(mode),
+             false);
 }
 
 void TComSetupForm::ComPortComboBoxChange() {

@@ -37,7 +37,7 @@ class LampLed;
 struct ComSetupPorts {
   SerialPort& mainPort;    // the main window's read-out port
   SerialPort& ownPort;     // this dialog's port, used by the link test
-  SerialPort& eepromPort;  // the EEPROM dialog's port: gets the port name on close
+  SerialPort& eepromPort;  // the EEPROM dialog's port: the rate at once, the name on close
 };
 
 class TComSetupForm : public QDialog {
@@ -86,6 +86,8 @@ class TComSetupForm : public QDialog {
 
  public slots:
   void ComPortComboBoxChange();
+  // A changed RS-485 mode applies at once: ports left open are reopened in it.
+  void Rs485CheckBoxChange(bool on);
   void BaudComboBoxChange();
   void TestVrPowerButtonClick();
   void TestVrPowerButtonMouseDown();

@@ -7,12 +7,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "eeprom/ui/eeprom_glyphs.h"
+#include "link/modbus_timing.h"
 #include "link/qt/exchange_pacer.h"
 #include "link/scheduler.h"
 #include "link/serial_port.h"
@@ -114,6 +116,13 @@ TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent
       Font({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")}, 11, false));
   ResetMemo();
 
+  LineLabel = new QLabel(this);
+  LineLabel->setObjectName(QStringLiteral("LineLabel"));
+  LineLabel->setContentsMargins(6, 2, 6, 2);
+  // A module set to another rate than the line's is still found, and named.
+  sequencer_.SetOtherRates(
+      {modbus_timing::kSupportedBauds.begin(), modbus_timing::kSupportedBauds.end()});
+
   ReadTransparentButton = MakeButton(QStringLiteral("ReadTransparentButton"),
                                      QStringLiteral("Read"), EepromReadGlyph(), this);
   WriteTransparentButton = MakeButton(QStringLiteral("WriteTransparentButton"),
@@ -145,6 +154,7 @@ TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(&grid, 1);
+  layout->addWidget(LineLabel);
   layout->addWidget(bottom);
 
   // Single-shot, armed for the moment the sequence next has something to do.
@@ -164,6 +174,17 @@ void TEEPROMForm::ResetMemo() {
       QStringLiteral("Read:  Read the value from the TQ-31's EEPROM\n"
                      "Write: Write the data which item checked to TQ-31's \n"
                      "EEPROM"));
+}
+
+void TEEPROMForm::ShowLine() {
+  LineLabel->setText(QStringLiteral("Port %1 at %2 baud, as set in Communication Setup")
+                         .arg(QString::fromStdString(port_.PortName()))
+                         .arg(port_.Baud()));
+}
+
+void TEEPROMForm::showEvent(QShowEvent* event) {
+  ShowLine();
+  QDialog::showEvent(event);
 }
 
 bool TEEPROMForm::Checked(int row) const {
@@ -243,6 +264,7 @@ void TEEPROMForm::DefaultTransparentButtonClick() {
 
 void TEEPROMForm::Started(bool started) {
   // A start that failed at once (the port) has ended already.
+  ShowLine();
   if (started && sequencer_.Running()) {
     ShowRunning(true);
     ArmTimer1();
@@ -300,6 +322,18 @@ void TEEPROMForm::SequenceEnded(const EepromReport& report) {
     Memo1->appendPlainText(report.Operation == kEepromRead
                                ? QStringLiteral("Done: all items read.")
                                : QStringLiteral("Done: written, read back and verified."));
+  }
+  if (report.AnsweredBaud != 0) {
+    Memo1->appendPlainText(
+        QStringLiteral("The module did not answer at %1 baud but did at %2 baud, which this "
+                       "used: set %2 in Communication Setup.")
+            .arg(report.OwnBaud)
+            .arg(report.AnsweredBaud));
+  } else if (report.OtherRatesTried && report.PortProblem.empty()) {
+    Memo1->appendPlainText(
+        QStringLiteral("The module answered at none of the rates (%1 baud set in "
+                       "Communication Setup, and the others).")
+            .arg(report.OwnBaud));
   }
   for (const std::string& line : report.Problems) Memo1->appendPlainText(Latin1(line));
   for (const std::string& line : report.Notes) Memo1->appendPlainText(Latin1(line));

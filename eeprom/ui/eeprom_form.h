@@ -2,7 +2,8 @@
 // TEEPROMForm: the module EEPROM dialog. Shows the 21 items in a grid with a
 // check box and an Updated Value each; Read, Write and Default run the core's
 // EepromSequencer over the dialog's own port, paced by a timer armed for when
-// the sequence is next due.
+// the sequence is next due. It talks at its port's rate (Communication Setup's)
+// and shows it; when the module answers nothing there it tries the other rates.
 
 #include <QDialog>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "base/subscription.h"
 #include "eeprom/eeprom_sequencer.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QTableWidget;
 
@@ -57,6 +59,8 @@ class TEEPROMForm : public QDialog, private EepromView {
 
   QTableWidget* EEPROMAdvStringGrid = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
+  // The port and the rate the dialog talks at.
+  QLabel* LineLabel = nullptr;
   GlyphButton* ReadTransparentButton = nullptr;
   GlyphButton* WriteTransparentButton = nullptr;
   GlyphButton* DefaultTransparentButton = nullptr;
@@ -70,6 +74,7 @@ class TEEPROMForm : public QDialog, private EepromView {
  protected:
   // The grid from the keyboard: Space toggles the current row's check box.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // EepromView
@@ -80,6 +85,7 @@ class TEEPROMForm : public QDialog, private EepromView {
   void ArmTimer1();
   void ShowRunning(bool running);
   void ResetMemo();
+  void ShowLine();
 
   SerialPort& port_;
   Scheduler& scheduler_;

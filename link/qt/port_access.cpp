@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -99,14 +100,23 @@ std::optional<std::string> LockHolder(const std::string& device,
                                       const std::vector<std::string>& lockFolders) {
 #ifdef Q_OS_UNIX
   std::vector<std::string> names;
-  const std::size_t slash = device.find_last_of('/');
-  names.push_back("LCK.." + device.substr(slash == std::string::npos ? 0 : slash + 1));
-  if (device.starts_with("/dev/")) {
-    std::string underDev = device.substr(5);
-    for (char& c : underDev) {
-      if (c == '/') c = '_';
-    }
-    if ("LCK.." + underDev != names.front()) names.push_back("LCK.." + underDev);
+  const auto add = [&names](const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  // A holder may have named the device by any of its paths: the one given
+  // (a link under /dev/serial/by-id, say) or the device it leads to.
+  std::vector<std::string> paths = {device};
+  if (char* resolved = realpath(device.c_str(), nullptr)) {
+    paths.emplace_back(resolved);
+    std::free(resolved);
+  }
+  for (const std::string& path : paths) {
+    const std::size_t slash = path.find_last_of('/');
+    add("LCK.." + path.substr(slash == std::string::npos ? 0 : slash + 1));
+    // Qt's form: the path without /dev/, every '/' as '_'.
+    std::string flat = path.starts_with("/dev/") ? path.substr(5) : path;
+    std::replace(flat.begin(), flat.end(), '/', '_');
+    add("LCK.." + flat);
   }
   for (const std::string& folder : lockFolders) {
     for (const std::string& name : names) {

@@ -25,7 +25,8 @@ std::vector<std::string> DefaultLockFolders();
 // The process that holds device's lock in one of lockFolders, as
 // "process 1234 (minicom)"; nullopt when no live process does. Lock files
 // name the device's last path part ("LCK..ttyUSB0") or its path under /dev
-// with '/' as '_' ("LCK..pts_3"), the PID as ASCII or as a binary int.
+// with '/' as '_' ("LCK..pts_3", "LCK..serial_by-id_usb-..."), for the path
+// given or the device a link leads to; the PID as ASCII or as a binary int.
 std::optional<std::string> LockHolder(const std::string& device,
                                       const std::vector<std::string>& lockFolders);
 

@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSerialPortInfo>
 
 #include "link/qt/line_modes.h"
 #include "link/qt/port_access.h"
@@ -66,8 +65,9 @@ void SharedSerialDevice::Attach(QtSerialPort* handle, int baud, bool rs485,
       failing_ = false;
       std::string message = "Cannot open " + label + ": " + TakeError();
       // The system's own words ("Permission denied") do not say what to do.
-      const PortAccess access =
-          ProbePortAccess(QSerialPortInfo(port_).systemLocation().toStdString());
+      // Asked of the path as given: the system's port list knows no
+      // pseudo-terminal and no /dev/serial/by-id link.
+      const PortAccess access = ProbePortAccess(location_.toStdString());
       if (!access.Advice.empty()) message += ". " + access.Advice;
       throw PortError(message);
     }

@@ -270,7 +270,10 @@ TEST(ReadOutWalk, DrivesWithoutParametersEndWithTheIdentityFilled) {
     EXPECT_EQ(rig.view.finished, 1);
     EXPECT_TRUE(rig.view.failures.empty());
     EXPECT_TRUE(rig.sequencer.NoParameters());
-    EXPECT_EQ(rig.link.sent.size(), 1u) << "only the identification";
+    // The identification, then the family check a walk without parameters
+    // makes: QRT410's request, refused, and the 3-register one this drive reads.
+    EXPECT_EQ(rig.link.sent.size(), 3u) << "the identification and the family check";
+    EXPECT_TRUE(rig.sequencer.FamilyConfirmed());
     EXPECT_EQ(rig.document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::VendCode), "415");
     EXPECT_EQ(rig.document.ParamClassSection.Cell(KeywordColumn::Value, ParamClassRow::MaxInst),
               "0");

@@ -106,8 +106,12 @@ TEST(VirtualDriveReadOut, EveryBuiltinProfileAtEveryBaudRate) {
       ASSERT_EQ(r.document.ParamTable.RowCount(), count + 1);
       EXPECT_EQ(r.sequencer.NoParameters(), count == 0);
       // One request per parameter and group, plus the identification: no retries.
+      // A drive without parameters is asked which family it answers as (two
+      // requests: QRT410's, then the 3-register one).
       const std::size_t groups = profile.Groups.size();
-      EXPECT_EQ(r.sequencer.Traffic().Entries().size(), 2 * (1 + groups + count));
+      const std::size_t familyCheck = count == 0 ? 2 : 0;
+      EXPECT_EQ(r.sequencer.Traffic().Entries().size(), 2 * (1 + groups + count + familyCheck));
+      EXPECT_TRUE(r.sequencer.FamilyConfirmed()) << r.sequencer.UnconfirmedFamilyMessage();
 
       int n = 0;
       const bool split = profile.Family == DriveFamily::VelkoQdr && profile.Series == 'R';

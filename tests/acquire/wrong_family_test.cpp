@@ -97,6 +97,20 @@ TEST(WrongFamily, EveryPairingOfFamilyAndBuiltinProfileNamesTheDrivesFamily) {
         EXPECT_EQ(r.view.failures, std::vector<std::string>{});
         if (chosen != actual) {
           EXPECT_TRUE(r.sequencer.NoParameters());
+          // Nothing read shows the family fits: the drive names its own, and
+          // nothing may be composed from the walk without the user.
+          EXPECT_FALSE(r.sequencer.FamilyConfirmed());
+          EXPECT_EQ(r.sequencer.AnsweringFamily(), actual);
+          const std::string message = r.sequencer.UnconfirmedFamilyMessage();
+          EXPECT_TRUE(message.starts_with(
+              "The read-out as a" + std::string(chosen == DriveFamily::LumetPx ? " " : "n ") +
+              std::string(FamilyName(chosen)) + " found no parameters. This drive answers as "))
+              << message;
+          EXPECT_TRUE(message.ends_with(AdviceFor(actual))) << message;
+        } else {
+          // A PX has no parameters of its own and is confirmed by its answer.
+          EXPECT_TRUE(r.sequencer.FamilyConfirmed()) << r.sequencer.UnconfirmedFamilyMessage();
+          EXPECT_EQ(r.sequencer.UnconfirmedFamilyMessage(), "");
         }
         continue;
       }

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <sstream>
 
 #include "cli/ports_command.h"
+#include "cli_process.h"
 #include "cli_run.h"
 #include "link/qt/port_access.h"
 #include "ports/port_listing.h"
@@ -195,6 +197,62 @@ TEST(PortAccess, ABusyPortNamesTheProcessThatHoldsItsLock) {
   std::ofstream(lock, std::ios::trunc) << "999999999\n";
   EXPECT_EQ(ProbePortAccess(pty.Path(), folders).State, PortAccessState::Usable);
   EXPECT_EQ(LockHolder(pty.Path(), folders), std::nullopt);
+}
+
+// A link to the device (as under /dev/serial/by-id) finds the lock its holder
+// took by the device's own name, and the lock taken by the link's name.
+TEST(PortAccess, ALinkToABusyDeviceNamesTheProcessThatHoldsItsLock) {
+  Pty pty;
+  ASSERT_FALSE(pty.Path().empty());
+  QTemporaryDir byId;
+  QTemporaryDir locks;
+  const std::string link = byId.filePath("usb-Maker_Adapter_A1-if00-port0").toStdString();
+  ASSERT_EQ(symlink(pty.Path().c_str(), link.c_str()), 0);
+  const std::vector<std::string> folders = {locks.path().toStdString()};
+  const pid_t holder = getppid();
+  std::string flatLink = link;
+  std::replace(flatLink.begin(), flatLink.end(), '/', '_');
+  for (const std::string& lockName :
+       {"LCK.." + pty.Path().substr(pty.Path().find_last_of('/') + 1),
+        "LCK..pts_" + pty.Path().substr(pty.Path().find_last_of('/') + 1), "LCK.." + flatLink}) {
+    SCOPED_TRACE(lockName);
+    const std::string lock = locks.path().toStdString() + "/" + lockName;
+    std::ofstream(lock) << holder << "\n";
+    const PortAccess busy = ProbePortAccess(link, folders);
+    EXPECT_EQ(busy.State, PortAccessState::Busy);
+    EXPECT_NE(busy.Advice.find("process " + std::to_string(holder)), std::string::npos)
+        << busy.Advice;
+    std::filesystem::remove(lock);
+  }
+}
+
+// A port that another program holds the lock of is reported with the same
+// advice, naming that program, whatever path names it: a pseudo-terminal and
+// a link to one alike (the system's port list knows neither). The lock is this
+// test's own, taken as Qt takes it; the command runs as a program of its own.
+TEST(PortAccess, ALockedPortNamesItsHolderForEveryPath) {
+  const char* lockFolder = "/var/lock";
+  if (access(lockFolder, W_OK) != 0) GTEST_SKIP() << "no lock folder to write to";
+  Pty pty;
+  ASSERT_FALSE(pty.Path().empty());
+  QTemporaryDir byId;
+  const std::string link = byId.filePath("usb-Maker_Adapter_A1-if00-port0").toStdString();
+  ASSERT_EQ(symlink(pty.Path().c_str(), link.c_str()), 0);
+  for (const std::string& path : {pty.Path(), link}) {
+    SCOPED_TRACE(path);
+    std::string flat = path.starts_with("/dev/") ? path.substr(5) : path;
+    std::replace(flat.begin(), flat.end(), '/', '_');
+    QLockFile lock(QString::fromStdString(std::string(lockFolder) + "/LCK.." + flat));
+    ASSERT_TRUE(lock.tryLock(0));
+    const fakes::CliFinished run = fakes::RunCorvaneCli(
+        {"link-test", "--port", QString::fromStdString(path), "--timeout", "50", "--retries", "0"});
+    lock.unlock();
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("Cannot open port " + path), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("It is in use by process " + std::to_string(getpid())),
+              std::string::npos)
+        << run.Err;
+  }
 }
 
 // Opening a real port that cannot be used says why in the words above, for

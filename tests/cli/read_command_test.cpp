@@ -192,6 +192,45 @@ TEST_F(ReadCommand, TheWrongFamilyIsNamedWithTheOptionThatChoosesTheRightOne) {
   }
 }
 
+// A --family the drive does not confirm that still reads to the end (PX on a
+// QDR drive finds no parameters, HLW620 on a PX reads a group count of 0):
+// exit 1 naming the family that answered, nothing written, unless
+// --allow-errors, which writes it with a note.
+TEST_F(ReadCommand, AFamilyTheDriveDoesNotConfirmWritesNothingWithoutAllowErrors) {
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"--port", "virtual:qdr-h", "--family", "lumet"},
+       "corvane-cli read: The read-out as a Lumet PX Series found no parameters. This drive "
+       "answers as a Velko QDR Series, not as a Lumet PX Series: use --family velko: no EDS "
+       "written; --allow-errors writes it anyway.\n"},
+      {{"--port", "virtual:px", "--family", "hlw620"},
+       "corvane-cli read: The read-out as an Orsolan HLW620 found no parameters. This drive "
+       "answers as a Lumet PX Series, not as an Orsolan HLW620: use --family lumet: no EDS "
+       "written; --allow-errors writes it anyway.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    std::vector<std::string> args = {"read",     "--out",      Path("drive.eds"),
+                                     "--device", "ProdCode=1", "--device",
+                                     "MajRev=1", "--device",   "MinRev=1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Err.ends_with(c.line)) << run.Err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("drive.eds"))));
+
+    args.push_back("--allow-errors");
+    const CliRun allowed = RunCli(args);
+    EXPECT_EQ(allowed.Status, 0) << allowed.Err;
+    EXPECT_NE(allowed.Err.find("(--allow-errors): written anyway."), std::string::npos)
+        << allowed.Err;
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("drive.eds"))));
+    QFile::remove(QString::fromStdString(Path("drive.eds")));
+  }
+}
+
 // A file or a traffic log that cannot be written is found before the drive is
 // read: no link test, no progress, nothing written.
 TEST_F(ReadCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRead) {

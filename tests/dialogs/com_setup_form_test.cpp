@@ -288,7 +288,9 @@ TEST_F(ComSetupFormTest, SystemPortsKeepTheirNameAndShowTheirDescription) {
   EXPECT_EQ(box->currentText(), "/dev/ttyUSB0");
 }
 
-TEST_F(ComSetupFormTest, ClosingHandsThePortButNotTheBaudToTheEepromPort) {
+// The EEPROM dialog's port gets the port on close and talks at the rate chosen
+// here (not at a fixed 19200: a module at another rate would not answer it).
+TEST_F(ComSetupFormTest, ClosingHandsThePortAndTheChosenRateToTheEepromPort) {
   form.show();
   form.ComPortComboBox()->setCurrentText("3");
   ChooseBaud("9600");
@@ -297,7 +299,7 @@ TEST_F(ComSetupFormTest, ClosingHandsThePortButNotTheBaudToTheEepromPort) {
   form.close();  // the close box
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(eepromPort.PortName(), "3");
-  EXPECT_EQ(eepromPort.Baud(), 19200);
+  EXPECT_EQ(eepromPort.Baud(), 9600);
 }
 
 TEST_F(ComSetupFormTest, Rs485BoxAndStateFollowEachOtherAndReachEveryPort) {
@@ -315,6 +317,50 @@ TEST_F(ComSetupFormTest, Rs485BoxAndStateFollowEachOtherAndReachEveryPort) {
   }
   state.SetRs485(true);
   EXPECT_TRUE(box->isChecked());
+}
+
+// RS-485 is set as a port opens. Ticked after a Test left the port open, it
+// applies at once: the port reopens (a driver without the mode says so there),
+// a read-out's port left open closes, the passed test goes out, and Test
+// reports the refusal instead of passing in the old mode.
+TEST_F(ComSetupFormTest, Rs485TickedAfterATestReopensThePortAndTestReportsARefusal) {
+  ownPort.rs485Refusal = mainPort.rs485Refusal =
+      "Cannot open port 3: the driver has no RS-485 mode";
+  form.TestVrPowerButtonClick();
+  Answer(WithCrc("FF030400000000"));
+  ASSERT_TRUE(state.LinkTested());
+  ASSERT_TRUE(ownPort.IsOpen());
+  mainPort.Open();  // as a read-out leaves it
+
+  form.Rs485CheckBox()->click();
+  EXPECT_FALSE(state.LinkTested()) << "the test was made in the other mode";
+  EXPECT_EQ(State(), (Lamps{false, false, false}));
+  EXPECT_FALSE(mainPort.IsOpen()) << "the read-out opens it in the new mode";
+  EXPECT_FALSE(ownPort.IsOpen());
+  EXPECT_TRUE(form.StatusLabel()->text().contains("no RS-485 mode"))
+      << form.StatusLabel()->text().toStdString();
+
+  form.TestVrPowerButtonClick();
+  EXPECT_FALSE(state.LinkTested());
+  EXPECT_EQ(ownPort.writes.size(), 1u) << "nothing sent in a mode the port refused";
+  EXPECT_TRUE(form.StatusLabel()->text().contains("no RS-485 mode"))
+      << form.StatusLabel()->text().toStdString();
+
+  // Where the driver has the mode, the port reopens in it and Test runs.
+  ownPort.rs485Refusal.clear();
+  form.Rs485CheckBox()->click();
+  form.TestVrPowerButtonClick();
+  form.Rs485CheckBox()->click();
+  EXPECT_TRUE(ownPort.IsOpen()) << "reopened in the new mode";
+  EXPECT_EQ(ownPort.openCount, 3);
+  EXPECT_TRUE(form.StatusLabel()->text().contains("reopened"))
+      << form.StatusLabel()->text().toStdString();
+  scheduler.AdvanceBy(std::chrono::milliseconds(50));  // the line falls quiet
+  const std::size_t sent = ownPort.writes.size();
+  form.TestVrPowerButtonClick();
+  ASSERT_EQ(ownPort.writes.size(), sent + 1);
+  Answer(WithCrc("FF030400000000"));
+  EXPECT_TRUE(state.LinkTested()) << form.StatusLabel()->text().toStdString();
 }
 
 TEST_F(ComSetupFormTest, GoHandsOverOnlyAfterAPassedTest) {

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,6 +32,7 @@
 #include "eds/keyword_sections.h"
 #include "eds/param_table.h"
 #include "manual_scheduler.h"
+#include "widgets/latin1_text.h"
 #include "window_read_out.h"
 
 namespace corvane {
@@ -500,6 +503,109 @@ TEST_F(ReadOutWindowTest, ClosingDuringAReadOutAsksThenCancelsItAndLeavesNoWindo
   }
 }
 
+// Closing the main window during a read-out asks with the program's own
+// message box, over the progress window: that box is the active modal window
+// and the progress window's child (a window manager keeps it above it), and
+// the progress window is kept above the main window only, never above the
+// program's questions.
+TEST(ReadOutQuestions, TheQuitQuestionDuringAReadOutIsAboveTheProgressWindow) {
+  fakes::ManualScheduler scheduler;
+  ApplicationWindows windows{scheduler};
+  TMainForm& main = windows.MainForm();
+  TComSetupForm& comSetup = windows.ComSetupForm();
+  comSetup.Clock = [&] { return scheduler.Now(); };
+  comSetup.ComPortComboBox()->setCurrentText("virtual:qdr-t");
+  comSetup.TestVrPowerButtonClick();
+  for (int ms = 0; ms < 100 && !comSetup.LinkTested(); ++ms) {
+    scheduler.RunUntilIdle();
+    scheduler.AdvanceBy(1ms);
+    comSetup.Timer1Timer();
+  }
+  ASSERT_TRUE(comSetup.LinkTested());
+  main.Hooks().StartUpDialogs = {};  // only the question is to come up
+  main.show();
+  main.StartVrPowerButtonClick();
+  for (int ms = 0; ms < 300; ++ms) {
+    scheduler.AdvanceBy(1ms);
+    windows.ReadOut().Timer1Timer();
+  }
+  QPointer<ProgressWindow> progress = windows.ReadOut().Progress();
+  ASSERT_NE(progress, nullptr);
+  ASSERT_TRUE(progress->isVisible());
+  EXPECT_FALSE(progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+      << "above every window, it would hide the program's questions";
+  ASSERT_NE(progress->windowHandle(), nullptr);
+  EXPECT_EQ(progress->windowHandle()->transientParent(), main.windowHandle());
+
+  struct Seen {
+    QString text;
+    bool messageBox = false;
+    bool activeModal = false;
+    QWidget* parent = nullptr;
+    QWindow* transientParent = nullptr;
+    bool progressShown = false;
+  };
+  std::vector<Seen> seen;
+  DialogWatcher watcher([&](QDialog& dialog) {
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    seen.push_back({box ? box->text() : dialog.windowTitle(), box != nullptr,
+                    QApplication::activeModalWidget() == &dialog, dialog.parentWidget(),
+                    dialog.windowHandle() ? dialog.windowHandle()->transientParent() : nullptr,
+                    progress && progress->isVisible()});
+  });  // then rejected: No
+  EXPECT_FALSE(main.close());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].messageBox);
+  EXPECT_EQ(seen[0].text, "A read-out is running. Stop it and quit Corvane?");
+  EXPECT_TRUE(seen[0].activeModal);
+  EXPECT_EQ(seen[0].parent, progress.data());
+  EXPECT_EQ(seen[0].transientParent, progress->windowHandle());
+  EXPECT_TRUE(seen[0].progressShown);
+  EXPECT_TRUE(windows.ReadOut().Sequencer().Running()) << "No: it reads on";
+  EXPECT_EQ(&windows.ReadOut().QuestionParent(), progress.data());
+  windows.ReadOut().Cancel();
+  EXPECT_EQ(&windows.ReadOut().QuestionParent(), &main) << "with no progress window";
+}
+
+// The seconds a time-left text says: "About 1 min 05 s left" is 65.
+int SecondsLeft(const QString& text) {
+  const QStringList words = text.split(' ');
+  if (words.size() == 6) return words[1].toInt() * 60 + words[3].toInt();  // About M min S s left
+  if (words.size() == 4) return words[1].toInt();                          // About S s left
+  return 0;
+}
+
+// A drive slower than the reply time-out: every reply needs a repeat. The
+// time left follows the pace measured, repeats included, and the end names
+// the time an exchange took and where the time-out is raised.
+TEST_F(ReadOutWindowTest, ADriveSlowerThanTheTimeOutGetsAnHonestTimeLeftAndAClosingAdvice) {
+  windows.Drives().SetDriveSettings({.Turnaround = std::chrono::milliseconds(300)});
+  windows.State().SetExchange({std::chrono::milliseconds(200), 2});
+  windows.ChoosePort("virtual:qdr-t");
+  windows.State().LinkTestStarted();
+  windows.State().LinkTestPassed();
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  ProgressWindow* progress = windows.ReadOut().Progress();
+  ASSERT_NE(progress, nullptr);
+  RunFor(20000);
+  ASSERT_TRUE(windows.ReadOut().Sequencer().Running());
+  const auto& sequencer = windows.ReadOut().Sequencer();
+  ASSERT_GT(sequencer.AttributeReplies(), 10u);
+  EXPECT_EQ(sequencer.RepeatedReplies(), sequencer.AttributeReplies());
+  const int remaining = static_cast<int>(sequencer.ParamCount() - sequencer.ProgressPosition());
+  const QString shown = progress->TimeLeftLabel()->text();
+  EXPECT_GE(SecondsLeft(shown), remaining * 300 / 1000) << shown.toStdString();
+
+  fakes::RunWindowReadOut(windows, scheduler);
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+  ASSERT_TRUE(PanelHasLine("Most parameter replies (128 of 128) came late or needed a repeat"))
+      << main.Messages().MessageMemo->toPlainText().toStdString();
+  const QString panel = main.Messages().MessageMemo->toPlainText();
+  EXPECT_TRUE(panel.contains("against a reply time-out of 200 ms")) << panel.toStdString();
+  EXPECT_TRUE(panel.contains("(Communication Setup > Advanced)")) << panel.toStdString();
+}
+
 // The progress window's close box, where a window manager draws one, is Cancel:
 // while reading it stops the read-out, on the prompt it closes without saving.
 TEST_F(ReadOutWindowTest, ProgressWindowsCloseBoxIsCancel) {
@@ -680,6 +786,75 @@ TEST_F(ReadOutWindowTest, DriveWithoutIdentityIsAskedForItAndNeverNamesTheEarlie
     }
   }
   EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+}
+
+// A family the drive does not confirm "succeeds" with no parameters (PX on a
+// QDR drive) or another maker's identity (HLW620 on a PX): the panel and a
+// question name the family that answered, and nothing is composed unless the
+// user says so (No is the default). A PX read as a PX asks nothing.
+TEST_F(ReadOutWindowTest, AFamilyTheDriveDoesNotConfirmIsNamedAndComposedOnlyOnYes) {
+  struct Case {
+    const char* port;
+    DriveFamily chosen;
+    const char* answers;  // the family the question names, empty: no question
+  };
+  const Case cases[] = {
+      {"virtual:qdr-h", DriveFamily::LumetPx, "a Velko QDR Series, not as a Lumet PX Series"},
+      {"virtual:px", DriveFamily::OrsolanHlw620, "a Lumet PX Series, not as an Orsolan HLW620"},
+      {"virtual:px", DriveFamily::LumetPx, ""},
+  };
+  DialogWatcher watcher;
+  int identityAsked = 0;
+  windows.ReadOut().AskIdentity = [&](std::vector<IdentityValue>&) {
+    ++identityAsked;
+    return false;
+  };
+  for (const Case& c : cases) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(c.port) + " as " + std::string(FamilyName(c.chosen)) +
+                   (yes ? ", Yes" : ", No"));
+      if (!*c.answers && !yes) continue;
+      windows.State().SetFamily(c.chosen);
+      agree = true;
+      main.FileNew1Execute();  // the last case's text goes, with no question left over
+      questions.clear();
+      identityAsked = 0;
+      agree = yes;
+      PassLinkTest(c.port);
+      main.StartVrPowerButtonClick();
+      fakes::RunWindowReadOut(windows, scheduler);
+      QApplication::processEvents();
+      EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+      if (!*c.answers) {
+        EXPECT_TRUE(questions.empty()) << questions.front().toStdString();
+        EXPECT_FALSE(doc.EdsText.Text().empty());
+        windows.ReadOut().Progress()->SavePromptCancelButton()->click();
+        continue;
+      }
+      ASSERT_EQ(questions.size(), 1u);
+      EXPECT_TRUE(questions[0].contains(QStringLiteral("This drive answers as %1: choose it "
+                                                       "under Tools > VFD Type")
+                                            .arg(c.answers)))
+          << questions[0].toStdString();
+      EXPECT_TRUE(questions[0].endsWith(
+          QStringLiteral("Compose the EDS as %1 anyway?").arg(Latin1(FamilyName(c.chosen)))))
+          << questions[0].toStdString();
+      EXPECT_TRUE(PanelHasLine(QStringLiteral("The read-out as ")));
+      if (yes) {
+        EXPECT_FALSE(doc.EdsText.Text().empty());
+        ASSERT_NE(windows.ReadOut().Progress(), nullptr);
+        windows.ReadOut().Progress()->SavePromptCancelButton()->click();
+      } else {
+        EXPECT_EQ(doc.EdsText.Text(), "") << "nothing composed";
+        EXPECT_EQ(identityAsked, 0) << "nothing more is asked";
+        EXPECT_TRUE(windows.ReadOut().Progress() == nullptr ||
+                    !windows.ReadOut().Progress()->isVisible());
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_EQ(LastMessage(),
+                  "No EDS text was composed: the drive did not confirm the chosen family.");
+      }
+    }
+  }
 }
 
 }  // namespace

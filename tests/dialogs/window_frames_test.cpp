@@ -69,7 +69,9 @@ TEST_F(WindowFramesTest, DialogsHaveATitleAndACloseBoxOnly) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint)) << w.name;
     EXPECT_FALSE(flags.testFlag(Qt::WindowContextHelpButtonHint)) << w.name;
   }
-  EXPECT_TRUE(progress.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  // Above the main window (its transient), not above every window: the
+  // program's own questions must be able to come over it.
+  EXPECT_FALSE(progress.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 // Made as small as they go, every window still shows each of its buttons

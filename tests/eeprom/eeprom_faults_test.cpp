@@ -142,6 +142,65 @@ TEST(EepromVirtualDrive, NoModuleEndsTheSequenceAfterTheFirstRequestAndEveryItem
   }
 }
 
+TEST(EepromVirtualDrive, AModuleAtAnotherRateIsFoundAtItAndTheReportSaysWhich) {
+  const std::vector<int> allRates(modbus_timing::kSupportedBauds.begin(),
+                                  modbus_timing::kSupportedBauds.end());
+  struct Case {
+    const char* what;
+    int moduleBaud;
+    std::vector<int> otherRates;
+    bool write;
+    int answeredBaud;
+    bool read;
+  };
+  const Case cases[] = {
+      {"read, module at 9600", 9600, allRates, false, 9600, true},
+      {"read, module at 38400", 38400, allRates, false, 38400, true},
+      {"write, module at 4800", 4800, allRates, true, 4800, true},
+      {"read at the port's own rate tries nothing else", 19200, allRates, false, 0, true},
+      {"no other rates to try", 9600, {}, false, 0, false},
+      {"module at a rate not among those tried", 9600, {19200, 38400}, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::ManualScheduler scheduler;
+    auto drive =
+        std::make_shared<sim::DriveModel>(sim::LoadBuiltinProfile(sim::kDefaultProfileName),
+                                          sim::DriveSettings{.LineBaud = c.moduleBaud});
+    sim::VirtualSerialPort port(scheduler, drive);
+    port.SetBaud(19200);
+    RecordingView view;
+    EepromSequencer sequencer(port, view);
+    sequencer.SetOtherRates(c.otherRates);
+    Subscription data = port.SubscribeData(
+        [&](std::span<const std::uint8_t> bytes) { sequencer.OnReceived(bytes, scheduler.Now()); });
+    const std::vector<EepromEdit> edits = {{8, true, "2002"}};
+    ASSERT_TRUE(c.write ? sequencer.StartWrite(edits, scheduler.Now())
+                        : sequencer.StartRead(scheduler.Now()));
+    for (int ms = 0; ms < 300000 && sequencer.Running(); ++ms) {
+      scheduler.AdvanceBy(1ms);
+      sequencer.Tick(scheduler.Now());
+    }
+    ASSERT_FALSE(sequencer.Running());
+    ASSERT_EQ(view.reports.size(), 1u);
+    const EepromReport& report = view.reports[0];
+    EXPECT_EQ(report.OwnBaud, 19200);
+    EXPECT_EQ(report.AnsweredBaud, c.answeredBaud);
+    EXPECT_EQ(report.OtherRatesTried, c.moduleBaud != 19200 && !c.otherRates.empty());
+    EXPECT_EQ(report.Ok(), c.read) << ::testing::PrintToString(report.Problems);
+    EXPECT_EQ(port.Baud(), 19200) << "the port keeps the rate it was given";
+    for (const EepromItem& item : EepromItems()) {
+      if (c.read) {
+        EXPECT_EQ(sequencer.CurrentValue(item.Row).Value, drive->Registers().Value(item.Register))
+            << item.Name;
+      } else {
+        EXPECT_FALSE(sequencer.CurrentValue(item.Row).Value.has_value()) << item.Name;
+      }
+    }
+    if (c.write) EXPECT_EQ(drive->Registers().Value(EepromItemAt(8)->Register), 0x2002);
+  }
+}
+
 TEST(EepromVirtualDrive, WritesThatAreNotConfirmedAreReportedByItem) {
   const std::vector<std::uint8_t> dataIn1 = {0x71, 0x13};
   const auto isWriteTo = [](const std::vector<std::uint8_t>& request,

@@ -22,6 +22,8 @@ class FakeSerialPort : public SerialPort {
 
   void Open() override {
     if (!openError.empty()) throw PortError(openError);
+    // As a real port: the mode is set as it opens, and an open port stays as it is.
+    if (!open_ && Rs485() && !rs485Refusal.empty()) throw PortError(rs485Refusal);
     if (!open_) ++openCount;
     open_ = true;
   }
@@ -55,6 +57,8 @@ class FakeSerialPort : public SerialPort {
 
   std::vector<std::vector<std::uint8_t>> writes;
   std::string openError;  // non-empty: Open throws this
+  // Non-empty: the driver has no RS-485 mode, and opening in it throws this.
+  std::string rs485Refusal;
   int openCount = 0;
 
  private:
