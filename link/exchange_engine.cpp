@@ -188,10 +188,10 @@ std::optional<ExchangeOutcome> ExchangeEngine::OnReceived(std::span<const std::u
     case Phase::AfterTimeout:
       // A reply that began just after the time-out: collected to its end and
       // judged like one within it, before anything is sent again.
+      // What came before the time-out stays: it may be the reply's start.
       if (!lateTook_ && silentTimeout_) lateTook_ = now - sentAt_;
-      received_.clear();
       resumed_ = true;
-      echoStripped_ = true;  // nothing was sent to be echoed
+      echoStripped_ = true;  // the echo, if any, came long ago
       phase_ = Phase::Awaiting;
       [[fallthrough]];
     case Phase::Awaiting:
@@ -289,7 +289,9 @@ bool ExchangeEngine::StripEcho(microseconds now) {
       // Taken for the answer; on a line not yet shown to be without an echo it
       // may have been the echo, so the next request waits a while for a second
       // copy, once: that settles whether the line echoes.
-      if (!echoAbsent_) echoCheckFor_ = request;
+      // (Not while an earlier attempt is unanswered: its late reply is a
+      // second copy too.)
+      if (!echoAbsent_ && unanswered_.empty()) echoCheckFor_ = request;
       return false;
     }
   }
@@ -319,6 +321,13 @@ std::size_t ExchangeEngine::PendingRest() const {
   return 0;
 }
 
+microseconds ExchangeEngine::RestDue(microseconds now) const {
+  const std::size_t rest = PendingRest();
+  if (rest == 0) return quietAt_;
+  return now + modbus_timing::WireTime(rest, baud_) + modbus_timing::FrameSilence(baud_) +
+         modbus_timing::RestAllowance(settings_.ReplyTimeout);
+}
+
 std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
   if (StripEcho(now) || received_.empty()) return std::nullopt;
   echoEmpty_ = false;
@@ -331,8 +340,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
   const RtuReply decoded = DecodeReply(received_, transaction_.Expected);
   switch (decoded.Status) {
     case ReplyStatus::NeedMore:
-      restDue_ =
-          now + modbus_timing::WireTime(PendingRest(), baud_) + modbus_timing::FrameSilence(baud_);
+      restDue_ = RestDue(now);
       return std::nullopt;
     case ReplyStatus::Invalid:
       // The valid reply may sit behind whatever came first (a damaged echo, a
@@ -353,8 +361,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
       }
       // Until the time-out, more may come: the reply may still follow. What
       // may be a frame under way is waited out to its end.
-      restDue_ =
-          now + modbus_timing::WireTime(PendingRest(), baud_) + modbus_timing::FrameSilence(baud_);
+      restDue_ = RestDue(now);
       return std::nullopt;
     case ReplyStatus::Complete:
       break;
@@ -437,13 +444,13 @@ std::optional<ExchangeOutcome> ExchangeEngine::AskAgainLater(const RtuReply& dec
 
 std::optional<ExchangeOutcome> ExchangeEngine::TimeOut(microseconds now) {
   failure_ = FailureOf(received_, transaction_.Expected);
-  Log(TrafficDirection::Reply, received_, received_.empty() ? "timeout" : failure_, now);
   timedOut_ = true;
-  silentTimeout_ = received_.empty();
   if (resumed_) {
     // The bytes after the time-out held no reply either: no more grace.
+    Log(TrafficDirection::Reply, received_, failure_, now);
     return Retry(now);
   }
+  silentTimeout_ = received_.empty();
   unanswered_.push_back(sentAt_);
   lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout);
   phase_ = Phase::AfterTimeout;
@@ -476,6 +483,8 @@ std::optional<ExchangeOutcome> ExchangeEngine::Tick(microseconds now) {
       return Retry(now);
     case Phase::AfterTimeout:
       if (now < std::max(graceUntil_, quietAt_)) return std::nullopt;
+      // Nothing came after the time-out: what the attempt received is judged once.
+      Log(TrafficDirection::Reply, received_, received_.empty() ? "timeout" : failure_, now);
       return Retry(now);
   }
   return std::nullopt;

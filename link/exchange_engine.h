@@ -127,6 +127,8 @@ class ExchangeEngine {
   void Answered(std::size_t frameLength, std::chrono::microseconds now);
   // Bytes still due of a frame that may be under way in what was received.
   std::size_t PendingRest() const;
+  // Awaiting past the time-out: when a frame still under way should be through.
+  std::chrono::microseconds RestDue(std::chrono::microseconds now) const;
   std::optional<ExchangeOutcome> Finish(ExchangeOutcome outcome);
   // Sets aside bytes that repeat the request just sent; true while what came so
   // far may still be an echo.

@@ -115,6 +115,13 @@ constexpr std::chrono::microseconds QuietAfterTimeout(std::chrono::microseconds 
   return share > FrameSilence(baud) ? share : FrameSilence(baud);
 }
 
+// How long past its wire time and the frame silence the rest of a frame under
+// way may take to be handed over (by an adapter or a busy machine) once the
+// reply time-out has passed: a tenth of the time-out.
+constexpr std::chrono::microseconds RestAllowance(std::chrono::microseconds timeout) {
+  return timeout / 10;
+}
+
 // The pause before a request the drive answered busy (exception 06) or
 // acknowledge (05) is asked again: a quarter of the reply time-out.
 constexpr std::chrono::microseconds BusyPause(std::chrono::microseconds timeout) {

@@ -421,6 +421,26 @@ TEST(ExchangeEngine, AReplyBeginningJustAfterTheTimeOutIsHeardWholeAndNeverSentI
   }
 }
 
+// A write's reply repeats the request: when one comes just after the time-out
+// and answers the repeat, the repeat's own reply, a second copy, is its late
+// reply and not an adapter's echo: the next write is answered too.
+TEST(ExchangeEngine, AWritesLateReplyIsNotTakenForAnEcho) {
+  const auto write = [](std::uint16_t value) {
+    const Bytes frame = CompleteFrame("FF067110" + IntToRadixText(value, 16, 4)).Bytes;
+    return Transaction{frame, ExpectedReply::WriteRegister(0x7110, value), "dlen_in"};
+  };
+  EngineRig rig(38400, {300ms, 2});
+  for (const std::uint16_t value : {4, 5, 6}) {
+    SCOPED_TRACE(value);
+    const Transaction transaction = write(value);
+    rig.onSend = [&](int) { rig.Answer(transaction.Request, 350ms); };
+    const auto outcome = rig.Exchange(transaction);
+    ASSERT_TRUE(outcome && outcome->Ok()) << (outcome ? outcome->Reason : "");
+    EXPECT_EQ(outcome->Attempts, 2);
+  }
+  EXPECT_FALSE(rig.engine.EchoSeen());
+}
+
 // Replies that keep coming just after the time-out and are spoiled (cut by a
 // repeat on a real bus): the failure says so, with the time the drive took
 // and the time-out, not "incomplete reply".
