@@ -32,6 +32,43 @@ std::string InvalidReason(std::span<const std::uint8_t> bytes, const ExpectedRep
   return "bad CRC";
 }
 
+// The length of the frame bytes start, by its own header whatever was asked; 0
+// for bytes that announce no frame.
+std::size_t FrameLength(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 2) return 0;
+  if ((bytes[1] & kExceptionFlag) != 0) return 5;
+  if (bytes[1] == kWriteSingleRegister) return 8;
+  if (bytes[1] == kReadHoldingRegisters && bytes.size() >= 3) return 5u + bytes[2];
+  return 0;
+}
+
+// bytes are one whole frame with a good CRC (of any station, any request).
+bool WholeFrame(std::span<const std::uint8_t> bytes) {
+  const std::size_t length = FrameLength(bytes);
+  if (length < 4 || length != bytes.size()) return false;
+  const std::uint16_t crc = Crc16(bytes.data(), static_cast<std::uint8_t>(length - 2));
+  return crc == static_cast<std::uint16_t>(bytes[length - 2] << 8 | bytes[length - 1]);
+}
+
+// Why what an attempt received answers nothing, for the user. A whole frame
+// with a good CRC is someone's answer and is named for what is wrong with it;
+// the drive's own reply spoiled in one place is a bad CRC; anything else is
+// noise on the line, never "another station".
+std::string FailureOf(std::span<const std::uint8_t> bytes, const ExpectedReply& expected) {
+  if (bytes.empty()) return "no reply";
+  if (DecodeReply(bytes, expected).Status == ReplyStatus::NeedMore) {
+    return "incomplete reply (" + std::to_string(bytes.size()) + " bytes)";
+  }
+  if (WholeFrame(bytes)) return InvalidReason(bytes, expected);
+  const bool ownShape =
+      bytes.size() >= 3 && bytes[0] == expected.Station && bytes[1] == expected.Function &&
+      (expected.Function != kReadHoldingRegisters || bytes[2] == 2u * expected.RegisterCount) &&
+      FrameLength(bytes) == bytes.size();
+  if (ownShape) return "bad CRC";
+  return "noise on the line (" + std::to_string(bytes.size()) +
+         " bytes, no valid reply among them)";
+}
+
 // The first offset after the start where a whole, valid reply begins: noise
 // before a reply is set aside rather than spoiling it. Only a reply whose CRC
 // holds counts, so a wrong station's frame is never cut into a false one.
@@ -61,6 +98,8 @@ void ExchangeEngine::Restart(int baud, const ExchangeSettings& settings, microse
   attempts_ = 0;
   received_.clear();
   failure_.clear();
+  resumed_ = silentTimeout_ = false;
+  lateTook_.reset();
   echoStripped_ = echoEmpty_ = echoSeen_ = echoAbsent_ = timedOut_ = false;
   echoCheckFor_.clear();
   sentAt_ = sendNotBefore_ = now;
@@ -87,6 +126,8 @@ std::optional<ExchangeOutcome> ExchangeEngine::Submit(Transaction transaction, m
   transaction_ = std::move(transaction);
   attempts_ = 0;
   timedOut_ = false;
+  lateTook_.reset();
+  silentTimeout_ = false;
   phase_ = Phase::SendDue;
   // After the line has fallen quiet, and once an unanswered request's reply
   // can no longer come: it would be taken for this one's.
@@ -104,6 +145,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Send(microseconds now) {
   echoCheckFor_.clear();
   received_.clear();
   failure_.clear();
+  resumed_ = false;
   echoStripped_ = false;
   echoEmpty_ = false;
   ++attempts_;
@@ -132,8 +174,8 @@ std::optional<ExchangeOutcome> ExchangeEngine::OnReceived(std::span<const std::u
   switch (phase_) {
     case Phase::Idle:
     case Phase::SendDue: {
-      // Nothing asked for these: a reply that came after its time-out, or the
-      // rest of a spoiled one. The next request waits for the line to be quiet.
+      // Nothing asked for these: a reply that came after its time-out, the
+      // rest of a frame, or noise. The next request waits for the line to be quiet.
       const bool late = now < lateUntil_;
       TakeStray(bytes, now);
       Log(TrafficDirection::Reply, bytes, late ? "late (ignored)" : "ignored", now);
@@ -143,6 +185,15 @@ std::optional<ExchangeOutcome> ExchangeEngine::OnReceived(std::span<const std::u
       }
       return std::nullopt;
     }
+    case Phase::AfterTimeout:
+      // A reply that began just after the time-out: collected to its end and
+      // judged like one within it, before anything is sent again.
+      // What came before the time-out stays: it may be the reply's start.
+      if (!lateTook_ && silentTimeout_) lateTook_ = now - sentAt_;
+      resumed_ = true;
+      echoStripped_ = true;  // the echo, if any, came long ago
+      phase_ = Phase::Awaiting;
+      [[fallthrough]];
     case Phase::Awaiting:
       received_.insert(received_.end(), bytes.begin(), bytes.end());
       return Judge(now);
@@ -162,12 +213,16 @@ std::optional<ExchangeOutcome> ExchangeEngine::OnReceived(std::span<const std::u
   return std::nullopt;
 }
 
-std::size_t ExchangeEngine::AnnouncedLength(std::span<const std::uint8_t> start) const {
-  if (start.size() >= 2 && (start[1] & kExceptionFlag) != 0) return 5;
-  if (start.size() >= 3 && start[1] == kReadHoldingRegisters) return 5u + start[2];
-  if (start.size() >= 2 && start[1] == kWriteSingleRegister) return 8;
-  if (start.size() < 3) return ReplyLength();  // most likely a reply like the last one asked for
-  return 0;                                    // no frame we know: noise
+std::size_t ExchangeEngine::AnnouncedLength(std::span<const std::uint8_t> start,
+                                            bool replyDue) const {
+  // A byte that is not the station's starts no frame of ours (a stray 00 as a
+  // transmitter switches, noise): it costs the frame silence, nothing more.
+  if (start.empty() || start[0] != transaction_.Expected.Station) return 0;
+  if (start.size() == 1) return replyDue ? ReplyLength() : 0;
+  if ((start[1] & kExceptionFlag) != 0) return 5;
+  if (start[1] == kWriteSingleRegister) return 8;
+  if (start[1] == kReadHoldingRegisters) return start.size() >= 3 ? 5u + start[2] : ReplyLength();
+  return 0;  // no frame we know: noise
 }
 
 void ExchangeEngine::TakeStray(std::span<const std::uint8_t> bytes, microseconds now) {
@@ -183,7 +238,9 @@ void ExchangeEngine::TakeStray(std::span<const std::uint8_t> bytes, microseconds
   strayRemaining_ -= taken;
   bytes = bytes.subspan(taken);
   if (!bytes.empty()) {
-    if (now < lateUntil_ && !unanswered_.empty()) {
+    const bool replyDue = now < lateUntil_ && !unanswered_.empty();
+    const std::size_t length = AnnouncedLength(bytes, replyDue);
+    if (replyDue && length > 0) {
       // The oldest unanswered attempt's reply has begun. The others may take
       // as long again, whether the drive answers each in turn or all at once.
       const microseconds took = now - unanswered_.front();
@@ -192,7 +249,6 @@ void ExchangeEngine::TakeStray(std::span<const std::uint8_t> bytes, microseconds
         lateUntil_ = std::max(lateUntil_, now + took + settings_.ReplyTimeout / 2);
       }
     }
-    const std::size_t length = AnnouncedLength(bytes);
     strayRemaining_ = length > bytes.size() ? length - bytes.size() : 0;
   }
   if (strayRemaining_ > 0) {
@@ -233,7 +289,9 @@ bool ExchangeEngine::StripEcho(microseconds now) {
       // Taken for the answer; on a line not yet shown to be without an echo it
       // may have been the echo, so the next request waits a while for a second
       // copy, once: that settles whether the line echoes.
-      if (!echoAbsent_) echoCheckFor_ = request;
+      // (Not while an earlier attempt is unanswered: its late reply is a
+      // second copy too.)
+      if (!echoAbsent_ && unanswered_.empty()) echoCheckFor_ = request;
       return false;
     }
   }
@@ -251,32 +309,59 @@ bool ExchangeEngine::StripEcho(microseconds now) {
   return false;
 }
 
+std::size_t ExchangeEngine::PendingRest() const {
+  const std::span<const std::uint8_t> bytes(received_);
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const auto from = bytes.subspan(k);
+    if (DecodeReply(from, transaction_.Expected).Status != ReplyStatus::NeedMore) continue;
+    const std::size_t length =
+        from.size() >= 2 && (from[1] & kExceptionFlag) != 0 ? 5u : ReplyLength();
+    return length > from.size() ? length - from.size() : 0u;
+  }
+  return 0;
+}
+
+microseconds ExchangeEngine::RestDue(microseconds now) const {
+  const std::size_t rest = PendingRest();
+  if (rest == 0) return quietAt_;
+  return now + modbus_timing::WireTime(rest, baud_) + modbus_timing::FrameSilence(baud_) +
+         modbus_timing::RestAllowance(settings_.ReplyTimeout);
+}
+
 std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
   if (StripEcho(now) || received_.empty()) return std::nullopt;
   echoEmpty_ = false;
+  if (!resumed_ && !lateTook_ && silentTimeout_ && !unanswered_.empty() &&
+      now - sentAt_ < settings_.ReplyTimeout / 4) {
+    // Bytes (not the echo) soon after a repeat that followed a silent
+    // attempt: most likely that attempt's reply, just after its time-out.
+    lateTook_ = now - unanswered_.back();
+  }
   const RtuReply decoded = DecodeReply(received_, transaction_.Expected);
   switch (decoded.Status) {
     case ReplyStatus::NeedMore:
+      restDue_ = RestDue(now);
       return std::nullopt;
     case ReplyStatus::Invalid:
+      // The valid reply may sit behind whatever came first (a damaged echo, a
+      // stray byte as the drive's transmitter switches on, noise): set aside
+      // what precedes it, in one line of the traffic log.
       if (const auto start = ValidReplyAfterNoise(received_, transaction_.Expected)) {
         Log(TrafficDirection::Reply, std::span(received_).first(*start), "noise before the reply",
             now);
         received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(*start));
         return Judge(now);
       }
-      // Whatever else is on its way is waited out, so a repeat never collides
-      // with the rest of this reply and the rest is never taken for an answer.
-      failure_ = InvalidReason(received_, transaction_.Expected);
-      phase_ = Phase::Draining;
-      {
-        const std::size_t announced =
-            received_.size() >= 3 && received_[1] == kReadHoldingRegisters ? 5u + received_[2] : 0u;
-        const std::size_t length = std::max(ReplyLength(), announced);
-        const std::size_t rest = length > received_.size() ? length - received_.size() : 0u;
-        drainUntil_ =
-            now + modbus_timing::WireTime(rest, baud_) + modbus_timing::FrameSilence(baud_);
+      if (received_[0] != transaction_.Expected.Station && WholeFrame(received_)) {
+        // Another station's whole answer: once its silence has passed the
+        // line is free, and the repeat need not wait for the time-out.
+        failure_ = FailureOf(received_, transaction_.Expected);
+        phase_ = Phase::Draining;
+        return std::nullopt;
       }
+      // Until the time-out, more may come: the reply may still follow. What
+      // may be a frame under way is waited out to its end.
+      restDue_ = RestDue(now);
       return std::nullopt;
     case ReplyStatus::Complete:
       break;
@@ -287,12 +372,35 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
   outcome.Frame.assign(received_.begin(),
                        received_.begin() + static_cast<std::ptrdiff_t>(decoded.Length));
   outcome.Reply = decoded;
-  Log(TrafficDirection::Reply, outcome.Frame,
-      decoded.IsException() ? "exception " + IntToRadixText(*decoded.ExceptionCode, 16, 2)
-                            : std::string("ok"),
-      now);
-  if (received_.size() > decoded.Length) {
-    const auto tail = std::span(received_).subspan(decoded.Length);
+  const bool busy =
+      decoded.IsException() && (*decoded.ExceptionCode == 0x06 || *decoded.ExceptionCode == 0x05);
+  if (!busy) {
+    Log(TrafficDirection::Reply, outcome.Frame,
+        decoded.IsException() ? "exception " + IntToRadixText(*decoded.ExceptionCode, 16, 2)
+                              : std::string("ok"),
+        now);
+  }
+  Answered(decoded.Length, now);
+  if (busy) return AskAgainLater(decoded, now);
+  return Finish(std::move(outcome));
+}
+
+void ExchangeEngine::Answered(std::size_t frameLength, microseconds now) {
+  if (!unanswered_.empty()) {
+    // This may be the oldest unanswered attempt's reply, the same request's:
+    // then the attempt just sent is still to be answered, and may take as
+    // long. (A reply collected after its own attempt's time-out answers that one.)
+    const microseconds took = now - unanswered_.front();
+    unanswered_.pop_front();
+    if (!resumed_) unanswered_.push_back(sentAt_);
+    if (!unanswered_.empty()) {
+      lateUntil_ = std::max(lateUntil_, now + took + settings_.ReplyTimeout / 2);
+    } else if (strayRemaining_ == 0) {
+      lateUntil_ = quietAt_;  // every attempt is answered: nothing more is due
+    }
+  }
+  if (received_.size() > frameLength) {
+    const auto tail = std::span(received_).subspan(frameLength);
     Log(TrafficDirection::Reply, tail, "after the reply (ignored)", now);
     TakeStray(tail, now);
   }
@@ -302,22 +410,53 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
   if (!echoCheckFor_.empty()) {
     lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout / 2);
   }
-  if (!unanswered_.empty()) {
-    // This may be the oldest unanswered attempt's reply, the same request's:
-    // then the attempt just sent is still to be answered, and may take as long.
-    const microseconds took = now - unanswered_.front();
-    unanswered_.pop_front();
-    unanswered_.push_back(sentAt_);
-    lateUntil_ = std::max(lateUntil_, now + took + settings_.ReplyTimeout / 2);
-  }
   if (!timedOut_) {
     // The drive's own time to answer, smoothed: what the estimates go by.
     const microseconds wire =
-        modbus_timing::WireTime(transaction_.Request.size() + decoded.Length, baud_);
+        modbus_timing::WireTime(transaction_.Request.size() + frameLength, baud_);
     const microseconds took = std::max(microseconds(0), now - sentAt_ - wire);
     turnaround_ = turnaround_.count() == 0 ? took : (turnaround_ * 7 + took) / 8;
   }
-  return Finish(std::move(outcome));
+}
+
+std::optional<ExchangeOutcome> ExchangeEngine::AskAgainLater(const RtuReply& decoded,
+                                                             microseconds now) {
+  const std::uint8_t code = *decoded.ExceptionCode;
+  const std::string what =
+      "exception " + IntToRadixText(code, 16, 2) + " (" + ExceptionCodeText(code) + ")";
+  const std::span<const std::uint8_t> frame(received_.data(), decoded.Length);
+  if (attempts_ > settings_.Retries) {
+    Log(TrafficDirection::Reply, frame, what + ", on every attempt", now);
+    ExchangeOutcome outcome;
+    outcome.Status = ExchangeStatus::Failed;
+    outcome.Reason = "the drive stayed busy (" + what + ")";
+    outcome.Attempts = attempts_;
+    outcome.LastReceived.assign(frame.begin(), frame.end());
+    return Finish(std::move(outcome));
+  }
+  const microseconds pause = modbus_timing::BusyPause(settings_.ReplyTimeout);
+  Log(TrafficDirection::Reply, frame,
+      what + ": asked again in " + std::to_string(pause.count() / 1000) + " ms", now);
+  phase_ = Phase::SendDue;
+  sendNotBefore_ = std::max({now + pause, quietAt_, lateUntil_});
+  return std::nullopt;
+}
+
+std::optional<ExchangeOutcome> ExchangeEngine::TimeOut(microseconds now) {
+  failure_ = FailureOf(received_, transaction_.Expected);
+  timedOut_ = true;
+  if (resumed_) {
+    // The bytes after the time-out held no reply either: no more grace.
+    Log(TrafficDirection::Reply, received_, failure_, now);
+    return Retry(now);
+  }
+  silentTimeout_ = received_.empty();
+  unanswered_.push_back(sentAt_);
+  lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout);
+  phase_ = Phase::AfterTimeout;
+  graceUntil_ =
+      std::max(now + modbus_timing::QuietAfterTimeout(settings_.ReplyTimeout, baud_), quietAt_);
+  return std::nullopt;
 }
 
 std::optional<ExchangeOutcome> ExchangeEngine::Tick(microseconds now) {
@@ -330,24 +469,22 @@ std::optional<ExchangeOutcome> ExchangeEngine::Tick(microseconds now) {
     case Phase::Awaiting: {
       const auto due = NextDue();
       if (!due || now < *due) return std::nullopt;
-      failure_ = received_.empty()
-                     ? "no reply"
-                     : "incomplete reply (" + std::to_string(received_.size()) + " bytes)";
-      Log(TrafficDirection::Reply, received_, received_.empty() ? "timeout" : failure_, now);
-      timedOut_ = true;
-      unanswered_.push_back(sentAt_);
-      lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout);
-      return Retry(now);
+      return TimeOut(now);
     }
     case Phase::Draining:
-      if (now < std::max(quietAt_, drainUntil_)) return std::nullopt;
+      if (now < quietAt_) return std::nullopt;
+      failure_ = FailureOf(received_, transaction_.Expected);
       Log(TrafficDirection::Reply, received_, failure_, now);
-      // What spoiled the attempt may have been no reply of its own (the rest of
-      // an older frame): its own may still come, and must not answer the next
-      // request.
+      // What spoiled the attempt may have been no reply of its own: its own
+      // may still come, and must not answer the next request.
       timedOut_ = true;
       unanswered_.push_back(sentAt_);
       lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout / 2);
+      return Retry(now);
+    case Phase::AfterTimeout:
+      if (now < std::max(graceUntil_, quietAt_)) return std::nullopt;
+      // Nothing came after the time-out: what the attempt received is judged once.
+      Log(TrafficDirection::Reply, received_, received_.empty() ? "timeout" : failure_, now);
       return Retry(now);
   }
   return std::nullopt;
@@ -363,11 +500,13 @@ std::optional<microseconds> ExchangeEngine::NextDue() const {
       const microseconds deadline =
           sentAt_ + modbus_timing::WireTime(transaction_.Request.size() + ReplyLength(), baud_) +
           settings_.ReplyTimeout;
-      // A reply still arriving at the deadline may finish.
-      return received_.empty() ? deadline : std::max(deadline, quietAt_);
+      // A frame still arriving at the deadline is waited out to its end.
+      return received_.empty() ? deadline : std::max({deadline, quietAt_, restDue_});
     }
     case Phase::Draining:
-      return std::max(quietAt_, drainUntil_);
+      return quietAt_;
+    case Phase::AfterTimeout:
+      return std::max(graceUntil_, quietAt_);
   }
   return std::nullopt;
 }
@@ -383,6 +522,13 @@ std::optional<ExchangeOutcome> ExchangeEngine::Retry(microseconds now) {
     ExchangeOutcome outcome;
     outcome.Status = ExchangeStatus::Failed;
     outcome.Reason = failure_;
+    if (lateTook_ && *lateTook_ > settings_.ReplyTimeout) {
+      // Replies that keep coming just after the time-out are cut by the
+      // repeats: the time-out is too short for this drive.
+      const auto ms = [](microseconds time) { return std::to_string((time.count() + 500) / 1000); };
+      outcome.Reason = "replies come after the time-out (the drive took " + ms(*lateTook_) +
+                       " ms, --timeout is " + ms(settings_.ReplyTimeout) + " ms)";
+    }
     outcome.Attempts = attempts_;
     outcome.LastReceived = received_;
     outcome.EchoOnly = echoEmpty_;
@@ -400,7 +546,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Finish(ExchangeOutcome outcome) {
 }
 
 void ExchangeEngine::Abort() {
-  if (phase_ == Phase::Awaiting || phase_ == Phase::Draining) {
+  if (phase_ == Phase::Awaiting || phase_ == Phase::Draining || phase_ == Phase::AfterTimeout) {
     // The drive may still answer what was sent; that must not answer the next.
     lateUntil_ = std::max(
         lateUntil_,

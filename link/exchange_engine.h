@@ -54,7 +54,8 @@ struct ExchangeOutcome {
   RtuReply Reply;                   // Reply, Exception
   std::vector<std::uint8_t> Frame;  // Reply, Exception: the reply's own bytes
   // Failed: "no reply", "incomplete reply (5 bytes)", "wrong station", "bad CRC",
-  // ...; PortFailed: the port's message.
+  // noise that held no reply, a drive that stayed busy, replies that come only
+  // after the time-out, ...; PortFailed: the port's message.
   std::string Reason;
   int Attempts = 0;
   // Failed: what the last attempt received (an echo set aside), for a caller
@@ -106,11 +107,28 @@ class ExchangeEngine {
   std::chrono::microseconds ExchangeTime(std::size_t requestBytes, std::size_t replyBytes) const;
 
  private:
-  enum class Phase { Idle, SendDue, Awaiting, Draining };
+  // SendDue: the request waits for the line. Awaiting: bytes are collected
+  // until a valid reply is among them or the time-out (and the rest of a frame
+  // under way) has passed. Draining: another station's whole frame came; its
+  // silence is waited out. AfterTimeout: the line must stay quiet a while after
+  // the time-out before the repeat (or the failure); a reply that begins then
+  // is still collected and judged.
+  enum class Phase { Idle, SendDue, Awaiting, Draining, AfterTimeout };
 
   std::optional<ExchangeOutcome> Send(std::chrono::microseconds now);
   std::optional<ExchangeOutcome> Judge(std::chrono::microseconds now);
   std::optional<ExchangeOutcome> Retry(std::chrono::microseconds now);
+  // The attempt under way got no valid reply in its time.
+  std::optional<ExchangeOutcome> TimeOut(std::chrono::microseconds now);
+  // A reply the drive could not give yet (busy, acknowledge): asked again after a pause.
+  std::optional<ExchangeOutcome> AskAgainLater(const RtuReply& decoded,
+                                               std::chrono::microseconds now);
+  // Bookkeeping of a valid answer: which unanswered attempt it answered, the pace.
+  void Answered(std::size_t frameLength, std::chrono::microseconds now);
+  // Bytes still due of a frame that may be under way in what was received.
+  std::size_t PendingRest() const;
+  // Awaiting past the time-out: when a frame still under way should be through.
+  std::chrono::microseconds RestDue(std::chrono::microseconds now) const;
   std::optional<ExchangeOutcome> Finish(ExchangeOutcome outcome);
   // Sets aside bytes that repeat the request just sent; true while what came so
   // far may still be an echo.
@@ -119,7 +137,8 @@ class ExchangeEngine {
            std::chrono::microseconds now);
   std::size_t ReplyLength() const;
   // The length a frame's first bytes announce; 0 for bytes that are no frame.
-  std::size_t AnnouncedLength(std::span<const std::uint8_t> start) const;
+  // A lone station byte announces a reply only while one is due.
+  std::size_t AnnouncedLength(std::span<const std::uint8_t> start, bool replyDue) const;
   // Bytes nobody asked for: a late reply, the rest of one, or noise. Keeps the
   // next request back until they and what they announce have passed.
   void TakeStray(std::span<const std::uint8_t> bytes, std::chrono::microseconds now);
@@ -134,7 +153,16 @@ class ExchangeEngine {
   Transaction transaction_;
   int attempts_ = 0;
   std::vector<std::uint8_t> received_;
-  std::string failure_;  // why the attempt under way failed (Draining)
+  std::string failure_;   // why the attempt under way failed (Draining, AfterTimeout)
+  bool resumed_ = false;  // Awaiting again: bytes came after the attempt's time-out
+  // Awaiting: the rest of a frame that may be under way is through by then.
+  std::chrono::microseconds restDue_{0};
+  // AfterTimeout: the repeat (or the failure) once the line stayed quiet until then.
+  std::chrono::microseconds graceUntil_{0};
+  // This transaction: how long after an attempt that timed out bytes came (a
+  // reply just after the time-out), for the failure message.
+  std::optional<std::chrono::microseconds> lateTook_;
+  bool silentTimeout_ = false;  // the last attempt that timed out received nothing
   bool echoStripped_ = false;
   bool echoEmpty_ = false;   // the last attempt received its echo and nothing more
   bool echoSeen_ = false;    // the line has echoed a request: it echoes every one
@@ -146,9 +174,6 @@ class ExchangeEngine {
   std::chrono::microseconds sentAt_{0};
   std::chrono::microseconds sendNotBefore_{0};
   std::chrono::microseconds quietAt_{0};  // the line is quiet from here, if nothing more comes
-  // A spoiled reply's rest is on the wire until about then, by the length its
-  // first bytes announce (delivered late by an adapter that holds bytes back).
-  std::chrono::microseconds drainUntil_{0};
   // A request that went unanswered may still be answered until then: bytes
   // until then are its late reply, and the next request waits.
   std::chrono::microseconds lateUntil_{0};

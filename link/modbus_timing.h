@@ -106,4 +106,26 @@ constexpr std::chrono::microseconds CharacterGap(int baud) {
   return std::chrono::microseconds((bits + 2 * std::int64_t{baud} - 1) / (2 * std::int64_t{baud}));
 }
 
+// How long the line must stay quiet after a reply time-out before the request
+// goes out again: the frame silence, and at least a twentieth of the time-out,
+// so a reply that begins just after the time-out is heard whole rather than
+// cut by a repeat sent into it (a collision on a two-wire bus).
+constexpr std::chrono::microseconds QuietAfterTimeout(std::chrono::microseconds timeout, int baud) {
+  const std::chrono::microseconds share = timeout / 20;
+  return share > FrameSilence(baud) ? share : FrameSilence(baud);
+}
+
+// How long past its wire time and the frame silence the rest of a frame under
+// way may take to be handed over (by an adapter or a busy machine) once the
+// reply time-out has passed: a tenth of the time-out.
+constexpr std::chrono::microseconds RestAllowance(std::chrono::microseconds timeout) {
+  return timeout / 10;
+}
+
+// The pause before a request the drive answered busy (exception 06) or
+// acknowledge (05) is asked again: a quarter of the reply time-out.
+constexpr std::chrono::microseconds BusyPause(std::chrono::microseconds timeout) {
+  return timeout / 4;
+}
+
 }  // namespace corvane::modbus_timing

@@ -22,6 +22,7 @@ DriveLine::DriveLine(Scheduler& scheduler, std::shared_ptr<DriveModel> drive)
       drive_(std::move(drive)),
       portBaud_(kDefaultLineBaud),
       jitterState_(drive_->Settings().JitterSeed),
+      lineNoiseState_(drive_->Settings().JitterSeed ^ 0x6A09E667F3BCC909u),
       latencyOrigin_(scheduler_.Now()) {}
 
 bool DriveLine::BaudMismatch(int portBaud) const {
@@ -78,7 +79,14 @@ void DriveLine::StartNextTransmit() {
   // A two-wire adapter's receiver listens on the wires it sends on: the port
   // reads its own bytes back as they go out, whether the drive answers or not.
   // They are through before the drive takes the block in.
-  if (drive_->Settings().Echo) Arrive(block.Bytes, baud, nullptr);
+  if (drive_->Settings().Echo) {
+    std::vector<std::uint8_t> echo = block.Bytes;
+    if (drive_->Settings().DamagedEcho && NextNoise() % 2 == 0) {
+      // A bit or more of the last byte flipped as the adapter turns the line round.
+      echo.back() ^= static_cast<std::uint8_t>(NextNoise() % 255 + 1);
+    }
+    Arrive(echo, baud, nullptr);
+  }
   Post(duration, [this, block = std::move(block)] {
     transmitting_ = false;
     // The drive may drop the line on this block, and the owner may close or
@@ -130,10 +138,10 @@ void DriveLine::ProcessNext() {
     if (reply.Vanish && onVanish_) onVanish_();
     if (!reply.Bytes.empty()) {
       driveBusy_ = true;
-      Post(NextTurnaround() + reply.ExtraDelay,
-           [this, bytes = std::move(reply.Bytes), disconnect = reply.Disconnect]() mutable {
-             SendReply(std::move(bytes), ReplyBaud(), disconnect);
-           });
+      Post(NextTurnaround() + reply.ExtraDelay, [this, bytes = Roughened(std::move(reply.Bytes)),
+                                                 disconnect = reply.Disconnect]() mutable {
+        SendReply(std::move(bytes), ReplyBaud(), disconnect);
+      });
       return;
     }
     if (reply.Disconnect) {
@@ -154,6 +162,32 @@ std::chrono::microseconds DriveLine::NextTurnaround() {
   z ^= z >> 31;
   const auto span = static_cast<std::uint64_t>(settings.Jitter.count()) + 1;
   return settings.Turnaround + std::chrono::microseconds(static_cast<std::int64_t>(z % span));
+}
+
+std::uint32_t DriveLine::NextNoise() {
+  std::uint64_t z = (lineNoiseState_ += 0x9E3779B97F4A7C15u);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
+}
+
+std::vector<std::uint8_t> DriveLine::Roughened(std::vector<std::uint8_t> reply) {
+  const DriveSettings& settings = drive_->Settings();
+  if (settings.NoiseBeforeReply) {
+    std::vector<std::uint8_t> noise(NextNoise() % 3 + 1);
+    for (auto& byte : noise) byte = static_cast<std::uint8_t>(NextNoise());
+    reply.insert(reply.begin(), noise.begin(), noise.end());
+  }
+  if (settings.StrayByte) {
+    const std::uint32_t pick = NextNoise();
+    const std::uint8_t stray = pick & 1 ? 0xFF : 0x00;
+    if (pick & 2) {
+      reply.push_back(stray);
+    } else {
+      reply.insert(reply.begin(), stray);
+    }
+  }
+  return reply;
 }
 
 void DriveLine::SendReply(std::vector<std::uint8_t> bytes, int baud, bool disconnect) {

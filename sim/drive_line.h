@@ -6,7 +6,8 @@
 // garbage and stays silent (or, with the noise fault, answers with noise).
 // The port's adapter is part of the line too: a two-wire RS-485 adapter hands
 // back every byte the port sends, and a USB adapter holds what the port
-// receives until its latency timer runs out.
+// receives until its latency timer runs out. A noisy line glues noise or a
+// stray byte to the replies, and damages echoes.
 
 #include <chrono>
 #include <cstdint>
@@ -71,6 +72,10 @@ class DriveLine {
   void OnBlockHeard(const Sent& block);
   void ProcessNext();
   std::chrono::microseconds NextTurnaround();
+  // The next of the line noise's pseudo-random numbers (seeded like the jitter).
+  std::uint32_t NextNoise();
+  // What the port hears of a reply on a noisy line: noise or a stray byte around it.
+  std::vector<std::uint8_t> Roughened(std::vector<std::uint8_t> reply);
   void SendReply(std::vector<std::uint8_t> bytes, int baud, bool disconnect);
   // Bytes coming in to the port over their wire time at baud, chunk by chunk as
   // a UART hands them over; afterLast runs once the last chunk is through.
@@ -100,6 +105,7 @@ class DriveLine {
   bool driveBusy_ = false;
   std::uint32_t noiseState_ = 0x2545F491u;
   std::uint64_t jitterState_;
+  std::uint64_t lineNoiseState_;
   // The USB adapter: where its latency timer counts from, the bytes it holds,
   // and a drop of the line that waits until they are handed over.
   std::chrono::microseconds latencyOrigin_;

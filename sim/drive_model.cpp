@@ -1,5 +1,6 @@
 #include "sim/drive_model.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "sim/modbus_frames.h"
@@ -36,7 +37,12 @@ DriveReply DriveModel::Handle(const std::vector<std::uint8_t>& frame) {
     heard.Address = WordAt(frame, 2);
     heard.TimesAsked = ++timesAsked_[static_cast<std::uint32_t>(frame[1]) << 16 | *heard.Address];
   }
-  reply.Bytes = Answer(frame);
+  // A busy drive carries nothing out: a write it answers busy is not made.
+  const bool busy = std::any_of(
+      settings_.Faults.begin(), settings_.Faults.end(),
+      [&](const Fault& fault) { return fault.Kind == FaultKind::Busy && fault.AppliesTo(heard); });
+  reply.Bytes = busy ? ExceptionReply(kDriveStation, frame[1], ExceptionCode::ServerDeviceBusy)
+                     : Answer(frame);
   const FaultOutcome outcome = ApplyFaults(settings_.Faults, heard, reply.Bytes);
   reply.ExtraDelay = std::chrono::milliseconds(outcome.ExtraDelayMs);
   reply.Disconnect = outcome.Disconnect;

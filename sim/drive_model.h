@@ -30,6 +30,12 @@ struct DriveSettings {
   // The adapter on the port's side of the line (see DriveLine).
   bool Echo = false;  // two-wire RS-485: the port hears every request it sends
   std::chrono::microseconds UsbLatency{0};  // a USB adapter's latency timer; 0: none
+
+  // A noisy line, at pseudo-random moments that JitterSeed fixes as well:
+  bool NoiseBeforeReply = false;  // one to three bytes of noise glued before each reply
+  bool DamagedEcho = false;       // with Echo: about every other echo has a byte spoiled
+  bool StrayByte = false;         // a stray 00 or FF as the drive's transmitter switches on
+                                  // (before the reply) or off (after it)
 };
 
 struct DriveReply {

@@ -84,7 +84,13 @@ std::string RoughLine(const corvane::sim::DriveSettings& settings) {
         std::to_string(Milliseconds(settings.Jitter)) + " ms (seed " +
         std::to_string(settings.JitterSeed) + ")");
   }
-  if (settings.Echo) add("echo of every request");
+  if (settings.Echo)
+    add(settings.DamagedEcho ? "echo of every request, some damaged" : "echo of every request");
+  if (settings.NoiseBeforeReply) add("noise before each reply");
+  if (settings.StrayByte) add("a stray byte at each turn-around");
+  if (settings.NoiseBeforeReply || settings.DamagedEcho || settings.StrayByte) {
+    add("noise seed " + std::to_string(settings.JitterSeed));
+  }
   if (settings.UsbLatency.count() > 0) {
     add("USB latency " + std::to_string(Milliseconds(settings.UsbLatency)) + " ms");
   }

@@ -18,11 +18,12 @@ struct KindInfo {
   unsigned MaxValue;
 };
 
-constexpr std::array<KindInfo, 10> kKinds{{
+constexpr std::array<KindInfo, 11> kKinds{{
     {FaultKind::NoReply, "no-reply", false, false, 0},
     {FaultKind::BadCrc, "bad-crc", false, false, 0},
     {FaultKind::Truncated, "truncated", false, true, 255},
     {FaultKind::Exception, "exception", false, true, 255},
+    {FaultKind::Busy, "busy", false, false, 0},
     {FaultKind::WrongStation, "wrong-station", false, true, 255},
     {FaultKind::Late, "late", true, true, 60000},
     {FaultKind::DisconnectAfter, "disconnect-after", true, true, 1000000},
@@ -32,7 +33,8 @@ constexpr std::array<KindInfo, 10> kKinds{{
 }};
 
 constexpr std::string_view kSyntax =
-    "expected no-reply, bad-crc, truncated[=BYTES], exception[=CODE], wrong-station[=STATION], "
+    "expected no-reply, bad-crc, truncated[=BYTES], exception[=CODE], busy, "
+    "wrong-station[=STATION], "
     "late=MS, disconnect-after=N, disconnect@WHICH, noise or vanish@WHICH; @WHICH after the "
     "others hits only request N (@N), every request with function FF at register RRRR "
     "(@FF:RRRR, hexadecimal) or the K-th of those (@FF:RRRR#K); not for disconnect-after "
@@ -177,6 +179,9 @@ FaultOutcome ApplyFaults(const std::vector<Fault>& faults, const HeardRequest& r
   if (const Fault* f = active(FaultKind::Exception); f && !reply.empty()) {
     const auto code = static_cast<ExceptionCode>(f->Value ? f->Value : 0x04);
     reply = ExceptionReply(reply.front(), request.Function, code);
+  }
+  if (active(FaultKind::Busy) && !reply.empty()) {
+    reply = ExceptionReply(reply.front(), request.Function, ExceptionCode::ServerDeviceBusy);
   }
   if (const Fault* f = active(FaultKind::WrongStation); f && !reply.empty()) {
     reply.resize(reply.size() - 2);

@@ -4,7 +4,7 @@
 //     @N                  request N (from 1)
 //     @FF:RRRR            every request with function FF (hex) at register RRRR (hex)
 //     @FF:RRRR#K          the K-th such request (from 1)
-//   no-reply | bad-crc | truncated[=BYTES] | exception[=CODE] | wrong-station[=STATION]
+//   no-reply | bad-crc | truncated[=BYTES] | exception[=CODE] | busy | wrong-station[=STATION]
 //   late=MS | disconnect-after=N | disconnect@WHICH | noise | vanish@WHICH
 // Requests are counted per drive: frames with a good CRC addressed to its station.
 // Picking a request by what it asks hits the same step of a sequence however
@@ -26,6 +26,7 @@ enum class FaultKind {
   Truncated,        // only the first BYTES of the reply are sent (default: half); BYTES at or
                     // above the reply's length send all of it but the last byte
   Exception,        // an exception reply with CODE instead (default 04)
+  Busy,             // exception 06 (server device busy) instead: the request is not carried out
   WrongStation,     // the reply comes from STATION (default 01), CRC matching
   Late,             // the reply comes MS milliseconds later than usual
   DisconnectAfter,  // the line drops once N requests have been answered

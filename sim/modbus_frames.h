@@ -21,6 +21,7 @@ enum class ExceptionCode : std::uint8_t {
   IllegalDataAddress = 0x02,
   IllegalDataValue = 0x03,
   SlaveDeviceFailure = 0x04,
+  ServerDeviceBusy = 0x06,
 };
 
 std::vector<std::uint8_t> ReadReply(std::uint8_t station, const std::vector<std::uint16_t>& values);

@@ -28,6 +28,7 @@ long long WholeNumber(const std::string& option, const std::string& text, long l
 std::string SimUsage() {
   return "usage: corvane-drive-sim --profile NAME|PATH [--baud B] [--turnaround-ms T]\n"
          "                         [--jitter-ms J] [--seed S] [--echo] [--usb-latency-ms N]\n"
+         "                         [--noise-before-reply] [--damaged-echo] [--stray-byte]\n"
          "                         [--fault FAULT]... [--verbose] [--exit-with-parent]\n"
          "       corvane-drive-sim --list-profiles | --version\n"
          "\n"
@@ -39,16 +40,21 @@ std::string SimUsage() {
          "  --turnaround-ms T    time from request to reply, 0 to 10000 (default 3)\n"
          "  --jitter-ms J        each reply waits up to J ms more than T, 0 to 1000\n"
          "                       (default 0), by pseudo-random amounts\n"
-         "  --seed S             fixes those amounts, 0 to 4294967295 (default 1): the\n"
-         "                       same seed gives the same turnarounds run after run\n"
+         "  --seed S             fixes those amounts and the noise below, 0 to 4294967295\n"
+         "                       (default 1): the same seed gives the same turnarounds\n"
+         "                       and the same noise run after run\n"
          "  --echo               the client reads back every request it sends, before\n"
          "                       the reply, as through a two-wire RS-485 adapter\n"
          "                       (also requests the drive does not answer)\n"
          "  --usb-latency-ms N   the client gets bytes only when N ms steps end, all\n"
          "                       that came in the step at once, as from a USB adapter's\n"
          "                       latency timer; 0 to 255 (default 0: as they come)\n"
+         "  --noise-before-reply one to three bytes of noise come before each reply\n"
+         "  --damaged-echo       as --echo, with a byte of about every other echo spoiled\n"
+         "  --stray-byte         a stray 00 or FF at each turn-around, as the drive's\n"
+         "                       transmitter switches on (before the reply) or off (after)\n"
          "  --fault FAULT        no-reply, bad-crc, truncated[=BYTES], exception[=CODE],\n"
-         "                       wrong-station[=STATION], late=MS, disconnect-after=N,\n"
+         "                       busy, wrong-station[=STATION], late=MS, disconnect-after=N,\n"
          "                       disconnect@WHICH, noise or vanish@WHICH; may be given\n"
          "                       again. Add @WHICH to hit only some requests: @N the\n"
          "                       N-th request, @FF:RRRR every request with function FF\n"
@@ -56,7 +62,8 @@ std::string SimUsage() {
          "                       those (bad-crc@03:2110#1: the first identification only)\n"
          "                       truncated sends the first BYTES of the reply (default:\n"
          "                       half), or all but its last byte when BYTES is at or above\n"
-         "                       its length; noise answers a request heard at another\n"
+         "                       its length; busy answers exception 06 (server device busy);\n"
+         "                       noise answers a request heard at another\n"
          "                       baud rate with noise (by default the drive keeps quiet);\n"
          "                       disconnect@WHICH drops the line instead of answering;\n"
          "                       vanish@WHICH ends this program at once on that request,\n"
@@ -108,6 +115,15 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     } else if (option == "--echo") {
       noValue();
       options.Drive.Echo = true;
+    } else if (option == "--noise-before-reply") {
+      noValue();
+      options.Drive.NoiseBeforeReply = true;
+    } else if (option == "--damaged-echo") {
+      noValue();
+      options.Drive.Echo = options.Drive.DamagedEcho = true;
+    } else if (option == "--stray-byte") {
+      noValue();
+      options.Drive.StrayByte = true;
     } else if (option == "--usb-latency-ms") {
       options.Drive.UsbLatency =
           std::chrono::milliseconds(WholeNumber(option, takeValue(), 0, 255));

@@ -98,8 +98,8 @@ const bool kPrinterInstalled = [] {
 // ---------------------------------------------------------------------------
 // The command line.
 
-CliFinished RunCli(const QStringList& arguments) {
-  return RunCorvaneCli(arguments, kWaitMs);
+CliFinished RunCli(const QStringList& arguments, int waitMs = kWaitMs) {
+  return RunCorvaneCli(arguments, waitMs);
 }
 
 std::string FileBytes(const QString& path) {
@@ -263,7 +263,7 @@ class WindowRig {
   }
 
   // Test on the port, then Start; returns once the read-out has ended.
-  void ReadOut(const QString& port) {
+  void ReadOut(const QString& port, int waitMs = kWaitMs) {
     errors.clear();
     TComSetupForm& comSetup = windows.ComSetupForm();
     comSetup.ComPortComboBox()->setCurrentText(port);
@@ -278,14 +278,14 @@ class WindowRig {
           ProgressWindow* progress = windows.ReadOut().Progress();
           return !errors.empty() || (progress && progress->IsSavePrompt());
         },
-        kWaitMs))
+        waitMs))
         << "the read-out neither ended nor failed";
     ASSERT_FALSE(windows.ReadOut().Sequencer().Running());
   }
 
   // Opens the dialog on the port, runs Read or Write, and leaves by Exit, as
   // the user must before the communication setup can name another port.
-  void Eeprom(Phase phase, const QString& port) {
+  void Eeprom(Phase phase, const QString& port, int waitMs = kWaitMs) {
     eepromMessages.clear();
     TEEPROMForm& form = windows.EEPROMForm();
     windows.EepromPort().SetPortName(port.toStdString());
@@ -300,7 +300,7 @@ class WindowRig {
     } else {
       form.ReadTransparentButtonClick();
     }
-    ASSERT_TRUE(fakes::WaitOnEventLoop([&] { return !form.Sequencer().Running(); }, kWaitMs))
+    ASSERT_TRUE(fakes::WaitOnEventLoop([&] { return !form.Sequencer().Running(); }, waitMs))
         << "the EEPROM sequence did not end";
     form.TransparentButton1Click();
     EXPECT_FALSE(windows.EepromPort().IsOpen()) << "Exit closes the dialog's port";
@@ -424,9 +424,22 @@ INSTANTIATE_TEST_SUITE_P(Cells, FaultMatrix,
 // ---------------------------------------------------------------------------
 // Lines as rough as field lines, with nothing wrong with the drive: an adapter
 // that echoes every request, a USB adapter's latency timer, a slow drive whose
-// answers come at uneven times. Each job ends in the exact result.
+// answers come at uneven times, noise before the replies, echoes that come back
+// damaged, a stray byte as the drive's transmitter switches, and a drive whose
+// replies begin just after the time-out (5, 10 and 50 ms). Each job ends in the
+// exact result.
 
-enum class Line { Echo, UsbLatency, SlowAndUneven };
+enum class Line {
+  Echo,
+  UsbLatency,
+  SlowAndUneven,
+  NoiseBeforeReply,
+  DamagedEcho,
+  StrayByte,
+  JustAfterTimeOut5,
+  JustAfterTimeOut10,
+  JustAfterTimeOut50
+};
 enum class Job { ReadOut, EepromRead, EepromWrite };
 
 const char* Name(Line line) {
@@ -437,6 +450,18 @@ const char* Name(Line line) {
       return "UsbLatency";
     case Line::SlowAndUneven:
       return "SlowAndUneven";
+    case Line::NoiseBeforeReply:
+      return "NoiseBeforeReply";
+    case Line::DamagedEcho:
+      return "DamagedEcho";
+    case Line::StrayByte:
+      return "StrayByte";
+    case Line::JustAfterTimeOut5:
+      return "JustAfterTimeOut5";
+    case Line::JustAfterTimeOut10:
+      return "JustAfterTimeOut10";
+    case Line::JustAfterTimeOut50:
+      return "JustAfterTimeOut50";
   }
   return "?";
 }
@@ -461,8 +486,36 @@ QStringList LineArguments(Line line) {
       return {"--usb-latency-ms", "16"};
     case Line::SlowAndUneven:
       return {"--turnaround-ms", "80", "--jitter-ms", "120", "--seed", "7"};
+    case Line::NoiseBeforeReply:
+      return {"--noise-before-reply", "--seed", "11"};
+    case Line::DamagedEcho:
+      return {"--damaged-echo", "--usb-latency-ms", "16", "--seed", "5"};
+    case Line::StrayByte:
+      return {"--stray-byte", "--seed", "3"};
+    case Line::JustAfterTimeOut5:
+    case Line::JustAfterTimeOut10:
+    case Line::JustAfterTimeOut50: {
+      const int beyond = line == Line::JustAfterTimeOut5    ? 5
+                         : line == Line::JustAfterTimeOut10 ? 10
+                                                            : 50;
+      return {"--turnaround-ms", QString::number(kMatrixTimeout.count() + beyond)};
+    }
   }
   return {};
+}
+
+// A drive slower than the time-out makes every exchange wait the time-out (the
+// 50 ms one a repeat's reply as well): the bound for a hang grows with it.
+int LineWaitMs(Line line) {
+  switch (line) {
+    case Line::JustAfterTimeOut5:
+    case Line::JustAfterTimeOut10:
+      return 4 * kWaitMs;
+    case Line::JustAfterTimeOut50:
+      return 8 * kWaitMs;
+    default:
+      return kWaitMs;
+  }
 }
 
 class LineConditions : public ::testing::TestWithParam<std::tuple<FrontEnd, Line, Job>> {};
@@ -480,12 +533,12 @@ TEST_P(LineConditions, EndInTheExactResult) {
   if (frontEnd == FrontEnd::CommandLine && job == Job::ReadOut) {
     QTemporaryDir dir;
     const QString out = dir.filePath("drive.eds");
-    const CliFinished read = RunCli(CliReadArguments(sim.Path(), out));
+    const CliFinished read = RunCli(CliReadArguments(sim.Path(), out), LineWaitMs(line));
     ASSERT_TRUE(read.Exited) << "corvane-cli crashed or hung";
     ASSERT_EQ(read.Status, 0) << read.Err;
     EXPECT_EQ(FileBytes(out), EdsFileBytes(Clean().EdsText));
   } else if (frontEnd == FrontEnd::CommandLine) {
-    const CliFinished run = RunCli(CliEepromArguments(phase, sim.Path()));
+    const CliFinished run = RunCli(CliEepromArguments(phase, sim.Path()), LineWaitMs(line));
     ASSERT_TRUE(run.Exited) << "corvane-cli crashed or hung";
     EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
     const std::vector<std::string> lines = Lines(run.Out);
@@ -496,13 +549,14 @@ TEST_P(LineConditions, EndInTheExactResult) {
     }
   } else if (job == Job::ReadOut) {
     WindowRig rig;
-    rig.ReadOut(sim.Path());
+    rig.ReadOut(sim.Path(), LineWaitMs(line));
     if (::testing::Test::HasFatalFailure()) return;
+    if (!rig.errors.empty()) rig.windows.ReadOut().Sequencer().Traffic().Write(std::cerr);
     ASSERT_TRUE(rig.errors.empty()) << rig.errors.front();
     EXPECT_EQ(rig.EdsText(), Clean().EdsText);
   } else {
     WindowRig rig;
-    rig.Eeprom(phase, sim.Path());
+    rig.Eeprom(phase, sim.Path(), LineWaitMs(line));
     if (::testing::Test::HasFatalFailure()) return;
     EXPECT_TRUE(rig.eepromMessages.empty()) << rig.eepromMessages.front();
     EXPECT_NE(rig.Memo().find("Done:"), std::string::npos) << rig.Memo();
@@ -520,7 +574,10 @@ std::string LineCellName(const ::testing::TestParamInfo<LineConditions::ParamTyp
 INSTANTIATE_TEST_SUITE_P(
     Cells, LineConditions,
     ::testing::Combine(::testing::ValuesIn(kFrontEnds),
-                       ::testing::Values(Line::Echo, Line::UsbLatency, Line::SlowAndUneven),
+                       ::testing::Values(Line::Echo, Line::UsbLatency, Line::SlowAndUneven,
+                                         Line::NoiseBeforeReply, Line::DamagedEcho, Line::StrayByte,
+                                         Line::JustAfterTimeOut5, Line::JustAfterTimeOut10,
+                                         Line::JustAfterTimeOut50),
                        ::testing::Values(Job::ReadOut, Job::EepromRead, Job::EepromWrite)),
     LineCellName);
 

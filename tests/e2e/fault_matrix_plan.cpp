@@ -179,7 +179,7 @@ const char* Name(FrontEnd frontEnd) {
   return frontEnd == FrontEnd::CommandLine ? "CommandLine" : "Window";
 }
 const char* Name(Fault fault) {
-  constexpr const char* kNames[] = {"NoReply",      "BadCrc", "Truncated",  "Exception",
+  constexpr const char* kNames[] = {"NoReply",      "BadCrc", "Truncated",  "Exception", "Busy",
                                     "WrongStation", "Late",   "Disconnect", "Vanish"};
   return kNames[static_cast<int>(fault)];
 }
@@ -205,7 +205,7 @@ bool IsEeprom(Phase phase) {
 }
 
 bool RetryCures(Fault fault, Phase) {
-  return fault == Fault::BadCrc || fault == Fault::Truncated;
+  return fault == Fault::BadCrc || fault == Fault::Truncated || fault == Fault::Busy;
 }
 
 // ---------------------------------------------------------------------------
@@ -240,6 +240,8 @@ QStringList FaultArguments(Fault fault, Phase phase) {
       return on("truncated");
     case Fault::Exception:
       return on("exception");
+    case Fault::Busy:
+      return on("busy");
     case Fault::WrongStation:
       return on("wrong-station");
     case Fault::Late:

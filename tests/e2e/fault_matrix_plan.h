@@ -43,7 +43,17 @@ static_assert(kLateMs < 2 * (modbus_timing::kRetries + 1) * kMatrixTimeout.count
 const std::vector<std::pair<std::string, std::string>>& EepromEdits();
 
 enum class FrontEnd { CommandLine, Window };
-enum class Fault { NoReply, BadCrc, Truncated, Exception, WrongStation, Late, Disconnect, Vanish };
+enum class Fault {
+  NoReply,
+  BadCrc,
+  Truncated,
+  Exception,
+  Busy,
+  WrongStation,
+  Late,
+  Disconnect,
+  Vanish
+};
 enum class Phase {
   Identification,
   GroupSizes,
@@ -55,9 +65,9 @@ enum class Phase {
 };
 
 inline constexpr std::array kFrontEnds{FrontEnd::CommandLine, FrontEnd::Window};
-inline constexpr std::array kFaults{Fault::NoReply,    Fault::BadCrc,       Fault::Truncated,
-                                    Fault::Exception,  Fault::WrongStation, Fault::Late,
-                                    Fault::Disconnect, Fault::Vanish};
+inline constexpr std::array kFaults{Fault::NoReply,   Fault::BadCrc,     Fault::Truncated,
+                                    Fault::Exception, Fault::Busy,       Fault::WrongStation,
+                                    Fault::Late,      Fault::Disconnect, Fault::Vanish};
 inline constexpr std::array kPhases{
     Phase::Identification, Phase::GroupSizes, Phase::FirstParameter, Phase::MiddleParameter,
     Phase::LastParameter,  Phase::EepromRead, Phase::EepromWrite};
@@ -72,7 +82,8 @@ void PrintTo(Phase phase, std::ostream* out);
 
 bool IsEeprom(Phase phase);
 // Every exchange repeats a spoiled request; one bad CRC or one cut reply is
-// cured that way, in the read-out and in the EEPROM sequences alike.
+// cured that way, in the read-out and in the EEPROM sequences alike, and so is
+// a drive that answers busy once (asked again after a pause).
 bool RetryCures(Fault fault, Phase phase);
 
 struct PhasePlan {

@@ -295,6 +295,252 @@ TEST(ExchangeEngine, AWritesEchoIsNotTakenForItsReplyOnALineKnownToEcho) {
   EXPECT_EQ(fresh.engine.Traffic().Entries().size(), 3u) << "sent, echo, reply";
 }
 
+// What a noisy line puts before the reply is set aside, and the reply is found
+// behind it, however late within the time-out it follows and however the
+// bytes are handed over: one send, one line for what was set aside.
+TEST(ExchangeEngine, TheReplyIsFoundBehindNoiseADamagedEchoOrAStrayByte) {
+  const Bytes reply = ReadReply();
+  Bytes damagedEcho = kRequest;
+  damagedEcho.back() ^= 0x53;
+  const auto glued = [](Bytes first, const Bytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(EngineRig&)> line;
+  };
+  const Case cases[] = {
+      {"a damaged echo, the reply 30 ms later",
+       [&](EngineRig& r) {
+         r.Deliver(mt::WireTime(8, r.baud), damagedEcho);
+         r.Answer(reply, 30ms);
+       }},
+      {"a damaged echo and the reply in one USB piece",
+       [&](EngineRig& r) { r.Answer(glued(damagedEcho, reply), 16ms); }},
+      {"a stray FF as the transmitter switches on",
+       [&](EngineRig& r) { r.Answer(glued({0xFF}, reply)); }},
+      {"a stray 00 as the transmitter switches on, alone",
+       [&](EngineRig& r) {
+         r.Deliver(mt::WireTime(8, r.baud) + 2ms, {0x00});
+         r.Answer(reply, 200ms);
+       }},
+      {"noise in 16 ms pieces, the reply cut across them",
+       [&](EngineRig& r) {
+         const Bytes all = glued({0x3C, 0xFF, 0x03}, reply);
+         r.Deliver(16ms, Part(all, 0, 5));
+         r.Deliver(32ms, Part(all, 5, 9));
+         r.Deliver(48ms, Part(all, 9, all.size()));
+       }},
+  };
+  for (const int baud : mt::kSupportedBauds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(baud));
+      EngineRig rig(baud, {300ms, 2});
+      rig.onSend = [&](int) { c.line(rig); };
+      const auto outcome = rig.Read();
+      ASSERT_TRUE(outcome);
+      ASSERT_EQ(outcome->Status, ExchangeStatus::Reply) << outcome->Reason;
+      EXPECT_EQ(outcome->Frame, reply);
+      EXPECT_EQ(rig.line.sent.size(), 1u) << "nothing was sent into the reply";
+      const auto& entries = rig.engine.Traffic().Entries();
+      EXPECT_EQ(
+          std::count_if(entries.begin(), entries.end(),
+                        [](const TrafficEntry& e) { return e.Result == "noise before the reply"; }),
+          1);
+    }
+  }
+}
+
+// A line that brings only noise fails as a noisy line, not as another station,
+// and each repeat waits for the time-out and the quiet after it.
+TEST(ExchangeEngine, ALineOfNoiseFailsAsNoiseAndRepeatsOnlyAfterTheTimeOut) {
+  for (const int baud : mt::kSupportedBauds) {
+    SCOPED_TRACE(baud);
+    EngineRig rig(baud, {300ms, 2});
+    rig.onSend = [&](int) {
+      rig.Deliver(mt::WireTime(8, rig.baud) + 1ms, {0x01, 0x00, 0xFF, 0x7E, 0x03});
+      rig.Deliver(mt::WireTime(8, rig.baud) + 20ms, {0x00, 0xFF, 0x03, 0x06});
+    };
+    const auto outcome = rig.Read();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->Status, ExchangeStatus::Failed);
+    EXPECT_EQ(outcome->Attempts, 3);
+    EXPECT_TRUE(outcome->Reason.starts_with("noise on the line")) << outcome->Reason;
+    ASSERT_EQ(rig.sendTimes.size(), 3u);
+    for (std::size_t k = 1; k < rig.sendTimes.size(); ++k) {
+      EXPECT_GE(rig.sendTimes[k] - rig.sendTimes[k - 1],
+                mt::WireTime(8 + 11, baud) + 300ms + mt::QuietAfterTimeout(300ms, baud));
+    }
+  }
+}
+
+// A drive a little slower than the time-out: its reply, beginning just after
+// it, is heard whole and answers the read; no request goes out while a reply
+// is on the wire (a collision on a two-wire bus), and the next read is never
+// answered by a late reply to this one.
+TEST(ExchangeEngine, AReplyBeginningJustAfterTheTimeOutIsHeardWholeAndNeverSentInto) {
+  const Bytes first = ReadReply();
+  const Bytes second = CompleteFrame("FF0306000800050001").Bytes;
+  struct Case {
+    microseconds beyond;
+    int attempts;
+  };
+  // A reply within the quiet after the time-out answers the first attempt; one
+  // later answers the repeat, whose own reply is then waited out.
+  const Case cases[] = {{5ms, 1}, {10ms, 1}, {50ms, 2}};
+  for (const int baud : {19200, 38400}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.beyond.count()) + " us after the time-out at " +
+                   std::to_string(baud));
+      EngineRig rig(baud, {300ms, 2});
+      std::vector<std::pair<microseconds, microseconds>> onWire;  // replies, start to end
+      const Bytes* answer = &first;
+      rig.onSend = [&](int) {
+        const microseconds end =
+            rig.now + mt::WireTime(8, baud) + 300ms + c.beyond + mt::WireTime(11, baud);
+        onWire.push_back({end - mt::WireTime(11, baud), end});
+        rig.Deliver(end - rig.now, *answer);
+      };
+      const auto outcome = rig.Read();
+      ASSERT_TRUE(outcome && outcome->Ok()) << (outcome ? outcome->Reason : "");
+      EXPECT_EQ(outcome->Attempts, c.attempts);
+      answer = &second;
+      std::vector<microseconds> sends = rig.sendTimes;
+      const auto next = rig.Read();
+      ASSERT_TRUE(next && next->Ok());
+      EXPECT_EQ(next->Reply.Registers[0], 0x0008) << "a late reply was taken for this one";
+      sends.insert(sends.end(), rig.sendTimes.begin(), rig.sendTimes.end());
+      for (const microseconds sent : sends) {
+        for (const auto& [start, end] : onWire) {
+          EXPECT_FALSE(sent < end && start < sent + mt::WireTime(8, baud))
+              << "a request sent at " << sent.count() << " us collides with a reply";
+        }
+      }
+    }
+  }
+}
+
+// A write's reply repeats the request: when one comes just after the time-out
+// and answers the repeat, the repeat's own reply, a second copy, is its late
+// reply and not an adapter's echo: the next write is answered too.
+TEST(ExchangeEngine, AWritesLateReplyIsNotTakenForAnEcho) {
+  const auto write = [](std::uint16_t value) {
+    const Bytes frame = CompleteFrame("FF067110" + IntToRadixText(value, 16, 4)).Bytes;
+    return Transaction{frame, ExpectedReply::WriteRegister(0x7110, value), "dlen_in"};
+  };
+  EngineRig rig(38400, {300ms, 2});
+  for (const std::uint16_t value : {4, 5, 6}) {
+    SCOPED_TRACE(value);
+    const Transaction transaction = write(value);
+    rig.onSend = [&](int) { rig.Answer(transaction.Request, 350ms); };
+    const auto outcome = rig.Exchange(transaction);
+    ASSERT_TRUE(outcome && outcome->Ok()) << (outcome ? outcome->Reason : "");
+    EXPECT_EQ(outcome->Attempts, 2);
+  }
+  EXPECT_FALSE(rig.engine.EchoSeen());
+}
+
+// Replies that keep coming just after the time-out and are spoiled (cut by a
+// repeat on a real bus): the failure says so, with the time the drive took
+// and the time-out, not "incomplete reply".
+TEST(ExchangeEngine, RepliesThatKeepComingAfterTheTimeOutAreNamedInTheFailure) {
+  EngineRig rig(19200, {300ms, 2});
+  rig.onSend = [&](int) {
+    rig.Deliver(mt::WireTime(8, 19200) + mt::WireTime(11, 19200) + 300ms + 30ms,
+                Part(ReadReply(), 0, 6));
+  };
+  const auto outcome = rig.Read();
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->Status, ExchangeStatus::Failed);
+  EXPECT_TRUE(outcome->Reason.starts_with("replies come after the time-out (the drive took 3"))
+      << outcome->Reason;
+  EXPECT_NE(outcome->Reason.find("--timeout is 300 ms"), std::string::npos) << outcome->Reason;
+}
+
+// Busy (06) and acknowledge (05) mean "ask again later": the request is
+// repeated after a pause, within the retries, and the traffic log says why;
+// every other exception is the drive's final answer.
+TEST(ExchangeEngine, ABusyDriveIsAskedAgainAfterAPause) {
+  const Bytes reply = ReadReply();
+  const Bytes busy = CompleteFrame("FF8306").Bytes;
+  const Bytes acknowledge = CompleteFrame("FF8305").Bytes;
+  const Bytes failure = CompleteFrame("FF8304").Bytes;
+  struct Case {
+    const char* name;
+    std::function<Bytes(int attempt)> answer;
+    ExchangeStatus status;
+    int attempts;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"busy once", [&](int a) { return a == 1 ? busy : reply; }, ExchangeStatus::Reply, 2, ""},
+      {"busy twice", [&](int a) { return a < 3 ? busy : reply; }, ExchangeStatus::Reply, 3, ""},
+      {"acknowledge once", [&](int a) { return a == 1 ? acknowledge : reply; },
+       ExchangeStatus::Reply, 2, ""},
+      {"busy on every attempt", [&](int) { return busy; }, ExchangeStatus::Failed, 3,
+       "the drive stayed busy (exception 06 (server device busy))"},
+      {"device failure", [&](int a) { return a == 1 ? failure : reply; }, ExchangeStatus::Exception,
+       1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineRig rig(38400, {300ms, 2});
+    std::vector<microseconds> answeredAt;
+    rig.onSend = [&](int attempt) {
+      const Bytes bytes = c.answer(attempt);
+      rig.Answer(bytes);
+      answeredAt.push_back(rig.now + mt::WireTime(8, 38400) + 3ms +
+                           mt::WireTime(bytes.size(), 38400));
+    };
+    const auto outcome = rig.Read();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->Status, c.status);
+    EXPECT_EQ(outcome->Attempts, c.attempts);
+    EXPECT_EQ(outcome->Reason, c.reason);
+    for (std::size_t k = 1; k < rig.sendTimes.size(); ++k) {
+      EXPECT_EQ(rig.sendTimes[k], answeredAt[k - 1] + mt::BusyPause(300ms)) << "the pause";
+    }
+    const auto& entries = rig.engine.Traffic().Entries();
+    const auto said = std::count_if(entries.begin(), entries.end(), [](const TrafficEntry& e) {
+      return e.Result.find("asked again") != std::string::npos;
+    });
+    EXPECT_EQ(said, c.status == ExchangeStatus::Exception ? 0 : c.attempts - 1);
+  }
+}
+
+// A byte that starts no frame (a stray 00 or FF as a transmitter switches
+// off) costs the next request the frame silence, not the time-out.
+TEST(ExchangeEngine, AStrayByteAfterAReplyCostsOnlyTheFrameSilence) {
+  for (const int baud : mt::kSupportedBauds) {
+    for (const std::uint8_t stray : {0x00, 0xFF}) {
+      for (const bool samePiece : {true, false}) {
+        SCOPED_TRACE(std::to_string(baud) + (samePiece ? " glued " : " alone ") +
+                     std::to_string(stray));
+        EngineRig rig(baud);
+        microseconds lastByte{0};
+        rig.onSend = [&](int) {
+          const microseconds end = mt::WireTime(8, baud) + 3ms + mt::WireTime(11, baud);
+          if (samePiece) {
+            Bytes both = ReadReply();
+            both.push_back(stray);
+            rig.Deliver(end + mt::CharacterTime(baud), both);
+          } else {
+            rig.Deliver(end, ReadReply());
+            rig.Deliver(end + mt::CharacterTime(baud), {stray});
+          }
+          lastByte = rig.now + end + mt::CharacterTime(baud);
+        };
+        ASSERT_TRUE(rig.Read()->Ok());
+        rig.onSend = [&](int) { rig.Answer(ReadReply()); };
+        ASSERT_TRUE(rig.Read()->Ok());
+        ASSERT_EQ(rig.sendTimes.size(), 1u);
+        EXPECT_EQ(rig.sendTimes[0], lastByte + mt::FrameSilence(baud));
+      }
+    }
+  }
+}
+
 TEST(ExchangeEngine, APortThatFailsEndsTheExchangeWithItsMessage) {
   struct FailingLine : RequestLine {
     void Send(const std::vector<std::uint8_t>&) override {

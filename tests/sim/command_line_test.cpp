@@ -23,6 +23,16 @@ TEST(SimOptions, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(options.Drive.JitterSeed, 42u);
   EXPECT_TRUE(options.Drive.Echo);
   EXPECT_EQ(options.Drive.UsbLatency, std::chrono::milliseconds(16));
+  EXPECT_FALSE(options.Drive.NoiseBeforeReply || options.Drive.DamagedEcho ||
+               options.Drive.StrayByte);
+
+  const SimOptions noisy =
+      ParseSimOptions({"--profile", "p", "--noise-before-reply", "--damaged-echo", "--stray-byte"});
+  EXPECT_TRUE(noisy.Drive.NoiseBeforeReply);
+  EXPECT_TRUE(noisy.Drive.DamagedEcho);
+  EXPECT_TRUE(noisy.Drive.Echo) << "a damaged echo is an echo";
+  EXPECT_TRUE(noisy.Drive.StrayByte);
+  EXPECT_THROW(ParseSimOptions({"--profile", "p", "--stray-byte=1"}), std::invalid_argument);
 
   const SimOptions defaults = ParseSimOptions({"--profile", "x.profile"});
   EXPECT_EQ(defaults.Drive.LineBaud, 19200);

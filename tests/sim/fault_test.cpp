@@ -30,6 +30,7 @@ TEST(FaultText, ParsesEveryKindWithValueAndTheRequestsItHits) {
       {"truncated", FaultKind::Truncated, 0, 0, {}, 0},
       {"truncated=4@2", FaultKind::Truncated, 4, 2, {}, 0},
       {"exception=2", FaultKind::Exception, 2, 0, {}, 0},
+      {"busy@03:2110#1", FaultKind::Busy, 0, 0, RequestAsk{0x03, 0x2110}, 1},
       {"wrong-station=7@1", FaultKind::WrongStation, 7, 1, {}, 0},
       {"late=250", FaultKind::Late, 250, 0, {}, 0},
       {"disconnect-after=5", FaultKind::DisconnectAfter, 5, 0, {}, 0},
@@ -127,6 +128,7 @@ TEST(FaultsOnTheWire, EachFaultChangesTheReplyAsNamed) {
       {"noise", normal},  // only a port at another rate hears it
       {"exception", WithCrc({0xFF, 0x83, 0x04})},
       {"exception=2", WithCrc({0xFF, 0x83, 0x02})},
+      {"busy", WithCrc({0xFF, 0x83, 0x06})},
       {"wrong-station", withStation(0x01)},
       {"wrong-station=7", withStation(0x07)},
   };
@@ -137,6 +139,18 @@ TEST(FaultsOnTheWire, EachFaultChangesTheReplyAsNamed) {
       EXPECT_FALSE(CrcMatches(rig.Exchange(Read(0x2110, 3))));
     }
   }
+}
+
+// A busy drive carries nothing out: a write it answers busy is not made, and
+// the same write asked again is.
+TEST(FaultsOnTheWire, ABusyDriveMakesNoWriteItAnswersBusy) {
+  PortRig rig("qdr-w", {.Faults = {ParseFault("busy@06:7110#1")}});
+  const auto before = rig.Exchange(Read(0x7110, 1));
+  const auto write = simtest::Request(0x06, 0x7110, 0x0004);
+  EXPECT_EQ(rig.Exchange(write), WithCrc({0xFF, 0x86, 0x06}));
+  EXPECT_EQ(rig.Exchange(Read(0x7110, 1)), before) << "the busy write was made";
+  EXPECT_EQ(rig.Exchange(write), write);
+  EXPECT_EQ(rig.Exchange(Read(0x7110, 1)), WithCrc({0xFF, 0x03, 0x02, 0x00, 0x04}));
 }
 
 TEST(FaultsOnTheWire, AtNHitsOnlyThatRequest) {

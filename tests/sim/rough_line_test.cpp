@@ -206,5 +206,55 @@ TEST(RoughLineJitter, TurnaroundsStayInRangeAndRepeatForOneSeed) {
             Turnarounds({.Jitter = 5ms, .JitterSeed = 2}, kCount));
 }
 
+// A noisy line: noise before a reply, a damaged echo, a stray byte at the
+// turn-around. The reply itself comes through whole, the noise around it is
+// the seed's, and one seed gives the same noise run after run.
+TEST(RoughLineNoise, EachKindSpoilsOnlyWhatItNamesTheSameWayForOneSeed) {
+  const auto reply = CleanReplies(kIdentify);
+  const auto heard = [&](DriveSettings settings, int requests) {
+    PortRig rig("qdr-w", std::move(settings));
+    std::vector<std::vector<std::uint8_t>> all;
+    for (int k = 0; k < requests; ++k) all.push_back(rig.Exchange(kIdentify));
+    return all;
+  };
+  const auto found = [](const std::vector<std::uint8_t>& in,
+                        const std::vector<std::uint8_t>& what) {
+    return std::search(in.begin(), in.end(), what.begin(), what.end()) - in.begin();
+  };
+  constexpr int kRequests = 16;
+
+  const auto noisy = heard({.JitterSeed = 9, .NoiseBeforeReply = true}, kRequests);
+  EXPECT_EQ(noisy, heard({.JitterSeed = 9, .NoiseBeforeReply = true}, kRequests));
+  EXPECT_NE(noisy, heard({.JitterSeed = 10, .NoiseBeforeReply = true}, kRequests));
+  for (const auto& got : noisy) {
+    const auto at = found(got, reply);
+    EXPECT_GE(at, 1);
+    EXPECT_LE(at, 3);
+    EXPECT_EQ(static_cast<std::size_t>(at) + reply.size(), got.size()) << "noise only before";
+  }
+
+  const auto echoes = heard({.JitterSeed = 4, .Echo = true, .DamagedEcho = true}, kRequests);
+  int damaged = 0;
+  for (const auto& got : echoes) {
+    ASSERT_EQ(got.size(), kIdentify.size() + reply.size());
+    EXPECT_TRUE(std::equal(kIdentify.begin(), kIdentify.end() - 1, got.begin()));
+    damaged += got[kIdentify.size() - 1] != kIdentify.back();
+    EXPECT_TRUE(std::equal(reply.begin(), reply.end(), got.begin() + 8)) << "the reply whole";
+  }
+  EXPECT_GT(damaged, 0);
+  EXPECT_LT(damaged, kRequests) << "some echoes come back whole";
+
+  const auto strays = heard({.JitterSeed = 2, .StrayByte = true}, kRequests);
+  std::set<std::pair<bool, std::uint8_t>> kinds;  // (before the reply, the byte)
+  for (const auto& got : strays) {
+    ASSERT_EQ(got.size(), reply.size() + 1);
+    const bool before = found(got, reply) == 1;
+    const std::uint8_t stray = before ? got.front() : got.back();
+    EXPECT_TRUE(stray == 0x00 || stray == 0xFF);
+    kinds.insert({before, stray});
+  }
+  EXPECT_EQ(kinds.size(), 4u) << "before and after, 00 and FF";
+}
+
 }  // namespace
 }  // namespace corvane::sim
