@@ -1,7 +1,7 @@
 // corvane-bench: how close the read-out comes to the line's own speed.
 //
 //   corvane-bench [readout] [--json] [--profiles a,b] [--bauds 4800,...] [--turnaround-ms T]
-//                 [--usb-latency-ms N]
+//                 [--usb-latency-ms N] [--stray-byte]
 
 #include <algorithm>
 #include <charconv>
@@ -25,7 +25,7 @@ using namespace corvane;
 
 constexpr const char* kUsage =
     "usage: corvane-bench [readout] [--json] [--profiles a,b] [--bauds 4800,...]\n"
-    "                     [--turnaround-ms T] [--usb-latency-ms N]\n"
+    "                     [--turnaround-ms T] [--usb-latency-ms N] [--stray-byte]\n"
     "\n"
     "Reads every built-in profile from corvane-drive-sim over a pseudo-terminal at each\n"
     "baud rate and compares the wall time with the wire-time limit: all request and\n"
@@ -36,7 +36,8 @@ constexpr const char* kUsage =
     "  --profiles a,b     only these built-in profiles (default: all)\n"
     "  --bauds 4800,...   only these rates (default: 4800,9600,19200,38400)\n"
     "  --turnaround-ms T  the drive's turnaround (default: the drive's own default)\n"
-    "  --usb-latency-ms N the line hands bytes over every N ms, like a USB adapter\n";
+    "  --usb-latency-ms N the line hands bytes over every N ms, like a USB adapter\n"
+    "  --stray-byte       a stray 00 or FF at each turn-around (the drive's option)\n";
 
 struct BenchOptions {
   bool Json = false;
@@ -45,6 +46,7 @@ struct BenchOptions {
   std::chrono::milliseconds Turnaround =
       std::chrono::duration_cast<std::chrono::milliseconds>(sim::kDefaultTurnaround);
   std::chrono::milliseconds UsbLatency{0};
+  bool StrayByte = false;
   bool Help = false;
 };
 
@@ -100,6 +102,8 @@ BenchOptions ParseOptions(const std::vector<std::string>& args) {
       options.Turnaround = std::chrono::milliseconds(WholeNumber(option, value()));
     } else if (option == "--usb-latency-ms") {
       options.UsbLatency = std::chrono::milliseconds(WholeNumber(option, value()));
+    } else if (option == "--stray-byte") {
+      options.StrayByte = true;
     } else if (option == "--help" || option == "-h") {
       options.Help = true;
     } else {
@@ -135,6 +139,7 @@ int main(int argc, char** argv) {
       QDir(QCoreApplication::applicationDirPath()).filePath("corvane-drive-sim").toStdString();
   setup.Turnaround = options.Turnaround;
   setup.UsbLatency = options.UsbLatency;
+  setup.StrayByte = options.StrayByte;
 
   std::vector<ReadOutBenchRow> rows;
   int failures = 0;

@@ -82,6 +82,7 @@ ReadOutBenchRow RunReadOutBench(const ReadOutBenchSetup& setup, const std::strin
   if (setup.UsbLatency.count() > 0) {
     line << QStringLiteral("--usb-latency-ms") << QString::number(setup.UsbLatency.count());
   }
+  if (setup.StrayByte) line << QStringLiteral("--stray-byte");
   DriveSimProcess drive(setup.DriveProgram, profileName, baud, setup.Turnaround, line);
   QtScheduler clock;
   QtSerialPort port;

@@ -30,6 +30,7 @@ struct ReadOutBenchSetup {
   std::string DriveProgram;  // path of corvane-drive-sim
   std::chrono::milliseconds Turnaround{3};
   std::chrono::milliseconds UsbLatency{0};  // the drive's --usb-latency-ms; 0: a clean line
+  bool StrayByte = false;                   // the drive's --stray-byte
 };
 
 // Reads profile at baud. A read-out that fails comes back with its Failure and

@@ -60,9 +60,12 @@ std::string FailureOf(std::span<const std::uint8_t> bytes, const ExpectedReply& 
     return "incomplete reply (" + std::to_string(bytes.size()) + " bytes)";
   }
   if (WholeFrame(bytes)) return InvalidReason(bytes, expected);
+  // (An exception reply is the drive's own too.)
+  const bool exception = bytes.size() >= 2 && bytes[1] == (expected.Function | kExceptionFlag);
   const bool ownShape =
-      bytes.size() >= 3 && bytes[0] == expected.Station && bytes[1] == expected.Function &&
-      (expected.Function != kReadHoldingRegisters || bytes[2] == 2u * expected.RegisterCount) &&
+      bytes.size() >= 3 && bytes[0] == expected.Station &&
+      (exception || (bytes[1] == expected.Function && (expected.Function != kReadHoldingRegisters ||
+                                                       bytes[2] == 2u * expected.RegisterCount))) &&
       FrameLength(bytes) == bytes.size();
   if (ownShape) return "bad CRC";
   return "noise on the line (" + std::to_string(bytes.size()) +

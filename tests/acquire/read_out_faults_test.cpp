@@ -116,8 +116,11 @@ TEST(ReadOutRetry, TheRepeatGoesOutWhenTheUsersTimeOutHasPassedAfterTheWireTime)
     const auto started = rig.now;
     while (rig.link.sent.size() == 1) rig.Tick();
     const auto waited = rig.now - started;
-    EXPECT_GE(waited, modbus_timing::WireTime(8 + 11, 4800) + timeout);
-    EXPECT_LT(waited, modbus_timing::WireTime(8 + 11, 4800) + timeout + 1ms);
+    // The time-out after the wire time, and the quiet after it.
+    const auto due = modbus_timing::WireTime(8 + 11, 4800) + timeout +
+                     modbus_timing::QuietAfterTimeout(timeout, 4800);
+    EXPECT_GE(waited, due);
+    EXPECT_LT(waited, due + 1ms);
   }
 }
 

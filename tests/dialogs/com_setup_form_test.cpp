@@ -39,11 +39,12 @@ class ComSetupFormTest : public ::testing::Test {
     form.SetStartHandler([this] { ++startCalls; });
     form.Clock = [this] { return scheduler.Now(); };
   }
-  // The reply time-out passes for every attempt the test makes, on the clock
-  // the dialog measures by.
+  // The reply time-out, and the quiet after it, pass for every attempt the
+  // test makes, on the clock the dialog measures by, the timer ticking.
   void TimeOut() {
-    for (int attempt = 0; attempt <= state.Exchange().Retries; ++attempt) {
-      scheduler.AdvanceBy(state.Exchange().ReplyTimeout + std::chrono::milliseconds(10));
+    const auto attempt = state.Exchange().ReplyTimeout + std::chrono::milliseconds(100);
+    for (int step = 0; step < (state.Exchange().Retries + 1) * attempt.count() / 5; ++step) {
+      scheduler.AdvanceBy(std::chrono::milliseconds(5));
       form.Timer1Timer();
     }
   }
@@ -61,7 +62,7 @@ class ComSetupFormTest : public ::testing::Test {
   void AnswerEveryAttempt(const std::vector<std::uint8_t>& bytes,
                           std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
     std::size_t answered = ownPort.writes.size() - 1;  // the request just sent
-    for (int round = 0; round < 20 && !state.LinkTested() && !state.LinkFailed(); ++round) {
+    for (int round = 0; round < 200 && !state.LinkTested() && !state.LinkFailed(); ++round) {
       while (answered < ownPort.writes.size()) {
         ++answered;
         Answer(bytes);
@@ -246,7 +247,9 @@ TEST_F(ComSetupFormTest, AdvancedSetsTheTimeOutAndRetriesTheTestUses) {
   scheduler.AdvanceBy(std::chrono::milliseconds(240));
   form.Timer1Timer();
   EXPECT_EQ(State(), (Lamps{false, false, false})) << "still waiting";
-  scheduler.AdvanceBy(std::chrono::milliseconds(20));
+  scheduler.AdvanceBy(std::chrono::milliseconds(20));  // the time-out after the wire time
+  form.Timer1Timer();
+  scheduler.AdvanceBy(std::chrono::milliseconds(20));  // and the quiet after it
   form.Timer1Timer();
   EXPECT_EQ(State(), (Lamps{false, true, false}));
   EXPECT_EQ(ownPort.writes.size(), 1u) << "no repeat";

@@ -66,9 +66,11 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
     form.TestVrPowerButtonClick();
     scheduler.RunUntilIdle();
     EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << c.what;
-    // Every attempt's time-out passes, whatever came.
+    // Every attempt's time-out, and the quiet after it, passes, whatever came.
     for (int attempt = 0; attempt <= state.Exchange().Retries; ++attempt) {
       scheduler.AdvanceBy(state.Exchange().ReplyTimeout + std::chrono::milliseconds(50));
+      form.Timer1Timer();
+      scheduler.AdvanceBy(std::chrono::milliseconds(50));
       form.Timer1Timer();
     }
     EXPECT_TRUE(form.FailAbLED()->IsChecked()) << c.what;
