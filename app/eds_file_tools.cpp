@@ -68,11 +68,12 @@ EdsFileTools::EdsFileTools(TMainForm& main) : main_(main) {
 
 EdsFileTools::ShownEds EdsFileTools::WhatTheWindowShows() const {
   const EdsDocument& document = main_.Document();
-  if (!document.TablesEditedSinceComposed()) return {document.EdsText.Text(), false};
+  if (!document.TablesEditedSinceComposed()) return {document.EdsText.Text(), false, {}};
   // The tables are newer than the text: what they hold is what the window
   // shows, composed as Recompose would (the window's text stays as it is).
   try {
-    return {CreateEDS(document, document.LayoutFamily.value_or(main_.State().Family())).Text, true};
+    return {
+        CreateEDS(document, document.LayoutFamily.value_or(main_.State().Family())).Text, true, {}};
   } catch (const EdsCompositionError& error) {
     return {std::string(), true, error.what()};
   }
