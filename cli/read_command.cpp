@@ -328,7 +328,7 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
       const std::string message = "Cannot write " + std::string(what) + " to " + *path + ": " +
                                   *problem + ". The drive was not read.";
       err << "corvane-cli read: " << message << '\n';
-      if (line.Json) PrintJson(out, line, {}, std::nullopt, message, {}, nullptr);
+      if (line.Json) PrintJson(out, line, DriveReadResult(), std::nullopt, message, {}, nullptr);
       return 1;
     }
   }

@@ -41,29 +41,37 @@ TEST(IdentityValues, TextIsWhatAnEdsStringCanHold) {
        "C"},
       {U"a\"b",
        "ProdName cannot hold a double quote, which would end the EDS string: U+0022, "
-       "character 2 of the value"},
+       "character 2 of the value",
+       ""},
       {U"a;b",
        "ProdName cannot hold a semicolon, which ends an EDS entry: U+003B, character 2 of "
        "the value"},
       {U"a\\b",
        "ProdName cannot hold a backslash, which EDS readers take for an escape: "
-       "U+005C, character 2 of the value"},
+       "U+005C, character 2 of the value",
+       ""},
       {U"a\tb",
        "ProdName cannot hold a control character (a tab or a line end is one): U+0009, "
-       "character 2 of the value"},
+       "character 2 of the value",
+       ""},
       {U"a\u0085",
        "ProdName cannot hold a control character (a tab or a line end is one): "
-       "U+0085, character 2 of the value"},
+       "U+0085, character 2 of the value",
+       ""},
       {U"5 \u20ac",
        "ProdName cannot hold a character the EDS's single-byte text (Latin-1) does "
-       "not have: U+20AC, character 3 of the value"},
+       "not have: U+20AC, character 3 of the value",
+       ""},
       {U"\U0001F600",
        "ProdName cannot hold a character the EDS's single-byte text (Latin-1) "
-       "does not have: U+1F600, character 1 of the value"},
+       "does not have: U+1F600, character 1 of the value",
+       ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IdentityTextProblem("ProdName", c.Text), c.Problem);
-    if (c.Problem.empty()) EXPECT_EQ(IdentityLatin1(c.Text), c.Latin1);
+    if (c.Problem.empty()) {
+      EXPECT_EQ(IdentityLatin1(c.Text), c.Latin1);
+    }
   }
 }
 

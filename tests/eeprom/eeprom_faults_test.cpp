@@ -197,7 +197,9 @@ TEST(EepromVirtualDrive, AModuleAtAnotherRateIsFoundAtItAndTheReportSaysWhich) {
         EXPECT_FALSE(sequencer.CurrentValue(item.Row).Value.has_value()) << item.Name;
       }
     }
-    if (c.write) EXPECT_EQ(drive->Registers().Value(EepromItemAt(8)->Register), 0x2002);
+    if (c.write) {
+      EXPECT_EQ(drive->Registers().Value(EepromItemAt(8)->Register), 0x2002);
+    }
   }
 }
 
