@@ -45,7 +45,8 @@ TEST(IdentityValues, TextIsWhatAnEdsStringCanHold) {
        ""},
       {U"a;b",
        "ProdName cannot hold a semicolon, which ends an EDS entry: U+003B, character 2 of "
-       "the value"},
+       "the value",
+       ""},
       {U"a\\b",
        "ProdName cannot hold a backslash, which EDS readers take for an escape: "
        "U+005C, character 2 of the value",
