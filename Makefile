@@ -11,8 +11,10 @@
 #              Wine, and gives every fuzz target of fuzz/ a few seconds
 # make package builds the Debian package of the three programs with CPack:
 # $(BUILD)/corvane_VERSION_ARCH.deb (build/release/ by default, build/ci/ in CI).
-# make bench builds every benchmark program of bench/ and runs each in turn
-# (the read-out benchmark takes a few minutes: it reads every profile at every rate).
+# make bench builds every benchmark program of bench/, runs each in turn (the
+# read-out benchmark takes a few minutes: it reads every profile at every rate)
+# and writes what they printed to docs/measurements.md (BENCH_RESULTS=FILE for
+# another file).
 # CI (CI=true) builds with warnings as errors. make test-fast skips the
 # sanitizer run.
 # make fuzz runs every libFuzzer target of fuzz/ for FUZZ_SECONDS each (default
@@ -98,12 +100,13 @@ screenshot: build
 	scripts/screenshot $(BUILD)
 
 # bench/ lists its programs in the build folder, so a new benchmark needs no
-# change here.
+# change here. The results file is committed: a run on the build machine
+# replaces it, with the machine, the commit and the load beside the figures.
+BENCH_RESULTS ?= docs/measurements.md
+
 bench: configure
 	cmake --build --preset $(PRESET) --target corvane-benchmarks
-	@status=0; while read -r program <&3; do \
-	  echo "== $${program##*/}"; "$$program" || status=1; echo; \
-	done 3< $(BUILD)/bench/benchmarks.txt; exit $$status
+	@scripts/bench-report $(BUILD) $(BENCH_RESULTS)
 
 sim: programs
 	$(BUILD)/bin/corvane-drive-sim --profile $(or $(PROFILE),qdr-w) $(ARGS)
