@@ -10,10 +10,18 @@
 // same windows: memory a read-out keeps for good shows as growth between the
 // ends of the two.
 //
-// usage: corvane-bench-window [--groups N] [--per-group N] [--runs N]
+// Then the window and the command line read the same drive, corvane-drive-sim
+// serving a generated drive of 240 parameters on a pseudo-terminal, in turns: the window from Start
+// to the save prompt, the command line's read from its start to the file written. Each side's
+// fastest run is kept (the one the machine disturbed least); window_vs_cli is the window's over the
+// command line's, and the goal is within 1 %.
+//
+// usage: corvane-bench-window [--groups N] [--per-group N] [--runs N] [--json]
+//                             [--compare-baud B] [--compare-runs N]
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPlainTextEdit>
@@ -26,10 +34,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,9 +47,13 @@
 #include "app/application_windows.h"
 #include "app/eds_pages.h"
 #include "app/progress_window.h"
+#include "bench/drive_sim_process.h"
+#include "cli/cli_options.h"
+#include "cli/command_line.h"
 #include "eds/eds_document.h"
 #include "link/modbus_timing.h"
 #include "link/qt/qt_scheduler.h"
+#include "sim/drive_model.h"
 #include "sim/profile.h"
 
 namespace {
@@ -47,7 +61,9 @@ namespace {
 using namespace std::chrono_literals;
 using corvane::ApplicationWindows;
 
-constexpr auto kStallGoal = 50ms;
+constexpr auto kStallGoal = 20ms;
+// The window's read-out may take this much longer than the command line's.
+constexpr double kWindowVsCliGoal = 1.01;
 // A group's size register holds size - 1 for the maker's family: one byte
 // reaches 256 parameters.
 constexpr int kMaxPerGroup = 256;
@@ -61,21 +77,42 @@ struct Options {
   int Groups = static_cast<int>(corvane::sim::LayoutOf(corvane::DriveFamily::VelkoQdr).MaxGroups);
   int PerGroup = kMaxPerGroup;
   int Runs = 2;
+  bool Json = false;
+  int CompareBaud = 19200;
+  int CompareRuns = 3;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    int* target = option == "--groups"      ? &options.Groups
-                  : option == "--per-group" ? &options.PerGroup
-                  : option == "--runs"      ? &options.Runs
-                                            : nullptr;
+    if (option == "--json") {
+      options.Json = true;
+      continue;
+    }
+    int* target = option == "--groups"         ? &options.Groups
+                  : option == "--per-group"    ? &options.PerGroup
+                  : option == "--runs"         ? &options.Runs
+                  : option == "--compare-baud" ? &options.CompareBaud
+                  : option == "--compare-runs" ? &options.CompareRuns
+                                               : nullptr;
     if (!target || i + 1 >= argc) return false;
     *target = std::atoi(argv[++i]);
   }
   const Options limits;
   return options.Groups >= 1 && options.Groups <= limits.Groups && options.PerGroup >= 1 &&
-         options.PerGroup <= limits.PerGroup && options.Runs >= 1;
+         options.PerGroup <= limits.PerGroup && options.Runs >= 1 &&
+         corvane::modbus_timing::IsSupportedBaud(options.CompareBaud) && options.CompareRuns >= 0;
+}
+
+// Under --json the report for people goes to standard error, so standard
+// output holds the JSON alone.
+FILE* report = stdout;
+
+[[gnu::format(printf, 1, 2)]] void Say(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(report, format, args);
+  va_end(args);
 }
 
 // A series H drive with every parameter in range, so no correction is needed;
@@ -226,12 +263,13 @@ class StallProbe {
   int overGoal_ = 0;
 };
 
-// Runs the event loop until done() or the limit, calling every() each 20 ms.
+// Runs the event loop until done() or the limit, calling every() each interval.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
-               const std::function<void()>& every = {}) {
+               const std::function<void()>& every = {}, std::chrono::milliseconds interval = 20ms) {
   QEventLoop loop;
   QTimer poll;
-  poll.setInterval(20);
+  poll.setTimerType(Qt::PreciseTimer);
+  poll.setInterval(interval);
   QElapsedTimer waited;
   waited.start();
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -243,10 +281,10 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
   return done();
 }
 
-bool PassLinkTest(ApplicationWindows& windows, const QString& port) {
+bool PassLinkTest(ApplicationWindows& windows, const QString& port, int baud) {
   corvane::TComSetupForm& comSetup = windows.ComSetupForm();
   comSetup.ComPortComboBox()->setCurrentText(port);
-  comSetup.BaudComboBox()->setCurrentText(QString::number(FastestBaud()));
+  comSetup.BaudComboBox()->setCurrentText(QString::number(baud));
   comSetup.show();
   comSetup.TestVrPowerButtonClick();
   const bool passed = WaitUntil([&] { return comSetup.LinkTested(); }, 10s);
@@ -375,24 +413,20 @@ double Mb(long kb) {
 }
 
 void PrintRun(int number, const RunResult& run) {
-  std::printf(
-      "read-out %d: %u parameters, %zu exchanges, %.1f s to the save prompt (walk %.1f s); "
+  Say("read-out %d: %u parameters, %zu exchanges, %.1f s to the save prompt (walk %.1f s); "
       "EDS page complete %.2f s later\n",
       number, run.Parameters, run.Exchanges, run.TotalS, run.WalkS, run.FillS);
-  std::printf(
-      "  longest event-loop stall: %.1f ms (%s), %.1f ms of it the window's own work; "
+  Say("  longest event-loop stall: %.1f ms (%s), %.1f ms of it the window's own work; "
       "gaps over 10 ms: %d, over %lld ms: %d\n",
       run.LongestStallMs, run.StallWhere.c_str(), run.LongestStallCpuMs, run.StallsOver10,
       static_cast<long long>(kStallGoal.count()), run.StallsOverGoal);
-  std::printf(
-      "  most work in one gap: %.1f ms (%s; %.1f ms of it in the kernel)%s\n", run.LongestWorkMs,
+  Say("  most work in one gap: %.1f ms (%s; %.1f ms of it in the kernel)%s\n", run.LongestWorkMs,
       run.WorkWhere.c_str(), run.LongestWorkSystemMs,
       run.LongestWorkMs < static_cast<double>(kStallGoal.count()) ? "" : "  << over the goal");
-  if (run.Corrections > 0)
-    std::printf("  correction dialog answered %d time(s)\n", run.Corrections);
-  std::printf("  memory (MB)      VmRSS   VmHWM\n");
+  if (run.Corrections > 0) Say("  correction dialog answered %d time(s)\n", run.Corrections);
+  Say("  memory (MB)      VmRSS   VmHWM\n");
   auto row = [](const char* label, const Memory& memory) {
-    std::printf("    %-14s %7.1f %7.1f\n", label, Mb(memory.RssKb), Mb(memory.HwmKb));
+    Say("    %-14s %7.1f %7.1f\n", label, Mb(memory.RssKb), Mb(memory.HwmKb));
   };
   row("before", run.Before);
   if (!run.During.empty()) {
@@ -413,12 +447,152 @@ void PrintRun(int number, const RunResult& run) {
   row("prompt closed", run.After);
   const long walkEnd = run.During.empty() ? run.Before.RssKb : run.During.back().At.RssKb;
   const double walkGrowth = static_cast<double>(walkEnd - run.Before.RssKb) * 1024;
-  std::printf(
-      "  walk growth %.0f bytes a parameter; the document holds %.0f bytes a parameter "
+  Say("  walk growth %.0f bytes a parameter; the document holds %.0f bytes a parameter "
       "(cells and EDS text)\n",
       walkGrowth / std::max<std::uint32_t>(1, run.Parameters),
       static_cast<double>(run.DocumentBytes) / std::max<std::uint32_t>(1, run.Parameters));
-  std::printf("  the EDS page holds %zu KB in %zu lines\n", run.EdsBytes / 1024, run.EdsLines);
+  Say("  the EDS page holds %zu KB in %zu lines\n", run.EdsBytes / 1024, run.EdsLines);
+}
+
+// The window's read-out of the drive its link test passed on, from Start to the
+// save prompt, in ms; nothing on failure (lastError, or the reason, says why).
+std::optional<double> TimeWindowReadOut(ApplicationWindows& windows, std::string& lastError) {
+  corvane::ReadOutController& readOut = windows.ReadOut();
+  lastError.clear();
+  QElapsedTimer clock;
+  clock.start();
+  windows.MainForm().StartVrPowerButtonClick();
+  // Polled every millisecond: the end is known to within one.
+  const bool prompted = WaitUntil(
+      [&] {
+        const corvane::ProgressWindow* progress = readOut.Progress();
+        return !lastError.empty() || !progress || progress->IsSavePrompt();
+      },
+      10min, {}, 1ms);
+  const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  corvane::ProgressWindow* progress = readOut.Progress();
+  if (!prompted || !progress || !progress->IsSavePrompt() || !lastError.empty()) {
+    if (lastError.empty()) lastError = "the read-out did not reach the save prompt";
+    return std::nullopt;
+  }
+  progress->SavePromptCancelButton()->click();
+  WaitUntil([&] { return !EdsPageFilling(windows); }, 1min);
+  WaitUntil([] { return false; }, 300ms);  // the prompt's deferred deletion
+  return ms;
+}
+
+// corvane-cli read of the same drive, in this process, from its start to the
+// EDS written, in ms; nothing on failure (error says why).
+std::optional<double> TimeCliReadOut(const std::string& port, int baud, corvane::DriveFamily family,
+                                     const std::string& out, std::string& error) {
+  const std::vector<std::string> args = {"read",
+                                         "--port",
+                                         port,
+                                         "--baud",
+                                         std::to_string(baud),
+                                         "--family",
+                                         std::string(corvane::FamilyOptionName(family)),
+                                         "--out",
+                                         out,
+                                         "--quiet"};
+  std::ostringstream output;
+  std::ostringstream messages;
+  QElapsedTimer clock;
+  clock.start();
+  const int status = corvane::RunCommandLine(args, output, messages);
+  const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  if (status != 0) {
+    error = messages.str();
+    return std::nullopt;
+  }
+  return ms;
+}
+
+struct Comparison {
+  bool Ran = false;
+  std::vector<double> WindowMs;
+  std::vector<double> CliMs;
+  double Window() const { return *std::min_element(WindowMs.begin(), WindowMs.end()); }
+  double Cli() const { return *std::min_element(CliMs.begin(), CliMs.end()); }
+  double Ratio() const { return Window() / Cli(); }
+};
+
+// The window and the command line read one corvane-drive-sim in turns.
+bool CompareWithCli(ApplicationWindows& windows, const Options& options, const QString& folder,
+                    std::string& lastError, Comparison& comparison) {
+  // Every default in range: no correction dialog waits on the window's side.
+  Options drive240 = options;
+  drive240.Groups = 2;
+  drive240.PerGroup = 120;
+  const QString path = QDir(folder).filePath(QStringLiteral("compare.profile"));
+  {
+    std::ofstream file(path.toLocal8Bit().toStdString(), std::ios::binary);
+    file << ProfileText(drive240);
+    if (!file) {
+      Say("  cannot write %s\n", qPrintable(path));
+      return false;
+    }
+  }
+  corvane::DriveSimProcess drive(
+      CORVANE_BIN_DIR "/corvane-drive-sim", path.toStdString(), options.CompareBaud,
+      std::chrono::duration_cast<std::chrono::milliseconds>(corvane::sim::kDefaultTurnaround));
+  Say("window and command line on corvane-drive-sim (%s): a generated series H drive of %d "
+      "parameters, %d baud, %d read-outs each\n",
+      drive.Path().c_str(), drive240.Groups * drive240.PerGroup, options.CompareBaud,
+      options.CompareRuns);
+  if (!PassLinkTest(windows, QString::fromStdString(drive.Path()), options.CompareBaud)) {
+    Say("  the window's link test on %s did not pass\n", drive.Path().c_str());
+    return false;
+  }
+  const std::string out = QDir(folder).filePath(QStringLiteral("cli.eds")).toStdString();
+  for (int n = 1; n <= options.CompareRuns; ++n) {
+    const std::optional<double> window = TimeWindowReadOut(windows, lastError);
+    if (!window) {
+      Say("  window read-out %d failed: %s\n", n, lastError.c_str());
+      return false;
+    }
+    std::string error;
+    const std::optional<double> cli = TimeCliReadOut(drive.Path(), options.CompareBaud,
+                                                     corvane::DriveFamily::VelkoQdr, out, error);
+    if (!cli) {
+      Say("  command-line read-out %d failed: %s\n", n, error.c_str());
+      return false;
+    }
+    comparison.WindowMs.push_back(*window);
+    comparison.CliMs.push_back(*cli);
+    Say("  run %d: window %.1f ms, command line %.1f ms (%.4f)\n", n, *window, *cli,
+        *window / *cli);
+  }
+  comparison.Ran = !comparison.WindowMs.empty();
+  if (comparison.Ran) {
+    Say("fastest: window %.1f ms, command line %.1f ms: window_vs_cli %.4f (goal: at most %.2f)\n",
+        comparison.Window(), comparison.Cli(), comparison.Ratio(), kWindowVsCliGoal);
+  }
+  return true;
+}
+
+// One JSON object: the figures the goals are judged on.
+void PrintJson(const Options& options, const std::vector<RunResult>& runs, double longest,
+               double work, bool flat, const Comparison& comparison, bool met) {
+  const auto number = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return std::string(text);
+  };
+  std::printf("{\"parameters\": %u, \"runs\": %zu, ", runs.front().Parameters, runs.size());
+  std::printf("\"longest_stall_ms\": %s, \"longest_work_ms\": %s, \"stall_goal_ms\": %lld, ",
+              number(longest).c_str(), number(work).c_str(),
+              static_cast<long long>(kStallGoal.count()));
+  std::printf("\"memory_flat\": %s, ", flat ? "true" : "false");
+  std::printf("\"compare_baud\": %d, ", options.CompareBaud);
+  if (comparison.Ran) {
+    std::printf("\"window_ms\": %s, \"cli_ms\": %s, \"window_vs_cli\": %s, ",
+                number(comparison.Window()).c_str(), number(comparison.Cli()).c_str(),
+                number(comparison.Ratio()).c_str());
+  } else {
+    std::printf("\"window_ms\": null, \"cli_ms\": null, \"window_vs_cli\": null, ");
+  }
+  std::printf("\"goals_met\": %s}\n", met ? "true" : "false");
 }
 
 }  // namespace
@@ -430,17 +604,19 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: corvane-bench-window [--groups 1-15] [--per-group 1-256] [--runs N]\n");
+                 "usage: corvane-bench-window [--groups 1-15] [--per-group 1-256] [--runs N] "
+                 "[--json]\n"
+                 "                            [--compare-baud B] [--compare-runs N]\n");
     return 2;
   }
+  if (options.Json) report = stderr;
   const int parameters = options.Groups * options.PerGroup;
-  std::printf("window read-out of a generated series H drive: %d groups x %d = %d parameters\n",
-              options.Groups, options.PerGroup, parameters);
-  std::printf(
-      "(the most the protocol can describe: a drive reports at most 15 groups of at most "
+  Say("window read-out of a generated series H drive: %d groups x %d = %d parameters\n",
+      options.Groups, options.PerGroup, parameters);
+  Say("(the most the protocol can describe: a drive reports at most 15 groups of at most "
       "256 parameters, so 10,000 is out of reach)\n");
-  std::printf("in-process virtual drive, turnaround 0, %d baud, platform %s\n", FastestBaud(),
-              qPrintable(QApplication::platformName()));
+  Say("in-process virtual drive, turnaround 0, %d baud, platform %s\n", FastestBaud(),
+      qPrintable(QApplication::platformName()));
 
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("bench-window.profile"));
@@ -464,7 +640,7 @@ int main(int argc, char** argv) {
   main.resize(1100, 760);
   main.show();
   main.Timer2().stop();  // no start-up dialogs: this run sets itself up
-  if (!PassLinkTest(windows, QStringLiteral("virtual:") + path)) {
+  if (!PassLinkTest(windows, QStringLiteral("virtual:") + path, FastestBaud())) {
     std::fprintf(stderr, "corvane-bench-window: the link test on %s did not pass\n",
                  qPrintable(path));
     return 1;
@@ -473,18 +649,18 @@ int main(int argc, char** argv) {
   StallProbe probe([&windows] { return Phase(windows); });
   std::vector<RunResult> runs;
   const Memory start = ReadMemory();
-  std::printf("memory before the first read-out: VmRSS %.1f MB, VmHWM %.1f MB\n\n", Mb(start.RssKb),
-              Mb(start.HwmKb));
+  Say("memory before the first read-out: VmRSS %.1f MB, VmHWM %.1f MB\n\n", Mb(start.RssKb),
+      Mb(start.HwmKb));
   bool met = true;
   for (int n = 1; n <= options.Runs; ++n) {
     runs.push_back(ReadOnce(windows, probe, lastError));
     const RunResult& run = runs.back();
     if (!run.Ok) {
-      std::printf("read-out %d failed after %.1f s: %s\n", n, run.TotalS, run.Error.c_str());
+      Say("read-out %d failed after %.1f s: %s\n", n, run.TotalS, run.Error.c_str());
       return 1;
     }
     PrintRun(n, run);
-    std::printf("\n");
+    Say("\n");
     met = met && run.LongestWorkMs < static_cast<double>(kStallGoal.count()) &&
           run.Parameters == static_cast<std::uint32_t>(parameters);
   }
@@ -497,22 +673,35 @@ int main(int argc, char** argv) {
   }
   // Judged on the window's own work: a gap the machine spent on other
   // processes is not the window's doing (on a quiet machine the two agree).
-  std::printf(
-      "longest stall over all read-outs: %.1f ms; most own work in one gap: %.1f ms "
+  Say("longest stall over all read-outs: %.1f ms; most own work in one gap: %.1f ms "
       "(goal: under %lld ms)\n",
       longest, work, static_cast<long long>(kStallGoal.count()));
   const long firstGrowth = runs.front().After.RssKb - start.RssKb;
-  std::printf("memory kept by read-out 1: %+.1f MB", Mb(firstGrowth));
+  Say("memory kept by read-out 1: %+.1f MB", Mb(firstGrowth));
+  bool flat = true;
   if (runs.size() > 1) {
     const long laterGrowth = runs.back().After.RssKb - runs.front().After.RssKb;
     // Flat: a repeat costs nothing the first read-out did not already hold.
-    const bool flat = laterGrowth * 4 < std::max(firstGrowth, 1024L);
-    std::printf("; by read-outs 2-%zu together: %+.1f MB -> %s\n", runs.size(), Mb(laterGrowth),
-                flat ? "flat" : "GROWING");
+    flat = laterGrowth * 4 < std::max(firstGrowth, 1024L);
+    Say("; by read-outs 2-%zu together: %+.1f MB -> %s\n", runs.size(), Mb(laterGrowth),
+        flat ? "flat" : "GROWING");
     met = met && flat;
   } else {
-    std::printf("\n");
+    Say("\n");
   }
-  std::printf("%s\n", met ? "goals met" : "GOAL MISSED");
+
+  Comparison comparison;
+  if (options.CompareRuns > 0) {
+    Say("\n");
+    try {
+      if (!CompareWithCli(windows, options, dir.path(), lastError, comparison)) return 1;
+    } catch (const std::exception& error) {
+      Say("corvane-bench-window: %s\n", error.what());
+      return 1;
+    }
+    met = met && comparison.Ratio() <= kWindowVsCliGoal;
+  }
+  Say("%s\n", met ? "goals met" : "GOAL MISSED");
+  if (options.Json) PrintJson(options, runs, longest, work, flat, comparison, met);
   return 0;  // a missed goal is shown above; only a failed read-out is an error
 }
