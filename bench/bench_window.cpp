@@ -636,6 +636,8 @@ int main(int argc, char** argv) {
   windows.ReadOut().ShowError = [&lastError](const QString& text) {
     lastError = text.toStdString();
   };
+  // Start asks before the last read-out's unsaved EDS is thrown away: yes.
+  windows.ReadOut().Confirm = [](const QString&) { return true; };
   corvane::TMainForm& main = windows.MainForm();
   main.resize(1100, 760);
   main.show();
