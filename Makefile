@@ -77,11 +77,13 @@ test-sanitize: deps
 
 # The core folders and their unit tests, cross-built for 64-bit Windows and run
 # under Wine. The Wine prefix lives in the build folder; ctest prepares it and
-# keeps one Wine server up for the whole run (cmake/wine-run).
-test-windows: deps
+# keeps one Wine server up for the whole run (cmake/wine-run). The Windows serial
+# port talks to this build's virtual drive through a COM port of that prefix.
+test-windows: deps $(BUILD)/build.ninja
+	cmake --build --preset $(PRESET) --target corvane-drive-sim
 	@[ -f build/windows/build.ninja ] || cmake --preset windows
 	cmake --build --preset windows
-	ctest --preset windows -j2
+	CORVANE_HOST_SIM=$(CURDIR)/$(BUILD)/bin/corvane-drive-sim ctest --preset windows -j2
 
 format: deps
 	$(SOURCES) | xargs clang-format -i
