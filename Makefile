@@ -17,6 +17,11 @@
 # another file).
 # CI (CI=true) builds with warnings as errors. make test-fast skips the
 # sanitizer run.
+# make windows builds Qt for 64-bit Windows from Debian's source once (cached,
+# scripts/build-windows-qt), then corvane.exe and corvane-cli.exe against it, and
+# packs build/windows-app/corvane-VERSION-windows-x64.zip and the installer
+# corvane-VERSION-setup.exe (scripts/build-windows-app). make test-windows-app
+# does the same when that Qt is already cached and says it skipped otherwise.
 # make fuzz runs every libFuzzer target of fuzz/ for FUZZ_SECONDS each (default
 # 600); make fuzz-short gives each a few seconds, about a minute in all.
 
@@ -31,7 +36,7 @@ PORT   ?= virtual
 SOURCES = git ls-files '*.cpp' '*.h'
 
 .PHONY: all deps deps-run configure build programs run test test-fast test-sanitize \
-        test-windows test-package package format format-check floors-check screenshot sim bench fuzz fuzz-short clean
+        test-windows test-windows-app windows deps-windows test-package package format format-check floors-check screenshot sim bench fuzz fuzz-short clean
 
 all: build
 
@@ -62,7 +67,7 @@ package: deps-run $(BUILD)/build.ninja
 run: programs
 	$(BUILD)/bin/corvane --port $(PORT) $(ARGS)
 
-test: format-check floors-check test-fast test-package test-sanitize test-windows fuzz-short
+test: format-check floors-check test-fast test-package test-sanitize test-windows test-windows-app fuzz-short
 
 test-fast: build
 	ctest --preset $(PRESET) -j2
@@ -79,11 +84,28 @@ test-sanitize: deps
 
 # The core folders and their unit tests, cross-built for 64-bit Windows and run
 # under Wine. The Wine prefix lives in the build folder; ctest prepares it and
-# keeps one Wine server up for the whole run (cmake/wine-run).
-test-windows: deps
+# keeps one Wine server up for the whole run (cmake/wine-run). The Windows serial
+# port talks to this build's virtual drive through a COM port of that prefix.
+test-windows: deps $(BUILD)/build.ninja
+	cmake --build --preset $(PRESET) --target corvane-drive-sim
 	@[ -f build/windows/build.ninja ] || cmake --preset windows
 	cmake --build --preset windows
-	ctest --preset windows -j2
+	CORVANE_HOST_SIM=$(CURDIR)/$(BUILD)/bin/corvane-drive-sim ctest --preset windows -j2
+
+deps-windows:
+	@scripts/install-deps windows
+
+windows: deps-windows
+	scripts/build-windows-qt
+	scripts/build-windows-app "$$(scripts/build-windows-qt --where)"
+
+# Never builds Qt: a fresh machine's make test would not fit its time.
+test-windows-app:
+	@if qt=$$(scripts/build-windows-qt --where); then \
+	  scripts/build-windows-app "$$qt"; \
+	else \
+	  echo "SKIPPED test-windows-app: Qt for Windows is not cached (make windows builds it)"; \
+	fi
 
 format: deps
 	$(SOURCES) | xargs clang-format -i

@@ -1,6 +1,11 @@
 #include "ports/device_port.h"
 
+#ifdef _WIN32
+#include "link/qt/event_loop_poster.h"
+#include "link/win/com_port.h"
+#else
 #include "link/qt/qt_serial_port.h"
+#endif
 #include "sim/port_text.h"
 #include "sim/virtual_serial_port.h"
 
@@ -21,7 +26,11 @@ std::unique_ptr<SerialPort> DevicePort::MakeBackend(const std::string& name) {
   if (const auto profile = sim::ParseVirtualPortText(name)) {
     port = std::make_unique<sim::VirtualSerialPort>(scheduler_, drives_.Drive(*profile));
   } else {
+#ifdef _WIN32
+    port = std::make_unique<ComPort>(EventLoopPoster());
+#else
     port = std::make_unique<QtSerialPort>();
+#endif
   }
   port->SetPortName(name);
   return port;

@@ -1,0 +1,69 @@
+#include "link/com_names.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+TEST(ComNamesTest, PortTextsOpenTheDevicePathThatReachesEveryComPort) {
+  const struct {
+    const char* Text;
+    const char* Path;
+  } cases[] = {
+      {"1", "\\\\.\\COM1"},
+      {"5", "\\\\.\\COM5"},
+      {"12", "\\\\.\\COM12"},  // COM10 and above open only in this form
+      {"007", "\\\\.\\COM7"},
+      {"COM3", "\\\\.\\COM3"},
+      {"com256", "\\\\.\\COM256"},
+      {"\\\\.\\COM20", "\\\\.\\COM20"},
+      {"CNCA0", "\\\\.\\CNCA0"},
+      {"COMX", "\\\\.\\COMX"},
+      {"0", ""},
+      {"COM0", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ComDevicePath(c.Text), c.Path) << c.Text;
+  }
+  EXPECT_EQ(ComDisplayName("\\\\.\\COM12"), "COM12");
+  EXPECT_EQ(ComDisplayName("COM3"), "COM3");
+}
+
+TEST(ComNamesTest, PortListsGoByPortNumber) {
+  std::vector<std::string> names = {"COM10", "CNCA0", "COM2", "COM1", "COM02x", "COM9"};
+  std::sort(names.begin(), names.end(), ComNameLess);
+  EXPECT_EQ(names, (std::vector<std::string>{"COM1", "COM2", "COM9", "COM10", "CNCA0", "COM02x"}));
+}
+
+TEST(ComNamesTest, OpenFailuresAreSaidInTheUsersWords) {
+  const struct {
+    std::uint32_t Code;
+    const char* Says;
+  } cases[] = {
+      {2, "no such port"},                      // file not found
+      {3, "no such port"},                      // path not found
+      {123, "no such port"},                    // a name the system cannot take
+      {5, "in use by another program"},         // access denied
+      {32, "in use by another program"},        // sharing violation
+      {31, "unplugged"},                        // device does not function
+      {1167, "unplugged"},                      // device not connected
+      {1450, "Insufficient system resources"},  // the system's own words
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(ComOpenFailureReason(c.Code, "Insufficient system resources.\r\n").find(c.Says),
+              std::string::npos)
+        << c.Code << ": " << ComOpenFailureReason(c.Code, "Insufficient system resources.\r\n");
+  }
+  EXPECT_EQ(ComOpenFailureReason(1450, "Insufficient system resources.\r\n"),
+            "Insufficient system resources");
+  EXPECT_EQ(ComOpenFailureReason(9999, ""), "system error 9999");
+}
+
+}  // namespace
+}  // namespace corvane
