@@ -11,25 +11,34 @@ namespace {
 
 using std::chrono::microseconds;
 
-// Why received bytes cannot answer expected, in a few words for the user.
-std::string InvalidReason(std::span<const std::uint8_t> bytes, const ExpectedReply& expected) {
-  if (bytes.empty()) return "no reply";
-  if (bytes[0] != expected.Station) return "wrong station";
+FailureCause Cause(ExchangeFailure kind, std::size_t bytes = 0) {
+  FailureCause cause;
+  cause.Kind = kind;
+  cause.Bytes = bytes;
+  return cause;
+}
+
+// Why received bytes cannot answer expected.
+ExchangeFailure InvalidReason(std::span<const std::uint8_t> bytes, const ExpectedReply& expected) {
+  if (bytes.empty()) return ExchangeFailure::NoReply;
+  if (bytes[0] != expected.Station) return ExchangeFailure::WrongStation;
   if (bytes.size() >= 2 && bytes[1] != expected.Function &&
       bytes[1] != (expected.Function | kExceptionFlag)) {
-    return "wrong function";
+    return ExchangeFailure::WrongFunction;
   }
   if (bytes.size() >= 3 && bytes[1] == expected.Function &&
       expected.Function == kReadHoldingRegisters && bytes[2] != 2u * expected.RegisterCount) {
-    return "wrong byte count";
+    return ExchangeFailure::WrongByteCount;
   }
   if (bytes.size() >= 6 && bytes[1] == expected.Function &&
       expected.Function == kWriteSingleRegister) {
     const auto address = static_cast<std::uint16_t>(bytes[2] << 8 | bytes[3]);
     const auto value = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
-    if (address != expected.Address || value != expected.Value) return "wrong echo of the write";
+    if (address != expected.Address || value != expected.Value) {
+      return ExchangeFailure::WrongWriteEcho;
+    }
   }
-  return "bad CRC";
+  return ExchangeFailure::BadCrc;
 }
 
 // The length of the frame bytes start, by its own header whatever was asked; 0
@@ -54,12 +63,12 @@ bool WholeFrame(std::span<const std::uint8_t> bytes) {
 // with a good CRC is someone's answer and is named for what is wrong with it;
 // the drive's own reply spoiled in one place is a bad CRC; anything else is
 // noise on the line, never "another station".
-std::string FailureOf(std::span<const std::uint8_t> bytes, const ExpectedReply& expected) {
-  if (bytes.empty()) return "no reply";
+FailureCause FailureOf(std::span<const std::uint8_t> bytes, const ExpectedReply& expected) {
+  if (bytes.empty()) return Cause(ExchangeFailure::NoReply);
   if (DecodeReply(bytes, expected).Status == ReplyStatus::NeedMore) {
-    return "incomplete reply (" + std::to_string(bytes.size()) + " bytes)";
+    return Cause(ExchangeFailure::IncompleteReply, bytes.size());
   }
-  if (WholeFrame(bytes)) return InvalidReason(bytes, expected);
+  if (WholeFrame(bytes)) return Cause(InvalidReason(bytes, expected));
   // (An exception reply is the drive's own too.)
   const bool exception = bytes.size() >= 2 && bytes[1] == (expected.Function | kExceptionFlag);
   const bool ownShape =
@@ -67,9 +76,12 @@ std::string FailureOf(std::span<const std::uint8_t> bytes, const ExpectedReply& 
       (exception || (bytes[1] == expected.Function && (expected.Function != kReadHoldingRegisters ||
                                                        bytes[2] == 2u * expected.RegisterCount))) &&
       FrameLength(bytes) == bytes.size();
-  if (ownShape) return "bad CRC";
-  return "noise on the line (" + std::to_string(bytes.size()) +
-         " bytes, no valid reply among them)";
+  if (ownShape) return Cause(ExchangeFailure::BadCrc);
+  return Cause(ExchangeFailure::Noise, bytes.size());
+}
+
+std::string Milliseconds(microseconds time) {
+  return std::to_string((time.count() + 500) / 1000);
 }
 
 // The first offset after the start where a whole, valid reply begins: noise
@@ -86,6 +98,41 @@ std::optional<std::size_t> ValidReplyAfterNoise(std::span<const std::uint8_t> by
 
 }  // namespace
 
+std::string FailureText(const FailureCause& cause) {
+  switch (cause.Kind) {
+    case ExchangeFailure::None:
+      return {};
+    case ExchangeFailure::NoReply:
+      return "no reply";
+    case ExchangeFailure::IncompleteReply:
+      return "incomplete reply (" + std::to_string(cause.Bytes) + " bytes)";
+    case ExchangeFailure::WrongStation:
+      return "wrong station";
+    case ExchangeFailure::WrongFunction:
+      return "wrong function";
+    case ExchangeFailure::WrongByteCount:
+      return "wrong byte count";
+    case ExchangeFailure::WrongWriteEcho:
+      return "wrong echo of the write";
+    case ExchangeFailure::BadCrc:
+      return "bad CRC";
+    case ExchangeFailure::Noise:
+      return "noise on the line (" + std::to_string(cause.Bytes) +
+             " bytes, no valid reply among them)";
+    case ExchangeFailure::DriveBusy:
+      return "the drive stayed busy (exception " + IntToRadixText(cause.ExceptionCode, 16, 2) +
+             " (" + ExceptionCodeText(cause.ExceptionCode) + "))";
+    case ExchangeFailure::RepliesLate:
+      // Replies that keep coming just after the time-out are cut by the
+      // repeats: the time-out is too short for this drive.
+      return "replies come after the time-out (the drive took " + Milliseconds(cause.Took) +
+             " ms, --timeout is " + Milliseconds(cause.Timeout) + " ms)";
+    case ExchangeFailure::PortFailed:
+      return cause.PortMessage;
+  }
+  return {};
+}
+
 void ExchangeEngine::Restart(int baud, const ExchangeSettings& settings, microseconds now) {
   if (baud <= 0)
     throw std::invalid_argument("The line needs a baud rate, not " + std::to_string(baud));
@@ -100,7 +147,7 @@ void ExchangeEngine::Restart(int baud, const ExchangeSettings& settings, microse
   transaction_ = Transaction{};
   attempts_ = 0;
   received_.clear();
-  failure_.clear();
+  failure_ = {};
   resumed_ = silentTimeout_ = false;
   lateTook_.reset();
   echoStripped_ = echoEmpty_ = echoSeen_ = echoAbsent_ = timedOut_ = false;
@@ -147,7 +194,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Send(microseconds now) {
   }
   echoCheckFor_.clear();
   received_.clear();
-  failure_.clear();
+  failure_ = {};
   resumed_ = false;
   echoStripped_ = false;
   echoEmpty_ = false;
@@ -157,11 +204,9 @@ std::optional<ExchangeOutcome> ExchangeEngine::Send(microseconds now) {
   } catch (const PortError& error) {
     Log(TrafficDirection::Request, transaction_.Request, std::string("not sent: ") + error.what(),
         now);
-    ExchangeOutcome outcome;
-    outcome.Status = ExchangeStatus::PortFailed;
-    outcome.Reason = error.what();
-    outcome.Attempts = attempts_;
-    return Finish(std::move(outcome));
+    FailureCause cause = Cause(ExchangeFailure::PortFailed);
+    cause.PortMessage = error.what();
+    return Fail(ExchangeStatus::PortFailed, std::move(cause));
   }
   Log(TrafficDirection::Request, transaction_.Request,
       attempts_ == 1 ? "sent" : "sent again (attempt " + std::to_string(attempts_) + ")", now);
@@ -430,12 +475,11 @@ std::optional<ExchangeOutcome> ExchangeEngine::AskAgainLater(const RtuReply& dec
   const std::span<const std::uint8_t> frame(received_.data(), decoded.Length);
   if (attempts_ > settings_.Retries) {
     Log(TrafficDirection::Reply, frame, what + ", on every attempt", now);
-    ExchangeOutcome outcome;
-    outcome.Status = ExchangeStatus::Failed;
-    outcome.Reason = "the drive stayed busy (" + what + ")";
-    outcome.Attempts = attempts_;
-    outcome.LastReceived.assign(frame.begin(), frame.end());
-    return Finish(std::move(outcome));
+    FailureCause cause = Cause(ExchangeFailure::DriveBusy);
+    cause.ExceptionCode = code;
+    auto outcome = Fail(ExchangeStatus::Failed, std::move(cause));
+    outcome->LastReceived.assign(frame.begin(), frame.end());
+    return outcome;
   }
   const microseconds pause = modbus_timing::BusyPause(settings_.ReplyTimeout);
   Log(TrafficDirection::Reply, frame,
@@ -450,7 +494,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::TimeOut(microseconds now) {
   timedOut_ = true;
   if (resumed_) {
     // The bytes after the time-out held no reply either: no more grace.
-    Log(TrafficDirection::Reply, received_, failure_, now);
+    Log(TrafficDirection::Reply, received_, FailureText(failure_), now);
     return Retry(now);
   }
   silentTimeout_ = received_.empty();
@@ -477,7 +521,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Tick(microseconds now) {
     case Phase::Draining:
       if (now < quietAt_) return std::nullopt;
       failure_ = FailureOf(received_, transaction_.Expected);
-      Log(TrafficDirection::Reply, received_, failure_, now);
+      Log(TrafficDirection::Reply, received_, FailureText(failure_), now);
       // What spoiled the attempt may have been no reply of its own: its own
       // may still come, and must not answer the next request.
       timedOut_ = true;
@@ -487,7 +531,8 @@ std::optional<ExchangeOutcome> ExchangeEngine::Tick(microseconds now) {
     case Phase::AfterTimeout:
       if (now < std::max(graceUntil_, quietAt_)) return std::nullopt;
       // Nothing came after the time-out: what the attempt received is judged once.
-      Log(TrafficDirection::Reply, received_, received_.empty() ? "timeout" : failure_, now);
+      Log(TrafficDirection::Reply, received_, received_.empty() ? "timeout" : FailureText(failure_),
+          now);
       return Retry(now);
   }
   return std::nullopt;
@@ -522,20 +567,13 @@ std::optional<ExchangeOutcome> ExchangeEngine::Retry(microseconds now) {
       // the next request waits (a reply later still is lost to the line).
       lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout * attempts_);
     }
-    ExchangeOutcome outcome;
-    outcome.Status = ExchangeStatus::Failed;
-    outcome.Reason = failure_;
     if (lateTook_ && *lateTook_ > settings_.ReplyTimeout) {
-      // Replies that keep coming just after the time-out are cut by the
-      // repeats: the time-out is too short for this drive.
-      const auto ms = [](microseconds time) { return std::to_string((time.count() + 500) / 1000); };
-      outcome.Reason = "replies come after the time-out (the drive took " + ms(*lateTook_) +
-                       " ms, --timeout is " + ms(settings_.ReplyTimeout) + " ms)";
+      FailureCause cause = Cause(ExchangeFailure::RepliesLate);
+      cause.Took = *lateTook_;
+      cause.Timeout = settings_.ReplyTimeout;
+      return Fail(ExchangeStatus::Failed, std::move(cause));
     }
-    outcome.Attempts = attempts_;
-    outcome.LastReceived = received_;
-    outcome.EchoOnly = echoEmpty_;
-    return Finish(std::move(outcome));
+    return Fail(ExchangeStatus::Failed, failure_);
   }
   phase_ = Phase::SendDue;
   sendNotBefore_ = std::max(now, quietAt_);
@@ -546,6 +584,19 @@ std::optional<ExchangeOutcome> ExchangeEngine::Retry(microseconds now) {
 std::optional<ExchangeOutcome> ExchangeEngine::Finish(ExchangeOutcome outcome) {
   phase_ = Phase::Idle;
   return outcome;
+}
+
+std::optional<ExchangeOutcome> ExchangeEngine::Fail(ExchangeStatus status, FailureCause cause) {
+  ExchangeOutcome outcome;
+  outcome.Status = status;
+  outcome.Failure = cause.Kind;
+  outcome.Reason = FailureText(cause);
+  outcome.Attempts = attempts_;
+  if (status == ExchangeStatus::Failed) {
+    outcome.LastReceived = received_;
+    outcome.EchoOnly = echoEmpty_;
+  }
+  return Finish(std::move(outcome));
 }
 
 void ExchangeEngine::Abort() {

@@ -49,13 +49,43 @@ enum class ExchangeStatus {
   PortFailed,  // the request could not be sent: Reason is the port's message
 };
 
+// Why an exchange ended without a valid answer.
+enum class ExchangeFailure {
+  None,             // Reply, Exception
+  NoReply,          // nothing came (an echo set aside)
+  IncompleteReply,  // the reply's start, never its end
+  WrongStation,     // another station's whole frame
+  WrongFunction,    // a whole frame answering another function
+  WrongByteCount,   // a whole read reply of another length
+  WrongWriteEcho,   // a whole write reply naming another register or value
+  BadCrc,           // the drive's own reply, spoiled
+  Noise,            // bytes that held no reply
+  DriveBusy,        // busy or acknowledge on every attempt
+  RepliesLate,      // replies came, but only after the time-out
+  PortFailed,       // the request could not be sent
+};
+
+// A failure and what its message names.
+struct FailureCause {
+  ExchangeFailure Kind = ExchangeFailure::None;
+  std::size_t Bytes = 0;                 // IncompleteReply, Noise: bytes received
+  std::uint8_t ExceptionCode = 0;        // DriveBusy
+  std::chrono::microseconds Took{0};     // RepliesLate: how long the drive took
+  std::chrono::microseconds Timeout{0};  // RepliesLate: the time-out it missed
+  std::string PortMessage;               // PortFailed
+};
+
+// The failure in a few words for the user: "no reply", "incomplete reply (5
+// bytes)", "wrong station", "bad CRC", "the drive stayed busy (...)", ...;
+// for PortFailed the port's own message.
+std::string FailureText(const FailureCause& cause);
+
 struct ExchangeOutcome {
   ExchangeStatus Status = ExchangeStatus::Failed;
   RtuReply Reply;                   // Reply, Exception
   std::vector<std::uint8_t> Frame;  // Reply, Exception: the reply's own bytes
-  // Failed: "no reply", "incomplete reply (5 bytes)", "wrong station", "bad CRC",
-  // noise that held no reply, a drive that stayed busy, replies that come only
-  // after the time-out, ...; PortFailed: the port's message.
+  // Failed, PortFailed: why; the text of it in Reason.
+  ExchangeFailure Failure = ExchangeFailure::None;
   std::string Reason;
   int Attempts = 0;
   // Failed: what the last attempt received (an echo set aside), for a caller
@@ -130,6 +160,8 @@ class ExchangeEngine {
   // Awaiting past the time-out: when a frame still under way should be through.
   std::chrono::microseconds RestDue(std::chrono::microseconds now) const;
   std::optional<ExchangeOutcome> Finish(ExchangeOutcome outcome);
+  // Ends the transaction with a failure.
+  std::optional<ExchangeOutcome> Fail(ExchangeStatus status, FailureCause cause);
   // Sets aside bytes that repeat the request just sent; true while what came so
   // far may still be an echo.
   bool StripEcho(std::chrono::microseconds now);
@@ -153,7 +185,7 @@ class ExchangeEngine {
   Transaction transaction_;
   int attempts_ = 0;
   std::vector<std::uint8_t> received_;
-  std::string failure_;   // why the attempt under way failed (Draining, AfterTimeout)
+  FailureCause failure_;  // why the attempt under way failed (Draining, AfterTimeout)
   bool resumed_ = false;  // Awaiting again: bytes came after the attempt's time-out
   // Awaiting: the rest of a frame that may be under way is through by then.
   std::chrono::microseconds restDue_{0};
