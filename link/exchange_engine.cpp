@@ -41,19 +41,10 @@ ExchangeFailure InvalidReason(std::span<const std::uint8_t> bytes, const Expecte
   return ExchangeFailure::BadCrc;
 }
 
-// The length of the frame bytes start, by its own header whatever was asked; 0
-// for bytes that announce no frame.
-std::size_t FrameLength(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 2) return 0;
-  if ((bytes[1] & kExceptionFlag) != 0) return 5;
-  if (bytes[1] == kWriteSingleRegister) return 8;
-  if (bytes[1] == kReadHoldingRegisters && bytes.size() >= 3) return 5u + bytes[2];
-  return 0;
-}
-
 // bytes are one whole frame with a good CRC (of any station, any request).
-bool WholeFrame(std::span<const std::uint8_t> bytes) {
-  const std::size_t length = FrameLength(bytes);
+bool WholeFrame(std::span<const std::uint8_t> bytes, const ExpectedReply& expected) {
+  if (bytes.size() < 3) return false;
+  const std::size_t length = ReplyFrameLength(bytes, expected);
   if (length < 4 || length != bytes.size()) return false;
   const std::uint16_t crc = Crc16(bytes.data(), static_cast<std::uint8_t>(length - 2));
   return crc == static_cast<std::uint16_t>(bytes[length - 2] << 8 | bytes[length - 1]);
@@ -68,14 +59,14 @@ FailureCause FailureOf(std::span<const std::uint8_t> bytes, const ExpectedReply&
   if (DecodeReply(bytes, expected).Status == ReplyStatus::NeedMore) {
     return Cause(ExchangeFailure::IncompleteReply, bytes.size());
   }
-  if (WholeFrame(bytes)) return Cause(InvalidReason(bytes, expected));
+  if (WholeFrame(bytes, expected)) return Cause(InvalidReason(bytes, expected));
   // (An exception reply is the drive's own too.)
   const bool exception = bytes.size() >= 2 && bytes[1] == (expected.Function | kExceptionFlag);
   const bool ownShape =
       bytes.size() >= 3 && bytes[0] == expected.Station &&
       (exception || (bytes[1] == expected.Function && (expected.Function != kReadHoldingRegisters ||
                                                        bytes[2] == 2u * expected.RegisterCount))) &&
-      FrameLength(bytes) == bytes.size();
+      ReplyFrameLength(bytes, expected) == bytes.size();
   if (ownShape) return Cause(ExchangeFailure::BadCrc);
   return Cause(ExchangeFailure::Noise, bytes.size());
 }
@@ -159,11 +150,6 @@ void ExchangeEngine::Restart(int baud, const ExchangeSettings& settings, microse
   unanswered_.clear();
   strayRemaining_ = 0;
   turnaround_ = microseconds(0);
-}
-
-std::size_t ExchangeEngine::ReplyLength() const {
-  const ExpectedReply& expected = transaction_.Expected;
-  return expected.Function == kReadHoldingRegisters ? 5u + 2u * expected.RegisterCount : 8u;
 }
 
 microseconds ExchangeEngine::ExchangeTime(std::size_t requestBytes, std::size_t replyBytes) const {
@@ -266,11 +252,8 @@ std::size_t ExchangeEngine::AnnouncedLength(std::span<const std::uint8_t> start,
   // A byte that is not the station's starts no frame of ours (a stray 00 as a
   // transmitter switches, noise): it costs the frame silence, nothing more.
   if (start.empty() || start[0] != transaction_.Expected.Station) return 0;
-  if (start.size() == 1) return replyDue ? ReplyLength() : 0;
-  if ((start[1] & kExceptionFlag) != 0) return 5;
-  if (start[1] == kWriteSingleRegister) return 8;
-  if (start[1] == kReadHoldingRegisters) return start.size() >= 3 ? 5u + start[2] : ReplyLength();
-  return 0;  // no frame we know: noise
+  if (start.size() == 1 && !replyDue) return 0;
+  return ReplyFrameLength(start, transaction_.Expected);  // 0: no frame we know, noise
 }
 
 void ExchangeEngine::TakeStray(std::span<const std::uint8_t> bytes, microseconds now) {
@@ -362,8 +345,7 @@ std::size_t ExchangeEngine::PendingRest() const {
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     const auto from = bytes.subspan(k);
     if (DecodeReply(from, transaction_.Expected).Status != ReplyStatus::NeedMore) continue;
-    const std::size_t length =
-        from.size() >= 2 && (from[1] & kExceptionFlag) != 0 ? 5u : ReplyLength();
+    const std::size_t length = ReplyFrameLength(from, transaction_.Expected);
     return length > from.size() ? length - from.size() : 0u;
   }
   return 0;
@@ -400,7 +382,8 @@ std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
         received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(*start));
         return Judge(now);
       }
-      if (received_[0] != transaction_.Expected.Station && WholeFrame(received_)) {
+      if (received_[0] != transaction_.Expected.Station &&
+          WholeFrame(received_, transaction_.Expected)) {
         // Another station's whole answer: once its silence has passed the
         // line is free, and the repeat need not wait for the time-out.
         failure_ = FailureOf(received_, transaction_.Expected);
@@ -546,7 +529,9 @@ std::optional<microseconds> ExchangeEngine::NextDue() const {
       return sendNotBefore_;
     case Phase::Awaiting: {
       const microseconds deadline =
-          sentAt_ + modbus_timing::WireTime(transaction_.Request.size() + ReplyLength(), baud_) +
+          sentAt_ +
+          modbus_timing::WireTime(
+              transaction_.Request.size() + ReplyFrameLength({}, transaction_.Expected), baud_) +
           settings_.ReplyTimeout;
       // A frame still arriving at the deadline is waited out to its end.
       return received_.empty() ? deadline : std::max({deadline, quietAt_, restDue_});
@@ -604,7 +589,9 @@ void ExchangeEngine::Abort() {
     // The drive may still answer what was sent; that must not answer the next.
     lateUntil_ = std::max(
         lateUntil_,
-        sentAt_ + modbus_timing::WireTime(transaction_.Request.size() + ReplyLength(), baud_) +
+        sentAt_ +
+            modbus_timing::WireTime(
+                transaction_.Request.size() + ReplyFrameLength({}, transaction_.Expected), baud_) +
             settings_.ReplyTimeout);
   }
   phase_ = Phase::Idle;

@@ -167,7 +167,6 @@ class ExchangeEngine {
   bool StripEcho(std::chrono::microseconds now);
   void Log(TrafficDirection direction, std::span<const std::uint8_t> bytes, std::string result,
            std::chrono::microseconds now);
-  std::size_t ReplyLength() const;
   // The length a frame's first bytes announce; 0 for bytes that are no frame.
   // A lone station byte announces a reply only while one is due.
   std::size_t AnnouncedLength(std::span<const std::uint8_t> start, bool replyDue) const;
