@@ -177,7 +177,7 @@ class ExchangeEngine {
   RequestLine& line_;
   TrafficLog traffic_;
   ExchangeSettings settings_;
-  int baud_ = 19200;
+  int baud_ = modbus_timing::kDefaultBaud;
   std::chrono::microseconds origin_{0};
 
   Phase phase_ = Phase::Idle;
