@@ -141,12 +141,14 @@ void ExchangeEngine::Restart(int baud, const ExchangeSettings& settings, microse
   failure_ = {};
   resumed_ = silentTimeout_ = false;
   lateTook_.reset();
-  echoStripped_ = echoEmpty_ = echoSeen_ = echoAbsent_ = timedOut_ = false;
+  attemptEcho_ = AttemptEcho::Pending;
+  lineEchoes_ = LineEcho::Unknown;
+  timedOut_ = false;
   echoCheckFor_.clear();
   sentAt_ = sendNotBefore_ = now;
   // What an earlier, stopped conversation still has on the line is waited out.
   quietAt_ = std::max(quietAt_, now);
-  lateUntil_ = std::max(lateUntil_, now);
+  RepliesDueUntil(now);
   unanswered_.clear();
   strayRemaining_ = 0;
   turnaround_ = microseconds(0);
@@ -167,23 +169,22 @@ std::optional<ExchangeOutcome> ExchangeEngine::Submit(Transaction transaction, m
   phase_ = Phase::SendDue;
   // After the line has fallen quiet, and once an unanswered request's reply
   // can no longer come: it would be taken for this one's.
-  sendNotBefore_ = std::max(quietAt_, lateUntil_);
+  sendNotBefore_ = LineFreeAt();
   if (now < sendNotBefore_) return std::nullopt;
   return Send(now);
 }
 
 std::optional<ExchangeOutcome> ExchangeEngine::Send(microseconds now) {
   // Replies that did not come within their wait count as lost from now on.
-  if (now >= lateUntil_) {
+  if (now >= repliesDueUntil_) {
     unanswered_.clear();
-    if (!echoCheckFor_.empty()) echoAbsent_ = true;  // no second copy came: no echo
+    if (!echoCheckFor_.empty()) lineEchoes_ = LineEcho::No;  // no second copy came
   }
   echoCheckFor_.clear();
   received_.clear();
   failure_ = {};
   resumed_ = false;
-  echoStripped_ = false;
-  echoEmpty_ = false;
+  attemptEcho_ = AttemptEcho::Pending;
   ++attempts_;
   try {
     line_.Send(transaction_.Request);
@@ -210,12 +211,11 @@ std::optional<ExchangeOutcome> ExchangeEngine::OnReceived(std::span<const std::u
     case Phase::SendDue: {
       // Nothing asked for these: a reply that came after its time-out, the
       // rest of a frame, or noise. The next request waits for the line to be quiet.
-      const bool late = now < lateUntil_;
+      const bool late = now < repliesDueUntil_;
       TakeStray(bytes, now);
       Log(TrafficDirection::Reply, bytes, late ? "late (ignored)" : "ignored", now);
       if (phase_ == Phase::SendDue) {
-        sendNotBefore_ =
-            attempts_ == 0 ? std::max(quietAt_, lateUntil_) : std::max(sendNotBefore_, quietAt_);
+        sendNotBefore_ = attempts_ == 0 ? LineFreeAt() : std::max(sendNotBefore_, quietAt_);
       }
       return std::nullopt;
     }
@@ -225,7 +225,8 @@ std::optional<ExchangeOutcome> ExchangeEngine::OnReceived(std::span<const std::u
       // What came before the time-out stays: it may be the reply's start.
       if (!lateTook_ && silentTimeout_) lateTook_ = now - sentAt_;
       resumed_ = true;
-      echoStripped_ = true;  // the echo, if any, came long ago
+      // The echo, if any, came long ago.
+      if (attemptEcho_ == AttemptEcho::Pending) attemptEcho_ = AttemptEcho::None;
       phase_ = Phase::Awaiting;
       [[fallthrough]];
     case Phase::Awaiting:
@@ -261,7 +262,7 @@ void ExchangeEngine::TakeStray(std::span<const std::uint8_t> bytes, microseconds
       std::equal(bytes.begin(), bytes.begin() + 2, echoCheckFor_.begin())) {
     // A second copy of the write: the first was the adapter's echo, and the
     // line echoes every request from now on.
-    echoSeen_ = true;
+    lineEchoes_ = LineEcho::Yes;
     echoCheckFor_.clear();
   }
   // First the rest of a frame already under way, then perhaps a new one.
@@ -269,42 +270,38 @@ void ExchangeEngine::TakeStray(std::span<const std::uint8_t> bytes, microseconds
   strayRemaining_ -= taken;
   bytes = bytes.subspan(taken);
   if (!bytes.empty()) {
-    const bool replyDue = now < lateUntil_ && !unanswered_.empty();
+    const bool replyDue = now < repliesDueUntil_ && !unanswered_.empty();
     const std::size_t length = AnnouncedLength(bytes, replyDue);
     if (replyDue && length > 0) {
       // The oldest unanswered attempt's reply has begun. The others may take
       // as long again, whether the drive answers each in turn or all at once.
       const microseconds took = now - unanswered_.front();
       unanswered_.pop_front();
-      if (!unanswered_.empty()) {
-        lateUntil_ = std::max(lateUntil_, now + took + settings_.ReplyTimeout / 2);
-      }
+      if (!unanswered_.empty()) RepliesDueUntil(now + took + LateReplyMargin());
     }
     strayRemaining_ = length > bytes.size() ? length - bytes.size() : 0;
   }
   if (strayRemaining_ > 0) {
     // The frame's rest is still on the line, however its bytes are handed over.
-    lateUntil_ = std::max(
-        lateUntil_, now + modbus_timing::WireTime(strayRemaining_, baud_) + settings_.ReplyTimeout);
+    RepliesDueUntil(now + modbus_timing::WireTime(strayRemaining_, baud_) + settings_.ReplyTimeout);
   } else if (unanswered_.empty()) {
-    // Nothing more is due: the line's silence is all there is to wait for.
-    lateUntil_ = quietAt_;
+    NothingMoreDue();
   }
 }
 
 bool ExchangeEngine::StripEcho(microseconds now) {
-  if (echoStripped_ || received_.empty()) return false;
+  if (attemptEcho_ != AttemptEcho::Pending || received_.empty()) return false;
   const std::vector<std::uint8_t>& request = transaction_.Request;
   const std::size_t n = std::min(received_.size(), request.size());
   if (!std::equal(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(n),
                   request.begin())) {
-    echoStripped_ = true;  // an echo comes first or not at all
+    attemptEcho_ = AttemptEcho::None;  // an echo comes first or not at all
     return false;
   }
   const bool readsRegisters = transaction_.Expected.Function == kReadHoldingRegisters;
   if (readsRegisters &&
       DecodeReply(received_, transaction_.Expected).Status == ReplyStatus::Complete) {
-    echoStripped_ = true;  // a valid reply that happens to start like the request
+    attemptEcho_ = AttemptEcho::None;  // a valid reply that happens to start like the request
     return false;
   }
   if (received_.size() < request.size()) return true;  // may still become the echo
@@ -315,28 +312,27 @@ bool ExchangeEngine::StripEcho(microseconds now) {
     // answered it. (An echo taken for the answer all the same is caught by the
     // read-back that ends every write.)
     const bool tooSoon = now < sentAt_ + modbus_timing::WireTime(2 * request.size(), baud_);
-    if (!echoSeen_ && !tooSoon && received_.size() < 2 * request.size()) {
-      echoStripped_ = true;
+    if (lineEchoes_ != LineEcho::Yes && !tooSoon && received_.size() < 2 * request.size()) {
+      attemptEcho_ = AttemptEcho::None;
       // Taken for the answer; on a line not yet shown to be without an echo it
       // may have been the echo, so the next request waits a while for a second
       // copy, once: that settles whether the line echoes.
       // (Not while an earlier attempt is unanswered: its late reply is a
       // second copy too.)
-      if (!echoAbsent_ && unanswered_.empty()) echoCheckFor_ = request;
+      if (lineEchoes_ == LineEcho::Unknown && unanswered_.empty()) echoCheckFor_ = request;
       return false;
     }
   }
   received_.erase(received_.begin(),
                   received_.begin() + static_cast<std::ptrdiff_t>(request.size()));
-  echoStripped_ = true;
-  echoEmpty_ = received_.empty();
-  if (!echoSeen_) {
+  attemptEcho_ = AttemptEcho::SetAside;
+  if (lineEchoes_ != LineEcho::Yes) {
     Log(TrafficDirection::Reply, request,
         "echo of the request (the adapter hands back what it sends; later echoes are set aside "
         "without a line)",
         now);
   }
-  echoSeen_ = true;
+  lineEchoes_ = LineEcho::Yes;
   return false;
 }
 
@@ -360,9 +356,8 @@ microseconds ExchangeEngine::RestDue(microseconds now) const {
 
 std::optional<ExchangeOutcome> ExchangeEngine::Judge(microseconds now) {
   if (StripEcho(now) || received_.empty()) return std::nullopt;
-  echoEmpty_ = false;
   if (!resumed_ && !lateTook_ && silentTimeout_ && !unanswered_.empty() &&
-      now - sentAt_ < settings_.ReplyTimeout / 4) {
+      now - sentAt_ < modbus_timing::SoonAfterRepeat(settings_.ReplyTimeout)) {
     // Bytes (not the echo) soon after a repeat that followed a silent
     // attempt: most likely that attempt's reply, just after its time-out.
     lateTook_ = now - unanswered_.back();
@@ -425,9 +420,9 @@ void ExchangeEngine::Answered(std::size_t frameLength, microseconds now) {
     unanswered_.pop_front();
     if (!resumed_) unanswered_.push_back(sentAt_);
     if (!unanswered_.empty()) {
-      lateUntil_ = std::max(lateUntil_, now + took + settings_.ReplyTimeout / 2);
+      RepliesDueUntil(now + took + LateReplyMargin());
     } else if (strayRemaining_ == 0) {
-      lateUntil_ = quietAt_;  // every attempt is answered: nothing more is due
+      NothingMoreDue();  // every attempt is answered
     }
   }
   if (received_.size() > frameLength) {
@@ -435,12 +430,10 @@ void ExchangeEngine::Answered(std::size_t frameLength, microseconds now) {
     Log(TrafficDirection::Reply, tail, "after the reply (ignored)", now);
     TakeStray(tail, now);
   }
-  if (transaction_.Expected.Function == kReadHoldingRegisters && !echoSeen_) {
-    echoAbsent_ = true;  // a read answered with no echo before it
+  if (transaction_.Expected.Function == kReadHoldingRegisters && lineEchoes_ != LineEcho::Yes) {
+    lineEchoes_ = LineEcho::No;  // a read answered with no echo before it
   }
-  if (!echoCheckFor_.empty()) {
-    lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout / 2);
-  }
+  if (!echoCheckFor_.empty()) RepliesDueUntil(now + LateReplyMargin());  // the second copy
   if (!timedOut_) {
     // The drive's own time to answer, smoothed: what the estimates go by.
     const microseconds wire =
@@ -468,7 +461,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::AskAgainLater(const RtuReply& dec
   Log(TrafficDirection::Reply, frame,
       what + ": asked again in " + std::to_string(pause.count() / 1000) + " ms", now);
   phase_ = Phase::SendDue;
-  sendNotBefore_ = std::max({now + pause, quietAt_, lateUntil_});
+  sendNotBefore_ = std::max(now + pause, LineFreeAt());
   return std::nullopt;
 }
 
@@ -482,7 +475,8 @@ std::optional<ExchangeOutcome> ExchangeEngine::TimeOut(microseconds now) {
   }
   silentTimeout_ = received_.empty();
   unanswered_.push_back(sentAt_);
-  lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout);
+  // Its reply may still come for as long again.
+  RepliesDueUntil(now + settings_.ReplyTimeout);
   phase_ = Phase::AfterTimeout;
   graceUntil_ =
       std::max(now + modbus_timing::QuietAfterTimeout(settings_.ReplyTimeout, baud_), quietAt_);
@@ -509,7 +503,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Tick(microseconds now) {
       // may still come, and must not answer the next request.
       timedOut_ = true;
       unanswered_.push_back(sentAt_);
-      lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout / 2);
+      RepliesDueUntil(now + LateReplyMargin());
       return Retry(now);
     case Phase::AfterTimeout:
       if (now < std::max(graceUntil_, quietAt_)) return std::nullopt;
@@ -528,11 +522,7 @@ std::optional<microseconds> ExchangeEngine::NextDue() const {
     case Phase::SendDue:
       return sendNotBefore_;
     case Phase::Awaiting: {
-      const microseconds deadline =
-          sentAt_ +
-          modbus_timing::WireTime(
-              transaction_.Request.size() + ReplyFrameLength({}, transaction_.Expected), baud_) +
-          settings_.ReplyTimeout;
+      const microseconds deadline = AttemptDeadline();
       // A frame still arriving at the deadline is waited out to its end.
       return received_.empty() ? deadline : std::max({deadline, quietAt_, restDue_});
     }
@@ -550,7 +540,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Retry(microseconds now) {
       // The drive may be slower than every attempt's wait: its replies may
       // still come for as long again as the attempts took, and until then
       // the next request waits (a reply later still is lost to the line).
-      lateUntil_ = std::max(lateUntil_, now + settings_.ReplyTimeout * attempts_);
+      RepliesDueUntil(now + settings_.ReplyTimeout * attempts_);
     }
     if (lateTook_ && *lateTook_ > settings_.ReplyTimeout) {
       FailureCause cause = Cause(ExchangeFailure::RepliesLate);
@@ -579,7 +569,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Fail(ExchangeStatus status, Failu
   outcome.Attempts = attempts_;
   if (status == ExchangeStatus::Failed) {
     outcome.LastReceived = received_;
-    outcome.EchoOnly = echoEmpty_;
+    outcome.EchoOnly = attemptEcho_ == AttemptEcho::SetAside && received_.empty();
   }
   return Finish(std::move(outcome));
 }
@@ -587,12 +577,7 @@ std::optional<ExchangeOutcome> ExchangeEngine::Fail(ExchangeStatus status, Failu
 void ExchangeEngine::Abort() {
   if (phase_ == Phase::Awaiting || phase_ == Phase::Draining || phase_ == Phase::AfterTimeout) {
     // The drive may still answer what was sent; that must not answer the next.
-    lateUntil_ = std::max(
-        lateUntil_,
-        sentAt_ +
-            modbus_timing::WireTime(
-                transaction_.Request.size() + ReplyFrameLength({}, transaction_.Expected), baud_) +
-            settings_.ReplyTimeout);
+    RepliesDueUntil(AttemptDeadline());
   }
   phase_ = Phase::Idle;
 }
@@ -600,7 +585,31 @@ void ExchangeEngine::Abort() {
 void ExchangeEngine::ForgetLateReplies() {
   unanswered_.clear();
   strayRemaining_ = 0;
-  lateUntil_ = quietAt_;
+  NothingMoreDue();
+}
+
+void ExchangeEngine::RepliesDueUntil(microseconds until) {
+  repliesDueUntil_ = std::max(repliesDueUntil_, until);
+}
+
+void ExchangeEngine::NothingMoreDue() {
+  // The line's silence is all there is to wait for.
+  repliesDueUntil_ = quietAt_;
+}
+
+microseconds ExchangeEngine::LineFreeAt() const {
+  return std::max(quietAt_, repliesDueUntil_);
+}
+
+microseconds ExchangeEngine::AttemptDeadline() const {
+  return sentAt_ +
+         modbus_timing::WireTime(
+             transaction_.Request.size() + ReplyFrameLength({}, transaction_.Expected), baud_) +
+         settings_.ReplyTimeout;
+}
+
+microseconds ExchangeEngine::LateReplyMargin() const {
+  return modbus_timing::LateReplyMargin(settings_.ReplyTimeout);
 }
 
 void ExchangeEngine::Log(TrafficDirection direction, std::span<const std::uint8_t> bytes,

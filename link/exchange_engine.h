@@ -128,7 +128,7 @@ class ExchangeEngine {
   const ExchangeSettings& Settings() const { return settings_; }
   const TrafficLog& Traffic() const { return traffic_; }
   // The line has handed back a request since Restart: it echoes what is sent.
-  bool EchoSeen() const { return echoSeen_; }
+  bool EchoSeen() const { return lineEchoes_ == LineEcho::Yes; }
   // The step of the running (or last) transaction.
   const std::string& Step() const { return transaction_.Step; }
 
@@ -174,6 +174,18 @@ class ExchangeEngine {
   // next request back until they and what they announce have passed.
   void TakeStray(std::span<const std::uint8_t> bytes, std::chrono::microseconds now);
 
+  // The line is busy until then: a reply to an earlier request may still come,
+  // and bytes until then are taken for it. Only ever moved later, except by
+  // NothingMoreDue, when every request sent is answered or given up.
+  void RepliesDueUntil(std::chrono::microseconds until);
+  void NothingMoreDue();
+  // When the next request may go: the line quiet and no earlier reply due.
+  std::chrono::microseconds LineFreeAt() const;
+  // The attempt under way gets no reply after this: its time-out.
+  std::chrono::microseconds AttemptDeadline() const;
+  // How long a reply may still come after the event that made it due.
+  std::chrono::microseconds LateReplyMargin() const;
+
   RequestLine& line_;
   TrafficLog traffic_;
   ExchangeSettings settings_;
@@ -194,10 +206,15 @@ class ExchangeEngine {
   // reply just after the time-out), for the failure message.
   std::optional<std::chrono::microseconds> lateTook_;
   bool silentTimeout_ = false;  // the last attempt that timed out received nothing
-  bool echoStripped_ = false;
-  bool echoEmpty_ = false;   // the last attempt received its echo and nothing more
-  bool echoSeen_ = false;    // the line has echoed a request: it echoes every one
-  bool echoAbsent_ = false;  // the line has answered without an echo: it never echoes
+  // Whether the line hands back each request before its reply: unknown until
+  // it echoes one (then it echoes every one) or answers a read without one.
+  enum class LineEcho { Unknown, Yes, No };
+  LineEcho lineEchoes_ = LineEcho::Unknown;
+  // The attempt under way: Pending while its first bytes may still be the
+  // echo; None once they are not (or no echo came first); SetAside once the
+  // echo was taken off what it received.
+  enum class AttemptEcho { Pending, None, SetAside };
+  AttemptEcho attemptEcho_ = AttemptEcho::Pending;
   // A write whose one copy was taken for its answer before the line was known
   // to echo or not; a second copy settles it.
   std::vector<std::uint8_t> echoCheckFor_;
@@ -206,8 +223,8 @@ class ExchangeEngine {
   std::chrono::microseconds sendNotBefore_{0};
   std::chrono::microseconds quietAt_{0};  // the line is quiet from here, if nothing more comes
   // A request that went unanswered may still be answered until then: bytes
-  // until then are its late reply, and the next request waits.
-  std::chrono::microseconds lateUntil_{0};
+  // until then are its late reply, and the next request waits (RepliesDueUntil).
+  std::chrono::microseconds repliesDueUntil_{0};
   // When the attempts went out whose replies may still come, oldest first:
   // those that timed out, and the one a late reply to an older one answered.
   std::deque<std::chrono::microseconds> unanswered_;

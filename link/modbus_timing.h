@@ -140,6 +140,19 @@ constexpr std::chrono::microseconds RestAllowance(std::chrono::microseconds time
   return timeout / 10;
 }
 
+// How long a reply may still come after the event that made it due (another
+// reply of the same run came, a second copy of a write may follow, a foreign
+// frame spoiled an attempt): half the reply time-out.
+constexpr std::chrono::microseconds LateReplyMargin(std::chrono::microseconds timeout) {
+  return timeout / 2;
+}
+
+// Bytes this soon after a repeat that followed a silent attempt are most
+// likely that attempt's reply, just after its time-out: a quarter of it.
+constexpr std::chrono::microseconds SoonAfterRepeat(std::chrono::microseconds timeout) {
+  return timeout / 4;
+}
+
 // The pause before a request the drive answered busy (exception 06) or
 // acknowledge (05) is asked again: a quarter of the reply time-out.
 constexpr std::chrono::microseconds BusyPause(std::chrono::microseconds timeout) {
