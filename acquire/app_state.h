@@ -65,7 +65,7 @@ class AppState {
 
   DriveFamily family_ = DriveFamily::VelkoQdr;
   std::string portName_ = "1";
-  int baud_ = 19200;
+  int baud_ = modbus_timing::kDefaultBaud;
   std::uint8_t replyWaitTicks_ = modbus_timing::kInitialReplyWaitTicks;
   ExchangeSettings exchange_;
   bool rs485_ = false;

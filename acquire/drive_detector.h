@@ -15,17 +15,17 @@
 
 #include "base/drive_family.h"
 #include "link/exchange_engine.h"
+#include "link/modbus_timing.h"
 #include "link/port_line.h"
 #include "link/serial_port.h"
 
 namespace corvane {
 
 struct DetectionSettings {
-  // The rates to try, most likely first (the drives leave the factory at 19200).
-  std::vector<int> Bauds = {19200, 9600, 38400, 4800};
-  // Each probe waits this long, once repeated: a drive answers in tens of
-  // milliseconds, and a port with no drive is done with in a few seconds.
-  ExchangeSettings Probe{std::chrono::milliseconds(300), 1};
+  // The rates to try, most likely first.
+  std::vector<int> Bauds{modbus_timing::kDetectionBauds.begin(),
+                         modbus_timing::kDetectionBauds.end()};
+  ExchangeSettings Probe{modbus_timing::kProbeReplyTimeout, modbus_timing::kProbeRetries};
 };
 
 struct DetectionOutcome {

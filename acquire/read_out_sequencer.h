@@ -18,6 +18,7 @@
 #include "base/drive_family.h"
 #include "eds/group_table.h"
 #include "link/exchange_engine.h"
+#include "link/modbus_timing.h"
 #include "link/rtu_reply.h"
 #include "link/traffic_log.h"
 
@@ -50,7 +51,7 @@ std::string FileTimeText(const CivilTime& time);
 
 struct ReadOutSettings {
   DriveFamily Family = DriveFamily::VelkoQdr;
-  int Baud = 19200;
+  int Baud = modbus_timing::kDefaultBaud;
   ExchangeSettings Exchange;  // reply time-out and retries
   // When the drive turns out to answer as another family, what the failure
   // tells the user to do about it on this front end.

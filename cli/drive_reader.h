@@ -17,13 +17,14 @@
 #include "eds/identity_values.h"
 #include "eds/range_check.h"
 #include "link/line_report.h"
+#include "link/modbus_timing.h"
 #include "link/traffic_log.h"
 
 namespace corvane {
 
 struct DriveReadSettings {
   std::string Port;  // a port text as the port box takes it ("virtual:qdr-h", "/dev/ttyUSB0")
-  int Baud = 19200;
+  int Baud = modbus_timing::kDefaultBaud;
   DriveFamily Family = DriveFamily::VelkoQdr;
   std::optional<CivilTime> Date;  // written into [File]; empty: the system clock at Start
   ExchangeSettings Exchange;      // reply time-out and retries, for the link test too

@@ -14,6 +14,7 @@
 #include "cli/cli_options.h"
 #include "cli/echoed_port.h"
 #include "eeprom/eeprom_sequencer.h"
+#include "link/modbus_timing.h"
 #include "link/qt/exchange_pacer.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/device_port.h"
@@ -47,7 +48,7 @@ constexpr const char* kEepromUsage =
 struct EepromCommand {
   std::uint8_t Operation = kEepromRead;
   std::string Port;
-  int Baud = 19200;
+  int Baud = modbus_timing::kDefaultBaud;
   std::vector<EepromEdit> Edits;
   bool Json = false;
   bool Quiet = false;

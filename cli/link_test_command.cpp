@@ -7,6 +7,7 @@
 #include "cli/cli_options.h"
 #include "cli/detect_drive.h"
 #include "cli/echoed_port.h"
+#include "link/modbus_timing.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/virtual_drives.h"
 
@@ -33,7 +34,7 @@ constexpr const char* kLinkTestUsage =
 
 int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string portName;
-  int baud = 19200;
+  int baud = modbus_timing::kDefaultBaud;
   bool detectBaud = false;
   ExchangeSettings exchange;
   bool json = false;

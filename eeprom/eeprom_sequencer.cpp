@@ -107,7 +107,7 @@ bool EepromSequencer::StartDefault(microseconds now) {
 bool EepromSequencer::Begin(std::uint8_t operation, std::deque<Step> steps,
                             std::vector<std::string> notes, microseconds now) {
   request_ = {operation, std::move(steps), std::move(notes)};
-  ownBaud_ = port_.Baud() > 0 ? port_.Baud() : 19200;
+  ownBaud_ = port_.Baud() > 0 ? port_.Baud() : modbus_timing::kDefaultBaud;
   answeredBaud_ = 0;
   triedRates_ = false;
   ratesLeft_.clear();
@@ -145,7 +145,7 @@ void EepromSequencer::Run(microseconds now) {
     return;
   }
   try {
-    engine_.Restart(port_.Baud() > 0 ? port_.Baud() : 19200, exchange_, now);
+    engine_.Restart(port_.Baud() > 0 ? port_.Baud() : modbus_timing::kDefaultBaud, exchange_, now);
   } catch (const std::invalid_argument& error) {
     End(error.what());
     return;
@@ -236,7 +236,7 @@ void EepromSequencer::Use(const std::optional<ExchangeOutcome>& outcome, microse
           outcome->Reason + (outcome->Attempts > 1
                                  ? " after " + std::to_string(outcome->Attempts) + " attempts"
                                  : std::string());
-      if (!heardAny_ && ++silentSteps_ >= kSilentStepsToGiveUp) {
+      if (!heardAny_ && ++silentSteps_ >= modbus_timing::kEepromSilentItemsToGiveUp) {
         // Not a byte since the sequence began: no module is listening, and
         // every further item would wait out its attempts for nothing.
         const std::string last = Doing(step);

@@ -181,9 +181,9 @@ class EepromSequencer {
   bool answeredAny_ = false;  // a valid reply or an exception in this run
   std::deque<Step> steps_;    // the front one is under way
   bool heardAny_ = false;     // the module has answered something in this sequence
-  // Steps that got nothing at all, while nothing was ever heard; at this many
-  // the sequence takes it that no module is there.
-  static constexpr int kSilentStepsToGiveUp = 2;
+  // Steps that got nothing at all, while nothing was ever heard; at
+  // modbus_timing::kEepromSilentItemsToGiveUp the sequence takes it that no
+  // module is there.
   int silentSteps_ = 0;
   bool sentAny_ = false;  // this sequence has put a request on the line
 

@@ -49,13 +49,43 @@ enum class ExchangeStatus {
   PortFailed,  // the request could not be sent: Reason is the port's message
 };
 
+// Why an exchange ended without a valid answer.
+enum class ExchangeFailure {
+  None,             // Reply, Exception
+  NoReply,          // nothing came (an echo set aside)
+  IncompleteReply,  // the reply's start, never its end
+  WrongStation,     // another station's whole frame
+  WrongFunction,    // a whole frame answering another function
+  WrongByteCount,   // a whole read reply of another length
+  WrongWriteEcho,   // a whole write reply naming another register or value
+  BadCrc,           // the drive's own reply, spoiled
+  Noise,            // bytes that held no reply
+  DriveBusy,        // busy or acknowledge on every attempt
+  RepliesLate,      // replies came, but only after the time-out
+  PortFailed,       // the request could not be sent
+};
+
+// A failure and what its message names.
+struct FailureCause {
+  ExchangeFailure Kind = ExchangeFailure::None;
+  std::size_t Bytes = 0;                 // IncompleteReply, Noise: bytes received
+  std::uint8_t ExceptionCode = 0;        // DriveBusy
+  std::chrono::microseconds Took{0};     // RepliesLate: how long the drive took
+  std::chrono::microseconds Timeout{0};  // RepliesLate: the time-out it missed
+  std::string PortMessage;               // PortFailed
+};
+
+// The failure in a few words for the user: "no reply", "incomplete reply (5
+// bytes)", "wrong station", "bad CRC", "the drive stayed busy (...)", ...;
+// for PortFailed the port's own message.
+std::string FailureText(const FailureCause& cause);
+
 struct ExchangeOutcome {
   ExchangeStatus Status = ExchangeStatus::Failed;
   RtuReply Reply;                   // Reply, Exception
   std::vector<std::uint8_t> Frame;  // Reply, Exception: the reply's own bytes
-  // Failed: "no reply", "incomplete reply (5 bytes)", "wrong station", "bad CRC",
-  // noise that held no reply, a drive that stayed busy, replies that come only
-  // after the time-out, ...; PortFailed: the port's message.
+  // Failed, PortFailed: why; the text of it in Reason.
+  ExchangeFailure Failure = ExchangeFailure::None;
   std::string Reason;
   int Attempts = 0;
   // Failed: what the last attempt received (an echo set aside), for a caller
@@ -98,7 +128,7 @@ class ExchangeEngine {
   const ExchangeSettings& Settings() const { return settings_; }
   const TrafficLog& Traffic() const { return traffic_; }
   // The line has handed back a request since Restart: it echoes what is sent.
-  bool EchoSeen() const { return echoSeen_; }
+  bool EchoSeen() const { return lineEchoes_ == LineEcho::Yes; }
   // The step of the running (or last) transaction.
   const std::string& Step() const { return transaction_.Step; }
 
@@ -130,12 +160,13 @@ class ExchangeEngine {
   // Awaiting past the time-out: when a frame still under way should be through.
   std::chrono::microseconds RestDue(std::chrono::microseconds now) const;
   std::optional<ExchangeOutcome> Finish(ExchangeOutcome outcome);
+  // Ends the transaction with a failure.
+  std::optional<ExchangeOutcome> Fail(ExchangeStatus status, FailureCause cause);
   // Sets aside bytes that repeat the request just sent; true while what came so
   // far may still be an echo.
   bool StripEcho(std::chrono::microseconds now);
   void Log(TrafficDirection direction, std::span<const std::uint8_t> bytes, std::string result,
            std::chrono::microseconds now);
-  std::size_t ReplyLength() const;
   // The length a frame's first bytes announce; 0 for bytes that are no frame.
   // A lone station byte announces a reply only while one is due.
   std::size_t AnnouncedLength(std::span<const std::uint8_t> start, bool replyDue) const;
@@ -143,17 +174,29 @@ class ExchangeEngine {
   // next request back until they and what they announce have passed.
   void TakeStray(std::span<const std::uint8_t> bytes, std::chrono::microseconds now);
 
+  // The line is busy until then: a reply to an earlier request may still come,
+  // and bytes until then are taken for it. Only ever moved later, except by
+  // NothingMoreDue, when every request sent is answered or given up.
+  void RepliesDueUntil(std::chrono::microseconds until);
+  void NothingMoreDue();
+  // When the next request may go: the line quiet and no earlier reply due.
+  std::chrono::microseconds LineFreeAt() const;
+  // The attempt under way gets no reply after this: its time-out.
+  std::chrono::microseconds AttemptDeadline() const;
+  // How long a reply may still come after the event that made it due.
+  std::chrono::microseconds LateReplyMargin() const;
+
   RequestLine& line_;
   TrafficLog traffic_;
   ExchangeSettings settings_;
-  int baud_ = 19200;
+  int baud_ = modbus_timing::kDefaultBaud;
   std::chrono::microseconds origin_{0};
 
   Phase phase_ = Phase::Idle;
   Transaction transaction_;
   int attempts_ = 0;
   std::vector<std::uint8_t> received_;
-  std::string failure_;   // why the attempt under way failed (Draining, AfterTimeout)
+  FailureCause failure_;  // why the attempt under way failed (Draining, AfterTimeout)
   bool resumed_ = false;  // Awaiting again: bytes came after the attempt's time-out
   // Awaiting: the rest of a frame that may be under way is through by then.
   std::chrono::microseconds restDue_{0};
@@ -163,10 +206,15 @@ class ExchangeEngine {
   // reply just after the time-out), for the failure message.
   std::optional<std::chrono::microseconds> lateTook_;
   bool silentTimeout_ = false;  // the last attempt that timed out received nothing
-  bool echoStripped_ = false;
-  bool echoEmpty_ = false;   // the last attempt received its echo and nothing more
-  bool echoSeen_ = false;    // the line has echoed a request: it echoes every one
-  bool echoAbsent_ = false;  // the line has answered without an echo: it never echoes
+  // Whether the line hands back each request before its reply: unknown until
+  // it echoes one (then it echoes every one) or answers a read without one.
+  enum class LineEcho { Unknown, Yes, No };
+  LineEcho lineEchoes_ = LineEcho::Unknown;
+  // The attempt under way: Pending while its first bytes may still be the
+  // echo; None once they are not (or no echo came first); SetAside once the
+  // echo was taken off what it received.
+  enum class AttemptEcho { Pending, None, SetAside };
+  AttemptEcho attemptEcho_ = AttemptEcho::Pending;
   // A write whose one copy was taken for its answer before the line was known
   // to echo or not; a second copy settles it.
   std::vector<std::uint8_t> echoCheckFor_;
@@ -175,8 +223,8 @@ class ExchangeEngine {
   std::chrono::microseconds sendNotBefore_{0};
   std::chrono::microseconds quietAt_{0};  // the line is quiet from here, if nothing more comes
   // A request that went unanswered may still be answered until then: bytes
-  // until then are its late reply, and the next request waits.
-  std::chrono::microseconds lateUntil_{0};
+  // until then are its late reply, and the next request waits (RepliesDueUntil).
+  std::chrono::microseconds repliesDueUntil_{0};
   // When the attempts went out whose replies may still come, oldest first:
   // those that timed out, and the one a late reply to an older one answered.
   std::deque<std::chrono::microseconds> unanswered_;

@@ -27,12 +27,12 @@ std::string PassMessage(const RtuReply& reply, int attempts) {
 std::string FailMessage(const ExchangeOutcome& outcome, std::chrono::milliseconds timeout) {
   const std::vector<std::uint8_t>& got = outcome.LastReceived;
   const std::string within = " within " + TimeoutText(timeout);
-  if (outcome.Reason == "no reply") {
+  if (outcome.Failure == ExchangeFailure::NoReply) {
     return "No reply" + within +
            (outcome.EchoOnly ? " (only the echo of the request came back)" : "") +
            ": check the cable, the port, the baud rate and the drive's power.";
   }
-  if (outcome.Reason.rfind("incomplete reply", 0) == 0) {
+  if (outcome.Failure == ExchangeFailure::IncompleteReply) {
     return "Incomplete reply" + within + " (" + std::to_string(got.size()) +
            " bytes): check the baud rate.";
   }
@@ -66,7 +66,7 @@ void LinkCheck::Start(std::chrono::microseconds now) {
   // Opened here, before the engine, so a port that cannot open says so at once.
   port_.Open();
   engine_.Abort();
-  engine_.Restart(port_.Baud() > 0 ? port_.Baud() : 19200, settings_, now);
+  engine_.Restart(port_.Baud() > 0 ? port_.Baud() : modbus_timing::kDefaultBaud, settings_, now);
   // An earlier test's late answer answers this one just as well: every test
   // asks the same.
   engine_.ForgetLateReplies();
@@ -118,9 +118,7 @@ std::optional<std::chrono::microseconds> LinkCheck::NextDue() const {
 
 std::optional<LinkCheckOutcome> LinkCheck::Judge(const std::optional<ExchangeOutcome>& outcome) {
   if (!outcome) return std::nullopt;
-  state_ = outcome->Status == ExchangeStatus::Failed && outcome->Reason == "no reply"
-               ? State::TimedOut
-               : State::Decided;
+  state_ = outcome->Failure == ExchangeFailure::NoReply ? State::TimedOut : State::Decided;
   switch (outcome->Status) {
     case ExchangeStatus::Reply:
     case ExchangeStatus::Exception:

@@ -28,8 +28,9 @@ inline constexpr int kBitsPerCharacter = 11;
 
 inline constexpr std::array<int, 4> kSupportedBauds = {4800, 9600, 19200, 38400};
 
-// Read-out wait per reply before any baud rate has been chosen.
-inline constexpr std::uint8_t kInitialReplyWaitTicks = 10;
+// The rate the drives leave the factory with: every port, command and dialog
+// starts at it until the user (or a detection) chooses another.
+inline constexpr int kDefaultBaud = 19200;
 
 // How long a reply may take beyond the wire time of the request and itself,
 // for every exchange of the program (the link test, the read-out, the EEPROM)
@@ -40,16 +41,32 @@ inline constexpr std::chrono::milliseconds kMaxReplyTimeout{60000};
 inline constexpr int kRetries = 2;
 inline constexpr int kMaxRetries = 10;
 
-// A sender's frame buffer: request bytes, two CRC bytes and a closing zero.
+// Detection: the rates tried, most likely first, and each probe's wait, once
+// repeated: a drive answers in tens of milliseconds, and a port with no drive
+// is done with in a few seconds.
+inline constexpr std::array<int, 4> kDetectionBauds = {kDefaultBaud, 9600, 38400, 4800};
+inline constexpr std::chrono::milliseconds kProbeReplyTimeout{300};
+inline constexpr int kProbeRetries = 1;
+
+// The EEPROM gives up after this many items in a row that got not a byte back
+// since the sequence began: no module is listening, and every further item
+// would wait out its attempts for nothing.
+inline constexpr int kEepromSilentItemsToGiveUp = 2;
+
+// Paces nothing: a sender's frame buffer, request bytes, two CRC bytes and a
+// closing zero; it bounds a request's length.
 inline constexpr std::size_t kFrameBufferSize = 20;
+
+// Paces nothing: the reply wait in 1 ms ticks that the program state records
+// with each baud rate (and before any rate is chosen), as the program always
+// has. The exchange engine paces by the reply itself and the time-out above.
+inline constexpr std::uint8_t kInitialReplyWaitTicks = 10;
 
 struct BaudWait {
   int Baud;
   std::uint8_t ReplyWaitTicks;
 };
 
-// The reply wait in 1 ms ticks that the program state records with each baud
-// rate. The exchange engine paces by the reply itself and the time-out above.
 inline constexpr std::array<BaudWait, 4> kReplyWaitTicksByBaud = {{
     {4800, 20},
     {9600, 15},
@@ -98,7 +115,8 @@ constexpr std::chrono::microseconds FrameSilence(int baud) {
 }
 
 // The longest gap allowed inside a frame: 1.5 character times up to 19200 baud,
-// 750 us above.
+// 750 us above. Paces nothing: a reply is taken whole by its length, not cut
+// at a gap, since adapters hand bytes over in pieces with gaps of their own.
 constexpr std::chrono::microseconds CharacterGap(int baud) {
   if (baud <= 0) throw std::invalid_argument("Baud rate must be positive");
   if (baud > kFixedSilenceAbove) return std::chrono::microseconds(750);
@@ -120,6 +138,19 @@ constexpr std::chrono::microseconds QuietAfterTimeout(std::chrono::microseconds 
 // reply time-out has passed: a tenth of the time-out.
 constexpr std::chrono::microseconds RestAllowance(std::chrono::microseconds timeout) {
   return timeout / 10;
+}
+
+// How long a reply may still come after the event that made it due (another
+// reply of the same run came, a second copy of a write may follow, a foreign
+// frame spoiled an attempt): half the reply time-out.
+constexpr std::chrono::microseconds LateReplyMargin(std::chrono::microseconds timeout) {
+  return timeout / 2;
+}
+
+// Bytes this soon after a repeat that followed a silent attempt are most
+// likely that attempt's reply, just after its time-out: a quarter of it.
+constexpr std::chrono::microseconds SoonAfterRepeat(std::chrono::microseconds timeout) {
+  return timeout / 4;
 }
 
 // The pause before a request the drive answered busy (exception 06) or

@@ -81,6 +81,20 @@ ExpectedReply ExpectedReply::ForRequest(std::span<const std::uint8_t> request) {
   }
 }
 
+std::size_t ReplyFrameLength(std::span<const std::uint8_t> start, const ExpectedReply& expected) {
+  const std::size_t asked = expected.Function == kReadHoldingRegisters
+                                ? 3 + 2u * expected.RegisterCount + kCrcBytes
+                                : kWriteReplyBytes;
+  if (start.size() < 2) return asked;
+  const std::uint8_t function = start[1];
+  if ((function & kExceptionFlag) != 0) return kExceptionReplyBytes;
+  if (function == kWriteSingleRegister) return kWriteReplyBytes;
+  if (function == kReadHoldingRegisters) {
+    return start.size() >= 3 ? 3 + std::size_t{start[2]} + kCrcBytes : asked;
+  }
+  return 0;
+}
+
 RtuReply DecodeReply(std::span<const std::uint8_t> received, const ExpectedReply& expected) {
   RtuReply reply;  // NeedMore
   if (received.empty()) return reply;
@@ -91,23 +105,19 @@ RtuReply DecodeReply(std::span<const std::uint8_t> received, const ExpectedReply
   if (received.size() < 2) return reply;
 
   const std::uint8_t function = received[1];
-  std::size_t length = 0;
-  if (function == (expected.Function | kExceptionFlag)) {
-    length = kExceptionReplyBytes;
-  } else if (function != expected.Function) {
+  if (function != expected.Function && function != (expected.Function | kExceptionFlag)) {
     return Invalid("Function " + Hex2(function) + " in reply, expected " + Hex2(expected.Function));
-  } else if (function == kWriteSingleRegister) {
-    length = kWriteReplyBytes;
-  } else {
+  }
+  if (function == kReadHoldingRegisters) {
     if (received.size() < 3) return reply;
-    const std::size_t byteCount = received[2];
-    if (byteCount != 2u * expected.RegisterCount) {
+    if (received[2] != 2u * expected.RegisterCount) {
       return Invalid("Byte count " + Hex2(received[2]) + " in reply, expected " +
                      Hex2(2u * expected.RegisterCount) + " for " +
                      std::to_string(expected.RegisterCount) + " registers");
     }
-    length = 3 + byteCount + kCrcBytes;
   }
+  const std::size_t length = ReplyFrameLength(received, expected);
+  if (length == 0) return Invalid("No reply rule for function " + Hex2(function));
   if (received.size() < length) return reply;
 
   const auto frame = received.first(length);

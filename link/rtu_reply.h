@@ -60,6 +60,12 @@ struct RtuReply {
   bool IsException() const { return ExceptionCode.has_value(); }
 };
 
+// The length, CRC included, of the reply frame that starts with start, of any
+// station: by its function byte and, for a read, its byte count; what start
+// does not say yet (it has fewer than two bytes, or a read's count is still to
+// come) is taken from what expected asks. 0 for a function no reply of ours has.
+std::size_t ReplyFrameLength(std::span<const std::uint8_t> start, const ExpectedReply& expected);
+
 // Judges received (oldest byte first) as the answer to expected. Wrong station,
 // wrong function, a byte count that does not match the request, a write reply
 // that does not echo the request, and a bad CRC are Invalid.

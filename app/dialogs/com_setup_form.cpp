@@ -90,7 +90,7 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   baudBox_->setEditable(true);
   baudBox_->setInsertPolicy(QComboBox::NoInsert);
   for (int baud : modbus_timing::kSupportedBauds) baudBox_->addItem(QString::number(baud));
-  baudBox_->setCurrentText(QStringLiteral("19200"));
+  baudBox_->setCurrentText(QString::number(modbus_timing::kDefaultBaud));
   auto* baudLayout = new QVBoxLayout(baudGroup);
   baudLayout->addWidget(baudBox_);
   baudLayout->addWidget(new QLabel(QStringLiteral("RTU  8, N, 2"), baudGroup));

@@ -30,6 +30,7 @@
 
 #include <QObject>
 
+#include "link/modbus_timing.h"
 #include "link/serial_port.h"
 
 namespace corvane {
@@ -88,7 +89,7 @@ class QtSerialPort : public SerialPort {
   void Post(std::function<void()> notification);
 
   std::string name_ = "1";
-  int baud_ = 19200;
+  int baud_ = modbus_timing::kDefaultBaud;
   std::shared_ptr<SharedSerialDevice> device_;  // set while open
   // Counts closes; a data notification of an earlier count is stale.
   std::uint64_t closeCount_ = 0;

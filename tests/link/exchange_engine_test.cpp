@@ -110,6 +110,8 @@ TEST(ExchangeEngine, WhatTheLineHandsBackAndWhatComesOfIt) {
     ExchangeStatus status;
     int attempts;
     std::string reason;
+    // What a caller branches on; the reason is its text.
+    ExchangeFailure failure = ExchangeFailure::None;
   };
   const Case cases[] = {
       {"complete", [&](EngineRig& r, int) { r.Answer(reply); }, ExchangeStatus::Reply, 1, ""},
@@ -151,15 +153,16 @@ TEST(ExchangeEngine, WhatTheLineHandsBackAndWhatComesOfIt) {
        ExchangeStatus::Reply, 2, ""},
       {"exception", [&](EngineRig& r, int) { r.Answer(exception); }, ExchangeStatus::Exception, 1,
        ""},
-      {"nothing", [](EngineRig&, int) {}, ExchangeStatus::Failed, 3, "no reply"},
+      {"nothing", [](EngineRig&, int) {}, ExchangeStatus::Failed, 3, "no reply",
+       ExchangeFailure::NoReply},
       {"only the echo", [&](EngineRig& r, int) { r.Deliver(mt::WireTime(8, r.baud), kRequest); },
-       ExchangeStatus::Failed, 3, "no reply"},
+       ExchangeStatus::Failed, 3, "no reply", ExchangeFailure::NoReply},
       {"always truncated", [&](EngineRig& r, int) { r.Answer(Part(reply, 0, 6)); },
-       ExchangeStatus::Failed, 3, "incomplete reply (6 bytes)"},
+       ExchangeStatus::Failed, 3, "incomplete reply (6 bytes)", ExchangeFailure::IncompleteReply},
       {"always bad CRC", [&](EngineRig& r, int) { r.Answer(badCrc); }, ExchangeStatus::Failed, 3,
-       "bad CRC"},
+       "bad CRC", ExchangeFailure::BadCrc},
       {"always another station", [&](EngineRig& r, int) { r.Answer(foreign); },
-       ExchangeStatus::Failed, 3, "wrong station"},
+       ExchangeStatus::Failed, 3, "wrong station", ExchangeFailure::WrongStation},
   };
   for (const int baud : mt::kSupportedBauds) {
     for (const Case& c : cases) {
@@ -171,6 +174,7 @@ TEST(ExchangeEngine, WhatTheLineHandsBackAndWhatComesOfIt) {
       EXPECT_EQ(outcome->Status, c.status);
       EXPECT_EQ(outcome->Attempts, c.attempts);
       EXPECT_EQ(outcome->Reason, c.reason);
+      EXPECT_EQ(outcome->Failure, c.failure);
       // What a report says of the line: every case with an echo in it shows one.
       EXPECT_EQ(rig.engine.EchoSeen(), std::string(c.name).find("echo") != std::string::npos);
       if (c.status == ExchangeStatus::Reply) {
@@ -472,6 +476,7 @@ TEST(ExchangeEngine, ABusyDriveIsAskedAgainAfterAPause) {
     ExchangeStatus status;
     int attempts;
     std::string reason;
+    ExchangeFailure failure = ExchangeFailure::None;
   };
   const Case cases[] = {
       {"busy once", [&](int a) { return a == 1 ? busy : reply; }, ExchangeStatus::Reply, 2, ""},
@@ -479,7 +484,7 @@ TEST(ExchangeEngine, ABusyDriveIsAskedAgainAfterAPause) {
       {"acknowledge once", [&](int a) { return a == 1 ? acknowledge : reply; },
        ExchangeStatus::Reply, 2, ""},
       {"busy on every attempt", [&](int) { return busy; }, ExchangeStatus::Failed, 3,
-       "the drive stayed busy (exception 06 (server device busy))"},
+       "the drive stayed busy (exception 06 (server device busy))", ExchangeFailure::DriveBusy},
       {"device failure", [&](int a) { return a == 1 ? failure : reply; }, ExchangeStatus::Exception,
        1, ""},
   };
@@ -498,6 +503,7 @@ TEST(ExchangeEngine, ABusyDriveIsAskedAgainAfterAPause) {
     EXPECT_EQ(outcome->Status, c.status);
     EXPECT_EQ(outcome->Attempts, c.attempts);
     EXPECT_EQ(outcome->Reason, c.reason);
+    EXPECT_EQ(outcome->Failure, c.failure);
     for (std::size_t k = 1; k < rig.sendTimes.size(); ++k) {
       EXPECT_EQ(rig.sendTimes[k], answeredAt[k - 1] + mt::BusyPause(300ms)) << "the pause";
     }

@@ -123,6 +123,32 @@ TEST(DecodeReplyTest, InvalidAnswersSayWhy) {
   }
 }
 
+// A frame's own header says how long it is, whoever it answers; what it has
+// not said yet is taken from the request.
+TEST(ReplyFrameLengthTest, ByTheHeaderThenByTheRequest) {
+  const ExpectedReply read3 = ExpectedReply::ReadRegisters(3);
+  const ExpectedReply write = ExpectedReply::WriteRegister(0x0010, 1);
+  struct Case {
+    const char* name;
+    Bytes start;
+    ExpectedReply expected;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"nothing yet, a read", {}, read3, 11},
+      {"the station alone, a write", {0xFF}, write, 8},
+      {"a read whose count is still to come", {0xFF, 0x03}, read3, 11},
+      {"a read that counts otherwise", {0x01, 0x03, 0x02}, read3, 7},
+      {"a write reply while a read is asked", {0xFF, 0x06}, read3, 8},
+      {"an exception", {0xFF, 0x83}, read3, 5},
+      {"another station's exception to a write", {0x01, 0x86}, write, 5},
+      {"a function no reply of ours has", {0xFF, 0x10, 0x00}, read3, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplyFrameLength(c.start, c.expected), c.length) << c.name;
+  }
+}
+
 TEST(ExpectedReplyTest, FromTheRequestSent) {
   const ExpectedReply identify = ExpectedReply::ForRequest(CompleteFrame("FF0321100003").Bytes);
   EXPECT_EQ(identify.Station, 0xFF);
