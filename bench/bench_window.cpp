@@ -41,6 +41,7 @@
 #include "link/modbus_timing.h"
 #include "link/qt/qt_scheduler.h"
 #include "sim/profile.h"
+#include "tests/support/scripted_questions.h"
 
 namespace {
 
@@ -454,16 +455,16 @@ int main(int argc, char** argv) {
   }
 
   corvane::QtScheduler scheduler;
-  ApplicationWindows windows(scheduler);
-  windows.Drives().SetDriveSettings({.LineBaud = FastestBaud(), .Turnaround = 0us, .Faults = {}});
   std::string lastError;
-  windows.ReadOut().ShowError = [&lastError](const QString& text) {
-    lastError = text.toStdString();
-  };
+  corvane::fakes::ScriptedQuestions answers;
+  answers.On.ShowError = [&lastError](const QString& text) { lastError = text.toStdString(); };
+  ApplicationWindows windows(scheduler);
+  windows.UseQuestions(answers);
+  windows.Drives().SetDriveSettings({.LineBaud = FastestBaud(), .Turnaround = 0us, .Faults = {}});
   corvane::TMainForm& main = windows.MainForm();
   main.resize(1100, 760);
   main.show();
-  main.Timer2().stop();  // no start-up dialogs: this run sets itself up
+  main.StartUpDialogsTimer().stop();  // no start-up dialogs: this run sets itself up
   if (!PassLinkTest(windows, QStringLiteral("virtual:") + path)) {
     std::fprintf(stderr, "corvane-bench-window: the link test on %s did not pass\n",
                  qPrintable(path));
