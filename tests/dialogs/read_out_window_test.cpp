@@ -145,6 +145,42 @@ TEST_F(ReadOutWindowTest, ReadOutRunsInTheProgressWindowAndEndsInTheSavePrompt) 
   EXPECT_FALSE(main.Timer1().isActive());
 }
 
+// Tools > Save Traffic Log: refused while there is nothing to save; after a
+// read-out, the line's facts and every request and reply, in the file the
+// user names.
+TEST_F(ReadOutWindowTest, SaveTrafficLogWritesEveryExchangeWhereTheUserSays) {
+  const QString logPath = dir.filePath("traffic.txt");
+  int asked = 0;
+  answers.On.AskTrafficLogPath = [&] {
+    ++asked;
+    return logPath;
+  };
+  main.Actions().SaveTrafficLog->trigger();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "There is no traffic to save: run a read-out first.");
+  EXPECT_EQ(asked, 0) << "no file is asked for with nothing to write";
+
+  PassLinkTest("virtual:qdr-t");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  errors.clear();
+  main.Actions().SaveTrafficLog->trigger();
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+  EXPECT_EQ(asked, 1);
+  QFile file(logPath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.front().startsWith("# ")) << "the line's facts come first";
+  const auto exchanges = std::count_if(lines.begin(), lines.end(),
+                                       [](const QString& line) { return !line.startsWith('#'); });
+  const std::size_t entries = windows.ReadOut().Sequencer().Traffic().Entries().size();
+  EXPECT_GT(entries, 100u);
+  EXPECT_EQ(static_cast<std::size_t>(exchanges), entries);
+  EXPECT_TRUE(PanelHasLine("Traffic log saved to ")) << LastMessage().toStdString();
+}
+
 // qdr-r's Max Output Volt (Param3) defaults to 2600 in a range of 1 to 2550, its
 // Over-Torque Lvl (Param41) to 5 in a range of 10 to 200.
 TEST_F(ReadOutWindowTest, CorrectionDialogComesBeforeTheTextAndItsUpdateIsInTheText) {
