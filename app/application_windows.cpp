@@ -1,5 +1,6 @@
 #include "app/application_windows.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -50,10 +51,16 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
   eepromForm_ = std::make_unique<TEEPROMForm>(eepromPort_, scheduler, mainForm_.get());
   editForm_ = std::make_unique<TEditForm>(mainForm_->Document().ParamTable, mainForm_.get());
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
-  readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, scheduler);
-  fileTools_ = std::make_unique<EdsFileTools>(*mainForm_);
-  rangeCheck_ = std::make_unique<RangeCheckCommand>(*mainForm_, *editForm_);
+  boxQuestions_ = std::make_unique<MessageBoxQuestions>(
+      *mainForm_, [this]() -> QWidget& { return readOut_->QuestionParent(); });
+  readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, scheduler,
+                                                 *boxQuestions_);
+  fileActions_ =
+      std::make_unique<DocumentFileActions>(*mainForm_, state_, *readOut_, *boxQuestions_);
+  fileTools_ = std::make_unique<EdsFileTools>(*mainForm_, *boxQuestions_);
+  rangeCheck_ = std::make_unique<RangeCheckCommand>(*mainForm_, *editForm_, *boxQuestions_);
   WireHooks();
+  WireMenus();
   // The EEPROM dialog's exchanges wait and repeat as the user set it in
   // Communication Setup, like the link test's and the read-out's.
   eepromForm_->SetExchangeSettings(state_.Exchange());
@@ -66,7 +73,9 @@ ApplicationWindows::~ApplicationWindows() {
   exchangeChanged_.Cancel();
   rangeCheck_.reset();
   fileTools_.reset();
+  fileActions_.reset();
   readOut_.reset();
+  boxQuestions_.reset();
   setupForm_.reset();
   editForm_.reset();
   eepromForm_.reset();
@@ -77,7 +86,8 @@ void ApplicationWindows::WireHooks() {
   TMainForm& main = *mainForm_;
   TComSetupForm& comSetup = *comSetupForm_;
   TSetupForm& setup = *setupForm_;
-  comSetup.SetStartHandler([&main] { main.StartVrPowerButtonClick(); });
+  QObject::connect(&comSetup, &TComSetupForm::StartRequested, &main,
+                   &TMainForm::StartVrPowerButtonClick);
 
   MainFormHooks& hooks = main.Hooks();
   hooks.StartUpDialogs = [&main, &setup, &comSetup] {
@@ -95,19 +105,38 @@ void ApplicationWindows::WireHooks() {
     ExecCentred(comSetup, main);
   };
   ReadOutController& readOut = *readOut_;
+  DocumentFileActions& files = *fileActions_;
   hooks.Start = [&readOut] { readOut.Start(); };
-  hooks.Open = [&readOut] { readOut.Open(); };
-  hooks.Save = [&readOut] { readOut.Save(); };
-  hooks.CheckRanges = [&check = *rangeCheck_] { check.Run(); };
-  hooks.RecomposeEds = [&readOut] { readOut.RecomposeEds(); };
-  hooks.SaveTrafficLog = [&readOut] { readOut.SaveTrafficLog(); };
-  hooks.MayDiscardEds = [&readOut] { return readOut.MayDiscardEds(); };
-  hooks.MayClose = [&readOut] { return readOut.MayClose(); };
-  hooks.About = [&main] { ShowAbout(main); };
+  hooks.Save = [&files] { files.Save(); };
+  hooks.MayDiscardEds = [&files] { return files.MayDiscardEds(); };
+  hooks.MayClose = [&files] { return files.MayClose(); };
+  QObject::connect(&readOut, &ReadOutController::SaveRequested, &files, &DocumentFileActions::Save);
+  fileTools_->CurrentEdsPath = [&files] { return files.LastSavedPath(); };
+}
+
+// The menu commands that need nothing of the main window go straight to the
+// object that carries them out.
+void ApplicationWindows::WireMenus() {
+  TMainForm& main = *mainForm_;
+  const MainActions& actions = main.Actions();
+  const auto on = [&main](QAction* action, std::function<void()> command) {
+    QObject::connect(action, &QAction::triggered, &main, std::move(command));
+  };
+  on(actions.FileOpen1, [&files = *fileActions_] { files.Open(); });
+  on(actions.CheckRanges, [&check = *rangeCheck_] { check.Run(); });
+  on(actions.RecomposeEds, [&files = *fileActions_] { files.RecomposeEds(); });
+  on(actions.SaveTrafficLog, [&readOut = *readOut_] { readOut.SaveTrafficLog(); });
+  on(actions.HelpAbout1, [&main] { ShowAbout(main); });
   // EDS files.
-  hooks.ExportParameters = [&tools = *fileTools_] { tools.ExportParameters(); };
-  hooks.CompareEds = [&tools = *fileTools_] { tools.CompareEds(); };
-  fileTools_->CurrentEdsPath = [&readOut] { return readOut.LastSavedPath(); };
+  on(actions.ExportParameters, [&tools = *fileTools_] { tools.ExportParameters(); });
+  on(actions.CompareEds, [&tools = *fileTools_] { tools.CompareEds(); });
+}
+
+void ApplicationWindows::UseQuestions(WindowQuestions& questions) {
+  readOut_->UseQuestions(questions);
+  fileActions_->UseQuestions(questions);
+  fileTools_->UseQuestions(questions);
+  rangeCheck_->UseQuestions(questions);
 }
 
 void ApplicationWindows::ChoosePort(const QString& port) {

@@ -8,10 +8,13 @@
 
 #include "app/dialogs/com_setup_form.h"
 #include "app/dialogs/setup_form.h"
+#include "app/document_file_actions.h"
 #include "app/eds_file_tools.h"
 #include "app/main_form.h"
+#include "app/message_questions.h"
 #include "app/range_check_command.h"
 #include "app/read_out_controller.h"
+#include "app/window_questions.h"
 #include "eds/ui/edit_form.h"
 #include "eeprom/ui/eeprom_form.h"
 #include "link/scheduler.h"
@@ -32,11 +35,16 @@ class ApplicationWindows {
   TSetupForm& SetupForm() { return *setupForm_; }
   TEditForm& EditForm() { return *editForm_; }
   ReadOutController& ReadOut() { return *readOut_; }
+  DocumentFileActions& FileActions() { return *fileActions_; }
   EdsFileTools& FileTools() { return *fileTools_; }
   RangeCheckCommand& RangeCheck() { return *rangeCheck_; }
   AppState& State() { return state_; }
   SerialPort& EepromPort() { return eepromPort_; }
   VirtualDrives& Drives() { return drives_; }
+
+  // The read-out and the commands ask through questions from now on, instead
+  // of message boxes and file dialogs; questions outlives the windows.
+  void UseQuestions(WindowQuestions& questions);
 
   // Puts a port text into Communication Setup as if the user had typed it.
   void ChoosePort(const QString& port);
@@ -46,6 +54,7 @@ class ApplicationWindows {
 
  private:
   void WireHooks();
+  void WireMenus();
 
   AppState state_;
   VirtualDrives drives_;
@@ -56,7 +65,9 @@ class ApplicationWindows {
   std::unique_ptr<TEEPROMForm> eepromForm_;
   std::unique_ptr<TEditForm> editForm_;
   std::unique_ptr<TSetupForm> setupForm_;
+  std::unique_ptr<MessageBoxQuestions> boxQuestions_;
   std::unique_ptr<ReadOutController> readOut_;
+  std::unique_ptr<DocumentFileActions> fileActions_;
   std::unique_ptr<EdsFileTools> fileTools_;  // Compare with EDS File, Export Parameters
   std::unique_ptr<RangeCheckCommand> rangeCheck_;
   Subscription exchangeChanged_;

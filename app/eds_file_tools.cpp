@@ -2,23 +2,20 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include <optional>
 #include <sstream>
 
 #include "app/dialogs/compare_form.h"
 #include "app/main_form.h"
-#include "app/save_target_dialog.h"
+#include "app/window_questions.h"
 #include "eds/eds_file_bytes.h"
 #include "eds/eds_writer.h"
 #include "eds/files/eds_diff.h"
 #include "eds/files/parameter_export.h"
 #include "eds/qt/eds_save.h"
 #include "widgets/latin1_text.h"
-#include "widgets/window_frames.h"
 
 namespace corvane {
 namespace {
@@ -36,35 +33,10 @@ QString CannotCompose(const QString& done, const std::string& why) {
       .arg(done, Latin1(why));
 }
 
-const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
-const QString kJsonFilter = QStringLiteral("JSON files (*.json)");
-
 }  // namespace
 
-EdsFileTools::EdsFileTools(TMainForm& main) : main_(main) {
-  AskComparePath = [this] {
-    const QString current = CurrentEdsPath ? CurrentEdsPath() : QString();
-    return QFileDialog::getOpenFileName(
-        &main_, QStringLiteral("Compare with EDS File"),
-        current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
-        QStringLiteral("EDS Files (*.eds *.EDS);;All files (*)"));
-  };
-  AskExportPath = [this] {
-    // Beside the EDS, under its name: drive.eds gives drive.csv.
-    const QString current = CurrentEdsPath ? CurrentEdsPath() : QString();
-    const QString suggested =
-        current.isEmpty() ? QStringLiteral("parameters.csv")
-                          : QFileInfo(current).absoluteDir().filePath(
-                                QFileInfo(current).completeBaseName() + QStringLiteral(".csv"));
-    return AskSaveTarget(
-        main_, QStringLiteral("Export Parameters"), suggested,
-        {{kCsvFilter, QStringLiteral("csv")}, {kJsonFilter, QStringLiteral("json")}});
-  };
-  ShowError = [this](const QString& text) {
-    QMessageBox::critical(&main_, QStringLiteral("Corvane"), text);
-  };
-  ShowComparison = [this](TCompareForm& form) { ExecCentred(form, main_); };
-}
+EdsFileTools::EdsFileTools(TMainForm& main, WindowQuestions& questions)
+    : main_(main), questions_(&questions) {}
 
 EdsFileTools::ShownEds EdsFileTools::WhatTheWindowShows() const {
   const EdsDocument& document = main_.Document();
@@ -72,8 +44,9 @@ EdsFileTools::ShownEds EdsFileTools::WhatTheWindowShows() const {
   // The tables are newer than the text: what they hold is what the window
   // shows, composed as Recompose would (the window's text stays as it is).
   try {
-    return {
-        CreateEDS(document, document.LayoutFamily.value_or(main_.State().Family())).Text, true, {}};
+    return {CreateEDS(document, document.LayoutFamily().value_or(main_.State().Family())).Text,
+            true,
+            {}};
   } catch (const EdsCompositionError& error) {
     return {std::string(), true, error.what()};
   }
@@ -83,21 +56,22 @@ void EdsFileTools::CompareEds() {
   const ShownEds shown = WhatTheWindowShows();
   const std::string& text = shown.Text;
   if (!shown.Failure.empty()) {
-    if (ShowError) ShowError(CannotCompose(QStringLiteral("compared"), shown.Failure));
+    questions_->ShowError(CannotCompose(QStringLiteral("compared"), shown.Failure));
     return;
   }
   if (text.empty()) {
-    if (ShowError) ShowError(QString::fromLatin1(kNoEds));
+    questions_->ShowError(QString::fromLatin1(kNoEds));
     return;
   }
-  const QString path = AskComparePath ? AskComparePath() : QString();
+  const QString current = CurrentEdsPath ? CurrentEdsPath() : QString();
+  const QString path =
+      questions_->AskComparePath(current.isEmpty() ? QString() : QFileInfo(current).absolutePath());
   if (path.isEmpty()) return;
   const QString name = QDir::toNativeSeparators(path);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    if (ShowError) {
-      ShowError(QStringLiteral("Cannot read the EDS file %1: %2").arg(name, file.errorString()));
-    }
+    questions_->ShowError(
+        QStringLiteral("Cannot read the EDS file %1: %2").arg(name, file.errorString()));
     return;
   }
   const QByteArray bytes = file.readAll();
@@ -106,20 +80,16 @@ void EdsFileTools::CompareEds() {
   try {
     window = ReadEdsContents(EdsFileBytes(text));
   } catch (const EdsReadError& error) {
-    if (ShowError) {
-      ShowError(QStringLiteral("The EDS text in the window cannot be compared: %1.")
-                    .arg(QString::fromLatin1(error.what())));
-    }
+    questions_->ShowError(QStringLiteral("The EDS text in the window cannot be compared: %1.")
+                              .arg(QString::fromLatin1(error.what())));
     return;
   }
   try {
     other = ReadEdsContents(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   } catch (const EdsReadError& error) {
-    if (ShowError) {
-      ShowError(QStringLiteral("Cannot compare with %1: %2.")
-                    .arg(name, QString::fromLatin1(error.what())));
-    }
+    questions_->ShowError(
+        QStringLiteral("Cannot compare with %1: %2.").arg(name, QString::fromLatin1(error.what())));
     return;
   }
   const std::vector<EdsDifference> differences = DiffEds(*window, *other);
@@ -129,31 +99,34 @@ void EdsFileTools::CompareEds() {
                name, Latin1(DiffSummary(differences))));
   TCompareForm form(&main_);
   form.SetComparison(name, differences);
-  if (ShowComparison) ShowComparison(form);
+  questions_->RunDialog(form);
 }
 
 void EdsFileTools::ExportParameters() {
   const ShownEds shown = WhatTheWindowShows();
   const std::string& text = shown.Text;
   if (!shown.Failure.empty()) {
-    if (ShowError) ShowError(CannotCompose(QStringLiteral("exported"), shown.Failure));
+    questions_->ShowError(CannotCompose(QStringLiteral("exported"), shown.Failure));
     return;
   }
   if (text.empty()) {
-    if (ShowError) ShowError(QString::fromLatin1(kNoEdsToExport));
+    questions_->ShowError(QString::fromLatin1(kNoEdsToExport));
     return;
   }
   std::vector<ParameterExportRow> rows;
   try {
     rows = ParameterExportRows(ReadEdsContents(EdsFileBytes(text)));
   } catch (const EdsReadError& error) {
-    if (ShowError) {
-      ShowError(QStringLiteral("The EDS text in the window cannot be exported: %1.")
-                    .arg(QString::fromLatin1(error.what())));
-    }
+    questions_->ShowError(QStringLiteral("The EDS text in the window cannot be exported: %1.")
+                              .arg(QString::fromLatin1(error.what())));
     return;
   }
-  const QString path = AskExportPath ? AskExportPath() : QString();
+  // Beside the EDS, under its name: drive.eds gives drive.csv.
+  const QString current = CurrentEdsPath ? CurrentEdsPath() : QString();
+  const QString path = questions_->AskExportPath(
+      current.isEmpty() ? QStringLiteral("parameters.csv")
+                        : QFileInfo(current).absoluteDir().filePath(
+                              QFileInfo(current).completeBaseName() + QStringLiteral(".csv")));
   if (path.isEmpty()) return;
   const bool json =
       QFileInfo(path).suffix().compare(QStringLiteral("json"), Qt::CaseInsensitive) == 0;
@@ -167,7 +140,7 @@ void EdsFileTools::ExportParameters() {
   }
   const SaveResult saved = SaveFileBytes(bytes, path, QStringLiteral("the parameter export"));
   if (!saved.Ok()) {
-    if (ShowError) ShowError(saved.Error);
+    questions_->ShowError(saved.Error);
     return;
   }
   main_.AddMessage(QStringLiteral("Exported %1 parameters %2as %3 to %4.")

@@ -14,23 +14,18 @@ namespace corvane {
 
 class TCompareForm;
 class TMainForm;
+class WindowQuestions;
 
 class EdsFileTools {
  public:
-  explicit EdsFileTools(TMainForm& main);
+  // questions are asked until UseQuestions gives others.
+  EdsFileTools(TMainForm& main, WindowQuestions& questions);
 
-  // The file to compare with (a dialog unless replaced); empty: cancelled.
-  std::function<QString()> AskComparePath;
-  // Where the export goes (a dialog unless replaced); empty: cancelled. A
-  // name ending in .json gets JSON, any other CSV.
-  std::function<QString()> AskExportPath;
+  void UseQuestions(WindowQuestions& questions) { questions_ = &questions; }
+
   // The file the window's EDS was last opened from or saved to (empty: none);
   // the file dialogs start beside it.
   std::function<QString()> CurrentEdsPath;
-  // How a failure reaches the user (a message box unless replaced).
-  std::function<void(const QString& text)> ShowError;
-  // Shows the filled comparison (modal over the window unless replaced).
-  std::function<void(TCompareForm& form)> ShowComparison;
 
   void CompareEds();
   void ExportParameters();
@@ -44,6 +39,7 @@ class EdsFileTools {
   ShownEds WhatTheWindowShows() const;
 
   TMainForm& main_;
+  WindowQuestions* questions_;
 };
 
 }  // namespace corvane

@@ -12,7 +12,26 @@ EdsTableModel::EdsTableModel(EdsTable& table, Editing editing, QObject* parent,
       table_(table),
       editing_(editing),
       locked_(std::move(locked)),
-      subscription_(table.Subscribe(*this)) {}
+      subscription_(table.Subscribe([this](const TableChange& change) { TableChanged(change); })) {}
+
+void EdsTableModel::TableChanged(const TableChange& change) {
+  switch (change.What) {
+    case TableChange::Kind::Cell:
+      CellChanged(change.Column, change.Row);
+      break;
+    case TableChange::Kind::RowCountAboutToChange:
+      RowCountAboutToChange(change.OldCount, change.NewCount);
+      break;
+    case TableChange::Kind::RowCountChanged:
+      RowCountChanged(change.OldCount, change.NewCount);
+      break;
+    case TableChange::Kind::AboutToReset:
+      break;
+    case TableChange::Kind::ResetDone:
+      ResetDone();
+      break;
+  }
+}
 
 int EdsTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : table_.RowCount() - 1;

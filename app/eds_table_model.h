@@ -11,7 +11,7 @@
 
 namespace corvane {
 
-class EdsTableModel : public QAbstractTableModel, private TableObserver {
+class EdsTableModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
@@ -32,11 +32,11 @@ class EdsTableModel : public QAbstractTableModel, private TableObserver {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
  private:
-  void CellChanged(int column, int row) override;
-  void RowCountAboutToChange(int oldCount, int newCount) override;
-  void RowCountChanged(int oldCount, int newCount) override;
-  void AboutToReset() override {}
-  void ResetDone() override;
+  void TableChanged(const TableChange& change);
+  void CellChanged(int column, int row);
+  void RowCountAboutToChange(int oldCount, int newCount);
+  void RowCountChanged(int oldCount, int newCount);
+  void ResetDone();
 
   EdsTable& table_;
   Editing editing_;

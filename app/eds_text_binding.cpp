@@ -60,7 +60,10 @@ EdsTextBinding::EdsTextBinding(EdsTextBuffer& text, QPlainTextEdit& editor, QObj
   shown_ = text_.Size();
   connect(editor_.document(), &QTextDocument::contentsChange, this,
           &EdsTextBinding::EditorContentsChange);
-  subscription_ = text_.Subscribe(*this);
+  subscription_ =
+      text_.Subscribe([this](std::size_t position, std::size_t removed, std::size_t inserted) {
+        TextChanged(position, removed, inserted);
+      });
 }
 
 void EdsTextBinding::TextChanged(std::size_t position, std::size_t removed, std::size_t inserted) {

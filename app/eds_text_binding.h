@@ -19,7 +19,7 @@ class QPlainTextEdit;
 
 namespace corvane {
 
-class EdsTextBinding : public QObject, private TextObserver {
+class EdsTextBinding : public QObject {
   Q_OBJECT
 
  public:
@@ -33,7 +33,7 @@ class EdsTextBinding : public QObject, private TextObserver {
   bool Filling() const { return filling_; }
 
  private:
-  void TextChanged(std::size_t position, std::size_t removed, std::size_t inserted) override;
+  void TextChanged(std::size_t position, std::size_t removed, std::size_t inserted);
   void EditorContentsChange(int position, int charsRemoved, int charsAdded);
   void ShowUnstorableAsSaved();
   // Replaces editor characters [position, position + count) with text's bytes,

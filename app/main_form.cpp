@@ -57,10 +57,10 @@ TMainForm::TMainForm(AppState& state, std::unique_ptr<SerialPort> port, QWidget*
   timer1_.setObjectName("Timer1");
   timer1_.setSingleShot(true);
   timer1_.setTimerType(Qt::PreciseTimer);
-  timer2_.setObjectName("Timer2");
-  timer2_.setInterval(1);
-  timer2_.setSingleShot(true);
-  timer2_.setTimerType(Qt::PreciseTimer);
+  startUpDialogsTimer_.setObjectName("StartUpDialogsTimer");
+  startUpDialogsTimer_.setInterval(1);
+  startUpDialogsTimer_.setSingleShot(true);
+  startUpDialogsTimer_.setTimerType(Qt::PreciseTimer);
   Connect();
 }
 
@@ -103,27 +103,17 @@ void TMainForm::BuildLayout() {
 }
 
 void TMainForm::Connect() {
-  connect(&timer2_, &QTimer::timeout, this, &TMainForm::Timer2Timer);
+  connect(&startUpDialogsTimer_, &QTimer::timeout, this, &TMainForm::StartUpDialogsDue);
   connect(tree_, &NavigationTree::MousePressed, this, &TMainForm::TreeView1MouseDown);
   connect(messagePanel_, &MessagePanel::Resized, this, &TMainForm::MessagePanelResize);
 
   connect(actions_.FileNew1, &QAction::triggered, this, &TMainForm::FileNew1Execute);
-  connect(actions_.FileOpen1, &QAction::triggered, this, &TMainForm::FileOpen1Execute);
   connect(actions_.FileSave1, &QAction::triggered, this, &TMainForm::ToolButton2Click);
   // Save always asks for the file name, so Save As is the same command.
   connect(actions_.FileSaveAs1, &QAction::triggered, this, &TMainForm::ToolButton2Click);
   connect(actions_.FileExit1, &QAction::triggered, this, &TMainForm::FileExit1Execute);
   connect(actions_.Setup, &QAction::triggered, this, &TMainForm::SetupClick);
   connect(actions_.ModifyEEPROM, &QAction::triggered, this, &TMainForm::ModifyEEPROMClick);
-  connect(actions_.CheckRanges, &QAction::triggered, this, [this] { Call(hooks_.CheckRanges); });
-  connect(actions_.RecomposeEds, &QAction::triggered, this, [this] { Call(hooks_.RecomposeEds); });
-  connect(actions_.SaveTrafficLog, &QAction::triggered, this,
-          [this] { Call(hooks_.SaveTrafficLog); });
-  connect(actions_.HelpAbout1, &QAction::triggered, this, &TMainForm::HelpAbout1Execute);
-  // EDS files.
-  connect(actions_.ExportParameters, &QAction::triggered, this,
-          [this] { Call(hooks_.ExportParameters); });
-  connect(actions_.CompareEds, &QAction::triggered, this, [this] { Call(hooks_.CompareEds); });
 
   connect(toolBar_.ComSetupVrPowerButton, &LampButton::clicked, this,
           &TMainForm::ComSetupVrPowerButtonClick);
@@ -147,11 +137,11 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 // The set-up dialogs come up over the window only once it is on the screen.
 void TMainForm::FormCreate() {
-  timer2_.start();
+  startUpDialogsTimer_.start();
 }
 
-void TMainForm::Timer2Timer() {
-  timer2_.stop();
+void TMainForm::StartUpDialogsDue() {
+  startUpDialogsTimer_.stop();
   Call(hooks_.StartUpDialogs);
 }
 
@@ -188,10 +178,6 @@ void TMainForm::FileNew1Execute() {
   AddMessage(QStringLiteral("New document: the tables and the EDS text are empty."));
 }
 
-void TMainForm::FileOpen1Execute() {
-  Call(hooks_.Open);
-}
-
 void TMainForm::SetupClick() {
   Call(hooks_.ShowVfdType);
 }
@@ -208,10 +194,6 @@ void TMainForm::FileExit1Execute() {
   close();
 }
 
-void TMainForm::HelpAbout1Execute() {
-  Call(hooks_.About);
-}
-
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (hooks_.MayClose && !hooks_.MayClose()) {
     event->ignore();
@@ -223,7 +205,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormClose() {
   timer1_.stop();
-  timer2_.stop();
+  startUpDialogsTimer_.stop();
   port_->Close();  // an open port reports the closing: "Port close"
 }
 

@@ -26,7 +26,9 @@ class MessagePanel;
 class NavigationTree;
 
 // What the main window leaves to the dialogs and the read-out. An empty hook
-// does nothing.
+// does nothing. Menu commands that need nothing of the main window are not
+// here: ApplicationWindows connects their actions to the object that carries
+// them out.
 struct MainFormHooks {
   std::function<void()> StartUpDialogs;        // once, after the window is first shown
   std::function<void()> ShowComSetup;          // "Com Setup" (after its lamp is lit)
@@ -34,19 +36,11 @@ struct MainFormHooks {
   std::function<void()> ShowModifyEeprom;      // Tools, "Modify EEPROM"
   std::function<void()> ShowComSetupForStart;  // Start without a passed link test
   std::function<void()> Start;                 // "Start" after the link check: the read-out
-  std::function<void()> Open;                  // File, Open
   std::function<void()> Save;                  // File, Save and the Save button
-  std::function<void()> CheckRanges;           // Tools, "Check Ranges..."
-  std::function<void()> RecomposeEds;          // Tools, "Recompose EDS"
-  std::function<void()> SaveTrafficLog;        // Tools, "Save Traffic Log..."
   // Before Start clears the EDS text: false keeps it (the user did not agree).
   std::function<bool()> MayDiscardEds;
   // Before the window closes: false keeps it open.
   std::function<bool()> MayClose;
-  std::function<void()> About;  // Help, "About..."
-  // EDS files.
-  std::function<void()> ExportParameters;  // File, "Export Parameters..."
-  std::function<void()> CompareEds;        // Tools, "Compare with EDS File..."
 };
 
 class TMainForm : public QMainWindow {
@@ -70,7 +64,9 @@ class TMainForm : public QMainWindow {
   // The read-out's pace: single-shot, armed by the read-out for the moment it
   // is next due, stopped while no read-out runs.
   QTimer& Timer1() { return timer1_; }
-  QTimer& Timer2() { return timer2_; }
+  // Single-shot, 1 ms: started when the window is first shown, it brings the
+  // start-up dialogs up once the window is on the screen.
+  QTimer& StartUpDialogsTimer() { return startUpDialogsTimer_; }
 
   const MainActions& Actions() const { return actions_; }
   const MainToolBar& Tools() const { return toolBar_; }
@@ -80,7 +76,7 @@ class TMainForm : public QMainWindow {
 
   // Event handlers.
   void FormCreate();
-  void Timer2Timer();
+  void StartUpDialogsDue();  // the start-up dialogs timer's expiry
   void TreeView1MouseDown();
   void MessagePanelResize();
   void ComSetupVrPowerButtonClick();
@@ -91,8 +87,6 @@ class TMainForm : public QMainWindow {
   // Empties every table and the EDS text, as at start-up, once an unsaved EDS
   // may be discarded.
   void FileNew1Execute();
-  void FileOpen1Execute();
-  void HelpAbout1Execute();
   void FileExit1Execute();
   void FormClose();
   void ApdComPort1PortClose();
@@ -113,7 +107,7 @@ class TMainForm : public QMainWindow {
   bool created_ = false;
 
   QTimer timer1_;
-  QTimer timer2_;
+  QTimer startUpDialogsTimer_;
   MainActions actions_;
   MainToolBar toolBar_;
   QSplitter* splitter1_ = nullptr;  // pages above, messages below

@@ -136,7 +136,7 @@ bool ReadOut(const QDir& dir) {
     main.resize(1100, 760);
     main.show();
   }
-  main.Timer2().stop();  // no start-up dialogs: this run sets itself up
+  main.StartUpDialogsTimer().stop();  // no start-up dialogs: this run sets itself up
   if (!PassLinkTest(windows, "virtual:qdr-h")) return false;
   windows.ComSetupForm().hide();
 

@@ -44,10 +44,6 @@ void SetFittedText(QLabel& label, const QString& text) {
   label.setToolTip(fitted == text ? QString() : text);
 }
 
-void Call(const std::function<void()>& handler) {
-  if (handler) handler();
-}
-
 QPushButton* PromptButton(const QString& caption, const QPixmap& glyph, QWidget* parent) {
   auto* button = new QPushButton(QIcon(glyph), caption, parent);
   button->setIconSize(QSize(20, 20));
@@ -111,7 +107,7 @@ ProgressWindow::ProgressWindow(const QWidget& over) : QWidget(nullptr, kDialogFr
   cancel_ = PromptButton(QStringLiteral("Cancel"), CancelGlyph(), this);
   cancel_->setObjectName(QStringLiteral("CancelButton"));
   cancel_->setGeometry(width - 100, 118, 90, 28);
-  connect(cancel_, &QPushButton::clicked, this, [this] { Call(OnCancelReadOut); });
+  connect(cancel_, &QPushButton::clicked, this, &ProgressWindow::CancelReadOut);
 }
 
 void ProgressWindow::SetDriveCaption(const QString& text) {
@@ -158,8 +154,8 @@ void ProgressWindow::TurnIntoSavePrompt() {
                      static_cast<QWidget*>(savePromptLabel_)}) {
     w->show();
   }
-  connect(savePromptOk_, &QPushButton::clicked, this, [this] { Call(OnSavePromptOk); });
-  connect(savePromptCancel_, &QPushButton::clicked, this, [this] { Call(OnSavePromptCancel); });
+  connect(savePromptOk_, &QPushButton::clicked, this, &ProgressWindow::SavePromptOk);
+  connect(savePromptCancel_, &QPushButton::clicked, this, &ProgressWindow::SavePromptCancel);
   setEnabled(true);
   savePromptOk_->setFocus();
 }
@@ -167,8 +163,11 @@ void ProgressWindow::TurnIntoSavePrompt() {
 void ProgressWindow::closeEvent(QCloseEvent* event) {
   // The handlers ignore a close the program makes itself: the read-out is no
   // longer running then, and the prompt's Cancel only closes.
-  const auto& onCancel = IsSavePrompt() ? OnSavePromptCancel : OnCancelReadOut;
-  if (onCancel) onCancel();
+  if (IsSavePrompt()) {
+    emit SavePromptCancel();
+  } else {
+    emit CancelReadOut();
+  }
   QWidget::closeEvent(event);
 }
 
@@ -177,10 +176,10 @@ void ProgressWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
-        Call(OnSavePromptOk);
+        emit SavePromptOk();
         return;
       case Qt::Key_Escape:
-        Call(OnSavePromptCancel);
+        emit SavePromptCancel();
         return;
       default:
         break;

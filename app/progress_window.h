@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <chrono>
-#include <functional>
 #include <string>
 
 class QLabel;
@@ -35,13 +34,14 @@ class ProgressWindow : public QWidget {
   void TurnIntoSavePrompt();
   bool IsSavePrompt() const { return savePromptLabel_ != nullptr; }
 
+  SearchAnimation* ProgressAnimation() const { return animation_; }
+
+ signals:
   // While reading: Cancel stops the read-out. On the prompt: OK saves,
   // Cancel closes.
-  std::function<void()> OnCancelReadOut;
-  std::function<void()> OnSavePromptOk;
-  std::function<void()> OnSavePromptCancel;
-
-  SearchAnimation* ProgressAnimation() const { return animation_; }
+  void CancelReadOut();
+  void SavePromptOk();
+  void SavePromptCancel();
 
  protected:
   // A window manager may give the window a close box anyway: closing it is

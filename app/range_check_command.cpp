@@ -1,52 +1,42 @@
 #include "app/range_check_command.h"
 
-#include <QMessageBox>
-
 #include "app/main_form.h"
+#include "app/window_questions.h"
 #include "eds/keyword_sections.h"
 #include "eds/range_check.h"
 #include "eds/ui/edit_form.h"
-#include "widgets/window_frames.h"
 
 namespace corvane {
 
-RangeCheckCommand::RangeCheckCommand(TMainForm& main, TEditForm& editForm)
-    : main_(main), editForm_(editForm) {
-  ShowError = [this](const QString& text) {
-    QMessageBox::critical(&main_, QStringLiteral("Corvane"), text);
-  };
-  ShowDialog = [this](TEditForm& form) { ExecCentred(form, main_); };
-}
+RangeCheckCommand::RangeCheckCommand(TMainForm& main, TEditForm& editForm,
+                                     WindowQuestions& questions)
+    : main_(main), editForm_(editForm), questions_(&questions) {}
 
 void RangeCheckCommand::Run() {
   EdsDocument& document = main_.Document();
   if (document.TablesReadOnly()) {
-    if (ShowError) {
-      ShowError(
-          QStringLiteral("The EDS in the window is open for viewing only: its tables "
-                         "cannot reproduce the file, so they take no corrections."));
-    }
+    questions_->ShowError(
+        QStringLiteral("The EDS in the window is open for viewing only: its tables "
+                       "cannot reproduce the file, so they take no corrections."));
     return;
   }
-  if (!document.TablesComplete) {
-    if (ShowError) {
-      ShowError(
-          QStringLiteral("There is nothing to check: the tables hold neither a completed "
-                         "read-out nor an opened file."));
-    }
+  if (!document.TablesComplete()) {
+    questions_->ShowError(
+        QStringLiteral("There is nothing to check: the tables hold neither a completed "
+                       "read-out nor an opened file."));
     return;
   }
   // Rows put right since they were marked are not listed again.
   ClearHeldRangeMarks(document.ParamTable);
   std::vector<RangeRow> rows = RunRangePass(
       document.ParamTable, document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName),
-      document.LayoutFamily.value_or(main_.State().Family()));
+      document.LayoutFamily().value_or(main_.State().Family()));
   if (rows.empty()) {
     main_.AddMessage(QStringLiteral("Check Ranges: every default lies within its range."));
     return;
   }
   editForm_.SetRows(rows);
-  if (ShowDialog) ShowDialog(editForm_);
+  questions_->RunDialog(editForm_);
   ClearHeldRangeMarks(document.ParamTable);
   if (document.TablesEditedSinceComposed()) {
     main_.AddMessage(QStringLiteral(

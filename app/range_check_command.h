@@ -5,29 +5,25 @@
 // corrections go into the tables; Recompose (or Save, which offers it) puts
 // them into the EDS text.
 
-#include <QString>
-
-#include <functional>
-
 namespace corvane {
 
 class TEditForm;
 class TMainForm;
+class WindowQuestions;
 
 class RangeCheckCommand {
  public:
-  RangeCheckCommand(TMainForm& main, TEditForm& editForm);
+  // questions are asked until UseQuestions gives others.
+  RangeCheckCommand(TMainForm& main, TEditForm& editForm, WindowQuestions& questions);
 
-  // How a refusal reaches the user (a message box unless replaced).
-  std::function<void(const QString& text)> ShowError;
-  // Runs the filled correction dialog (modal over the window unless replaced).
-  std::function<void(TEditForm& form)> ShowDialog;
+  void UseQuestions(WindowQuestions& questions) { questions_ = &questions; }
 
   void Run();
 
  private:
   TMainForm& main_;
   TEditForm& editForm_;
+  WindowQuestions* questions_;
 };
 
 }  // namespace corvane

@@ -1,10 +1,6 @@
 #include "app/read_out_controller.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -12,26 +8,17 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/dialogs/identity_form.h"
+#include "app/composition_report.h"
 #include "app/eds_pages.h"
 #include "app/main_form.h"
-#include "app/message_questions.h"
 #include "app/progress_window.h"
-#include "app/save_target_dialog.h"
+#include "app/window_questions.h"
 #include "eds/eds_completion.h"
-#include "eds/eds_file_bytes.h"
-#include "eds/eds_writer.h"
-#include "eds/files/eds_open.h"
-#include "eds/keyword_sections.h"
-#include "eds/lint/eds_lint.h"
-#include "eds/lint/save_readiness.h"
-#include "eds/qt/eds_save.h"
 #include "eds/range_check.h"
 #include "eds/ui/edit_form.h"
 #include "link/frames.h"
 #include "link/qt/exchange_pacer.h"
 #include "link/scheduler.h"
-#include "ports/system_clock.h"
 #include "widgets/latin1_text.h"
 
 namespace corvane {
@@ -43,58 +30,21 @@ const QString kHalfReadNote = QStringLiteral(
     "The tables hold only what was read before the stop: they cannot be composed or recomposed. "
     "Start reads the drive again.");
 
-const QString kTypedTextQuestion = QStringLiteral(
-    "The EDS text holds changes typed into it. Recomposing replaces the whole text with one "
-    "composed from the tables, and the typed changes go. Recompose?");
-
 }  // namespace
 
 ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm& editForm,
-                                     Scheduler& scheduler)
+                                     Scheduler& scheduler, WindowQuestions& questions)
     : main_(main),
       state_(state),
       editForm_(editForm),
       scheduler_(scheduler),
+      questions_(&questions),
       sequencer_(main.Document(), *this, *this) {
   // The read-out's own line to the port: the window forwards nothing.
   portData_ = main_.ApdComPort1().SubscribeData(
       [this](std::span<const std::uint8_t> bytes) { Received(bytes); });
   portClose_ = main_.ApdComPort1().SubscribePortClose([this] { PortClosed(); });
   connect(&main_.Timer1(), &QTimer::timeout, this, &ReadOutController::Timer1Timer);
-  Today = SystemCivilTime;
-  AskSavePath = [this] {
-    // From the last file that was written: a folder where a save failed (one
-    // that cannot hold files, such as /proc) may hang the next dialog.
-    return AskSaveTarget(main_, QStringLiteral("Save the EDS File"), lastSavedPath_,
-                         {{QStringLiteral("EDS Files (*.eds *.EDS)"), QStringLiteral("eds")}});
-  };
-  AskOpenPath = [this] {
-    return QFileDialog::getOpenFileName(
-        &main_, QStringLiteral("Open an EDS File"),
-        lastSavedPath_.isEmpty() ? QString() : QFileInfo(lastSavedPath_).absolutePath(),
-        QStringLiteral("EDS Files (*.eds *.EDS);;All Files (*)"));
-  };
-  ShowError = [this](const QString& text) {
-    QMessageBox::critical(&QuestionParent(), QStringLiteral("Corvane"), text);
-  };
-  ShowNotice = [this](const QString& text) {
-    QMessageBox::information(&QuestionParent(), QStringLiteral("Corvane"), text);
-  };
-  Confirm = [this](const QString& question) {
-    return QMessageBox::question(&QuestionParent(), QStringLiteral("Corvane"), question,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
-  };
-  Choose = [this](const QString& question, const QStringList& answers) {
-    return AskChoice(main_, question, answers);
-  };
-  AskIdentity = [this](std::vector<IdentityValue>& values) {
-    TIdentityForm form(&main_);
-    form.SetValues(values);
-    if (form.exec() != QDialog::Accepted) return false;
-    values = form.Values();
-    return true;
-  };
 }
 
 ReadOutController::~ReadOutController() {
@@ -114,16 +64,16 @@ void ReadOutController::Start() {
   if (sequencer_.Running()) return;  // the window is disabled meanwhile; a second Go waits
   delete progress_.data();           // an earlier save prompt no one answered
   progress_ = new ProgressWindow(main_);
-  progress_->OnCancelReadOut = [this] { Cancel(); };
-  progress_->OnSavePromptOk = [this] {
+  connect(progress_, &ProgressWindow::CancelReadOut, this, &ReadOutController::Cancel);
+  connect(progress_, &ProgressWindow::SavePromptOk, this, [this] {
     progress_->close();
     main_.setEnabled(true);
-    Save();
-  };
-  progress_->OnSavePromptCancel = [this] {
+    emit SaveRequested();
+  });
+  connect(progress_, &ProgressWindow::SavePromptCancel, this, [this] {
     progress_->close();
     main_.setEnabled(true);
-  };
+  });
   main_.setEnabled(false);
   progress_->show();
   progress_->raise();
@@ -136,8 +86,8 @@ void ReadOutController::Start() {
     const auto chooseFamily = [](DriveFamily) {
       return std::string("choose it under Tools > VFD Type");
     };
-    sequencer_.Start({state_.Family(), port.Baud(), state_.Exchange(), chooseFamily}, Today(),
-                     Now());
+    sequencer_.Start({state_.Family(), port.Baud(), state_.Exchange(), chooseFamily},
+                     questions_->Today(), Now());
   } catch (const PortError& error) {
     EndWithout(QStringLiteral("Read-out not started: %1").arg(QString::fromLocal8Bit(error.what())),
                QString::fromLocal8Bit(error.what()));
@@ -186,7 +136,7 @@ void ReadOutController::EndWithout(const QString& panelLine, const QString& mess
   }
   main_.setEnabled(true);
   if (!panelLine.isEmpty()) main_.AddMessage(panelLine);
-  if (!message.isEmpty() && ShowError) ShowError(message);
+  if (!message.isEmpty()) questions_->ShowError(message);
 }
 
 void ReadOutController::Send(const std::vector<std::uint8_t>& frame) {
@@ -242,8 +192,8 @@ void ReadOutController::Complete() {
     main_.AddMessage(why + QLatin1Char('.'));
     bool compose = false;
     AskAside([&] {
-      compose = Confirm && Confirm(QStringLiteral("%1.\n\nCompose the EDS as %2 anyway?")
-                                       .arg(why, Latin1(FamilyName(state_.Family()))));
+      compose = questions_->Confirm(QStringLiteral("%1.\n\nCompose the EDS as %2 anyway?")
+                                        .arg(why, Latin1(FamilyName(state_.Family()))));
     });
     if (!compose) {
       EndWithout(QStringLiteral("No EDS text was composed: the drive did not confirm the "
@@ -259,9 +209,9 @@ void ReadOutController::Complete() {
   // A drive that reports no product identity: the user gives it, or the EDS
   // names no product (and Save says so); never an earlier drive's.
   std::vector<IdentityValue> identity = MissingIdentity(document);
-  if (!identity.empty() && AskIdentity) {
+  if (!identity.empty()) {
     bool given = false;
-    AskAside([&] { given = AskIdentity(identity); });
+    AskAside([&] { given = questions_->AskIdentity(identity); });
     if (given) FillIdentity(document, identity);
   }
   const EdsCompletion completion =
@@ -269,7 +219,7 @@ void ReadOutController::Complete() {
         editForm_.SetRows(rows);
         AskAside([this] { editForm_.exec(); });
       });
-  if (!ShowComposition(completion)) {
+  if (!ShowComposition(main_, *questions_, completion)) {
     EndWithout(QStringLiteral("No EDS text was composed."), QString());
     return;
   }
@@ -299,246 +249,27 @@ void ReadOutController::ShowLineNotes() {
   if (!slow.empty()) main_.AddMessage(Latin1(slow));
 }
 
-bool ReadOutController::ShowComposition(const EdsCompletion& completion) {
-  if (!completion.Composed()) {
-    main_.AddMessage(Latin1(completion.Failure));
-    if (ShowError) ShowError(Latin1(completion.Failure));
+bool ReadOutController::MayStop() {
+  if (!sequencer_.Running()) return true;
+  if (!questions_->Confirm(QStringLiteral("A read-out is running. Stop it and quit Corvane?"))) {
     return false;
   }
-  for (const std::string& line : SummariseNotes(completion.Notes)) main_.AddMessage(Latin1(line));
+  Cancel();
   return true;
 }
 
-bool ReadOutController::ComposeEds() {
-  EdsDocument& document = main_.Document();
-  EdsCompletion completion;
-  try {
-    // An opened file keeps its own [Groups] layout, whatever family is chosen.
-    const EdsComposition composition =
-        CreateEDS(document, document.LayoutFamily.value_or(state_.Family()));
-    AppendComposition(document, composition);
-    completion.Notes = composition.Notes;
-  } catch (const EdsCompositionError& error) {
-    completion.Failure = error.what();
-  }
-  return ShowComposition(completion);
-}
-
-void ReadOutController::RecomposeEds() {
-  Recompose(true);
-}
-
-bool ReadOutController::Recompose(bool askAboutTypedText) {
-  if (sequencer_.Running()) return false;
-  EdsDocument& document = main_.Document();
-  if (!document.ViewOnlyReason.empty()) {
-    if (ShowError) {
-      ShowError(QStringLiteral("%1 is open for viewing only: %2. Recomposing would rewrite it "
-                               "from tables that cannot hold it.")
-                    .arg(QFileInfo(openedPath_).fileName(), Latin1(document.ViewOnlyReason)));
-    }
-    return false;
-  }
-  if (!document.TablesComplete) {
-    // A failed or cancelled read-out leaves tables that are half-way, or
-    // another drive's: composed, they would describe no drive at all.
-    if (ShowError) {
-      ShowError(QStringLiteral(
-          "There is nothing to recompose: the tables do not hold a completed read-out. Read the "
-          "drive with Start first, then edit the tables and recompose."));
-    }
-    return false;
-  }
-  if (askAboutTypedText && document.EdsTextTyped() && !(Confirm && Confirm(kTypedTextQuestion))) {
-    return false;
-  }
-  const std::string before = document.EdsText.Text();
-  EdsTable& file = document.FileSection;
-  const std::string modDate = file.Cell(KeywordColumn::Value, FileRow::ModDate);
-  const std::string modTime = file.Cell(KeywordColumn::Value, FileRow::ModTime);
-  if (document.FromFile) {
-    // Recomposing an opened file is changing it: the file says when.
-    const CivilTime now = Today();
-    file.SetCell(KeywordColumn::Value, FileRow::ModDate, FileDateText(now));
-    file.SetCell(KeywordColumn::Value, FileRow::ModTime, FileTimeText(now));
-  }
-  document.EdsText.SetText("");
-  if (!ComposeEds()) {
-    // Nothing half-way: the old text and dates stay.
-    document.EdsText.SetText(before);
-    file.SetCell(KeywordColumn::Value, FileRow::ModDate, modDate);
-    file.SetCell(KeywordColumn::Value, FileRow::ModTime, modTime);
-    return false;
-  }
-  main_.PageControl1().ShowPage(MainPage::Eds);
-  main_.AddMessage(QStringLiteral("EDS text recomposed from the tables."));
-  // Cells edited by hand may break the format: say so now, not at the
-  // configuration tool.
-  ShowFindings(QStringLiteral("Check of the recomposed EDS"), QStringLiteral("EDS"),
-               LintEds(EdsFileBytes(document.EdsText.Text())));
-  return true;
-}
-
-bool ReadOutController::TextHoldsTheTables() {
-  const EdsDocument& document = main_.Document();
-  if (!document.TablesEditedSinceComposed()) return true;
-  QString question = QStringLiteral("The tables hold edits that are not in the EDS text.");
-  if (document.EdsTextTyped()) {
-    question +=
-        QStringLiteral(" The EDS text holds changes typed into it, which recomposing replaces.");
-  }
-  question += QStringLiteral(
-      " Recompose the text from the tables and save it, or save the "
-      "text as it is?");
-  const int answer =
-      Choose
-          ? Choose(question, {QStringLiteral("Recompose and Save"),
-                              QStringLiteral("Save the Text as It Is"), QStringLiteral("Cancel")})
-          : -1;
-  if (answer == 0) return Recompose(false);
-  return answer == 1;
-}
-
-void ReadOutController::ShowFindings(const QString& heading, const QString& fileName,
-                                     const std::vector<LintFinding>& findings) {
-  const auto errors = static_cast<qsizetype>(CountErrors(findings));
-  const auto count = [](qsizetype n, const char* what) {
-    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? "" : "s");
-  };
-  main_.AddMessage(QStringLiteral("%1: %2, %3.")
-                       .arg(heading, count(errors, "error"),
-                            count(static_cast<qsizetype>(findings.size()) - errors, "warning")));
-  constexpr std::size_t kShown = 10;
-  for (std::size_t k = 0; k < findings.size() && k < kShown; ++k) {
-    // The name as the system gave it; the finding itself is Latin-1 EDS text.
-    main_.AddMessage(fileName + Latin1(FormatFinding("", findings[k])));
-  }
-  if (findings.size() > kShown) {
-    main_.AddMessage(QStringLiteral("... and %1 more.").arg(findings.size() - kShown));
-  }
-}
-
-void ReadOutController::Save() {
-  if (!TextHoldsTheTables()) return;
-  const SaveReadiness readiness = JudgeSave(main_.Document().EdsText.Text());
-  if (readiness.Verdict == SaveVerdict::Refuse) {
-    if (ShowError) ShowError(Latin1(readiness.Message));
-    return;
-  }
-  if (readiness.Verdict == SaveVerdict::AskFirst &&
-      !(Confirm && Confirm(Latin1(readiness.Message)))) {
-    return;
-  }
-  // The dialog asks before it replaces an existing file.
-  const QString path = AskSavePath ? AskSavePath() : QString();
-  if (path.isEmpty()) return;
-  const SaveResult result = SaveEdsText(main_.Document().EdsText.Text(), path);
-  if (!result.Ok()) {
-    if (ShowError) ShowError(result.Error);
-    return;
-  }
-  main_.Document().MarkEdsTextSaved();
-  lastSavedPath_ = path;
-  main_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(path), 8000);
-}
-
-void ReadOutController::Open() {
-  if (sequencer_.Running()) return;
-  if (!MayDiscardEds()) return;
-  const QString path = AskOpenPath ? AskOpenPath() : QString();
-  if (path.isEmpty()) return;
-  const QString name = QFileInfo(path).fileName();
-  const auto fail = [&](const QString& why) {
-    main_.AddMessage(QStringLiteral("Not opened: %1").arg(why));
-    if (ShowError) ShowError(why);
-  };
-  QFile file(path);
-  // An EDS of the largest drive is about a megabyte; anything far larger is
-  // no EDS, and reading it whole would only take the memory.
-  constexpr qint64 kLargestFile = 64 * 1024 * 1024;
-  if (!file.open(QIODevice::ReadOnly)) {
-    fail(QStringLiteral("Cannot open %1: %2.").arg(path, file.errorString()));
-    return;
-  }
-  if (file.size() > kLargestFile) {
-    fail(QStringLiteral("Cannot open %1: at %2 MB it is far too large for an EDS file.")
-             .arg(path)
-             .arg(file.size() / (1024 * 1024)));
-    return;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    fail(QStringLiteral("Cannot read %1: %2.").arg(path, file.errorString()));
-    return;
-  }
-  OpenedEds opened;
-  try {
-    opened = OpenEds(main_.Document(),
-                     std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  } catch (const EdsReadError& error) {
-    fail(QStringLiteral("Cannot open %1: %2.").arg(path, Latin1(error.what())));
-    return;
-  }
-  openedPath_ = path;
-  lastSavedPath_ = path;
-  delete progress_.data();  // an earlier read-out's save prompt would save this file
-  main_.PageControl1().ShowPage(MainPage::Eds);
-  main_.AddMessage(QStringLiteral("Opened %1: %2 parameter%3 in %4 group%5.")
-                       .arg(path)
-                       .arg(opened.ParameterCount)
-                       .arg(opened.ParameterCount == 1 ? "" : "s")
-                       .arg(opened.GroupCount)
-                       .arg(opened.GroupCount == 1 ? "" : "s"));
-  ShowFindings(QStringLiteral("Check of %1").arg(name), name, opened.Findings);
-  if (opened.Editable()) {
-    main_.AddMessage(QStringLiteral(
-        "Edit the tables, then Tools > Recompose EDS (it dates ModDate and ModTime) and Save."));
-    return;
-  }
-  const QString viewOnly =
-      QStringLiteral(
-          "%1 is open for viewing only: %2. The tables show what could be read, but "
-          "they cannot reproduce this file, so they are read-only, Recompose is off and the "
-          "text is never rewritten from them; Save writes the text as it stands.")
-          .arg(name, Latin1(opened.ViewOnlyReason));
-  main_.AddMessage(viewOnly);
-  if (ShowNotice) ShowNotice(viewOnly);
-}
-
-bool ReadOutController::MayDiscardEds() {
-  const EdsDocument& document = main_.Document();
-  if (document.TablesEditedSinceComposed()) {
-    return Confirm &&
-           Confirm(QStringLiteral("The tables hold edits that are not in the EDS text yet "
-                                  "(Tools > Recompose EDS puts them there, then Save keeps "
-                                  "them). Discard the edits?"));
-  }
-  if (!document.EdsTextUnsaved()) return true;
-  return Confirm && Confirm(QStringLiteral("The EDS has not been saved. Discard it?"));
-}
-
-bool ReadOutController::MayClose() {
-  if (sequencer_.Running()) {
-    if (!(Confirm && Confirm(QStringLiteral("A read-out is running. Stop it and quit Corvane?")))) {
-      return false;
-    }
-    Cancel();
-  }
-  if (!MayDiscardEds()) return false;
-  // The window is a top-level one of its own: left open, the program would
-  // go on running without its main window.
+// The window is a top-level one of its own: left open, the program would go
+// on running without its main window.
+void ReadOutController::CloseWindow() {
   delete progress_.data();
-  return true;
 }
 
 void ReadOutController::SaveTrafficLog() {
   if (sequencer_.Traffic().Empty()) {
-    if (ShowError) ShowError(QStringLiteral("There is no traffic to save: run a read-out first."));
+    questions_->ShowError(QStringLiteral("There is no traffic to save: run a read-out first."));
     return;
   }
-  const QString path = AskSaveTarget(
-      main_, QStringLiteral("Save Traffic Log"), QStringLiteral("corvane-traffic.txt"),
-      {{QStringLiteral("Text files (*.txt)"), QStringLiteral("txt")}});
+  const QString path = questions_->AskTrafficLogPath();
   if (path.isEmpty()) return;
   std::ofstream out(path.toLocal8Bit().toStdString(), std::ios::binary);
   const LineReport line = main_.ApdComPort1().Line();
@@ -549,7 +280,7 @@ void ReadOutController::SaveTrafficLog() {
   sequencer_.Traffic().Write(out);
   out.close();
   if (!out) {
-    if (ShowError) ShowError(QStringLiteral("Cannot write the traffic log to %1.").arg(path));
+    questions_->ShowError(QStringLiteral("Cannot write the traffic log to %1.").arg(path));
     return;
   }
   main_.AddMessage(QStringLiteral("Traffic log saved to %1.").arg(QDir::toNativeSeparators(path)));

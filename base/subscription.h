@@ -1,8 +1,9 @@
 #pragma once
-// Observer registration: the document's parts and the serial ports notify through
-// these. A listener holds the Subscription it got; dropping it unregisters the
-// listener. Either side may go first: a Subscription that outlives its list does
-// nothing when dropped.
+// The core's one way to tell others that something happened: the document's
+// parts, the program's state and the serial ports notify through a HandlerList
+// (Qt code uses signals instead). A listener holds the Subscription it got;
+// dropping it unregisters the listener. Either side may go first: a
+// Subscription that outlives its list does nothing when dropped.
 
 #include <algorithm>
 #include <functional>
@@ -34,33 +35,6 @@ class Subscription {
 
  private:
   std::function<void()> cancel_;
-};
-
-template <class Observer>
-class ObserverList {
- public:
-  Subscription Add(Observer& observer) {
-    entries_->push_back(&observer);
-    std::weak_ptr<std::vector<Observer*>> weak = entries_;
-    return Subscription([weak, target = &observer] {
-      if (auto entries = weak.lock()) std::erase(*entries, target);
-    });
-  }
-
-  // Calls notify for every observer; one that is unregistered by an earlier
-  // call of the same round is skipped.
-  template <class Notify>
-  void ForEach(Notify&& notify) const {
-    const std::vector<Observer*> round = *entries_;
-    for (Observer* observer : round) {
-      if (std::find(entries_->begin(), entries_->end(), observer) != entries_->end()) {
-        notify(*observer);
-      }
-    }
-  }
-
- private:
-  std::shared_ptr<std::vector<Observer*>> entries_ = std::make_shared<std::vector<Observer*>>();
 };
 
 // Handlers called with Args, registered as functions. A handler removed during a

@@ -22,6 +22,7 @@
 #include "eds/files/eds_open.h"
 #include "large_document.h"
 #include "link/qt/qt_scheduler.h"
+#include "tests/support/scripted_questions.h"
 
 namespace {
 
@@ -91,21 +92,23 @@ int main(int argc, char** argv) {
   }
 
   QtScheduler scheduler;
-  ApplicationWindows windows(scheduler);
   std::string error;
-  windows.ReadOut().ShowError = [&error](const QString& text) { error = text.toStdString(); };
-  windows.ReadOut().ShowNotice = windows.ReadOut().ShowError;
-  windows.ReadOut().AskOpenPath = [&path] { return path; };
+  corvane::fakes::ScriptedQuestions answers;
+  answers.On.ShowError = [&error](const QString& text) { error = text.toStdString(); };
+  answers.On.ShowNotice = answers.On.ShowError;
+  answers.On.AskOpenPath = [&path](const QString&) { return path; };
+  ApplicationWindows windows(scheduler);
+  windows.UseQuestions(answers);
   TMainForm& main = windows.MainForm();
   main.resize(1100, 760);
   main.show();
-  main.Timer2().stop();  // no start-up dialogs
+  main.StartUpDialogsTimer().stop();  // no start-up dialogs
   QApplication::processEvents();
   double whole = 1e9;
   double first = 0;
   for (int k = 0; k < runs; ++k) {
     const auto start = Clock::now();
-    windows.ReadOut().Open();
+    windows.FileActions().Open();
     main.repaint();  // painted before the clock stops, not when the loop gets to it
     QApplication::processEvents();
     const double took = MsSince(start);

@@ -55,6 +55,7 @@
 #include "link/qt/qt_scheduler.h"
 #include "sim/drive_model.h"
 #include "sim/profile.h"
+#include "tests/support/scripted_questions.h"
 
 namespace {
 
@@ -630,18 +631,18 @@ int main(int argc, char** argv) {
   }
 
   corvane::QtScheduler scheduler;
-  ApplicationWindows windows(scheduler);
-  windows.Drives().SetDriveSettings({.LineBaud = FastestBaud(), .Turnaround = 0us, .Faults = {}});
   std::string lastError;
-  windows.ReadOut().ShowError = [&lastError](const QString& text) {
-    lastError = text.toStdString();
-  };
+  corvane::fakes::ScriptedQuestions answers;
+  answers.On.ShowError = [&lastError](const QString& text) { lastError = text.toStdString(); };
+  ApplicationWindows windows(scheduler);
   // Start asks before the last read-out's unsaved EDS is thrown away: yes.
-  windows.ReadOut().Confirm = [](const QString&) { return true; };
+  answers.On.Confirm = [](const QString&) { return true; };
+  windows.UseQuestions(answers);
+  windows.Drives().SetDriveSettings({.LineBaud = FastestBaud(), .Turnaround = 0us, .Faults = {}});
   corvane::TMainForm& main = windows.MainForm();
   main.resize(1100, 760);
   main.show();
-  main.Timer2().stop();  // no start-up dialogs: this run sets itself up
+  main.StartUpDialogsTimer().stop();  // no start-up dialogs: this run sets itself up
   if (!PassLinkTest(windows, QStringLiteral("virtual:") + path, FastestBaud())) {
     std::fprintf(stderr, "corvane-bench-window: the link test on %s did not pass\n",
                  qPrintable(path));

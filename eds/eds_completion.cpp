@@ -34,7 +34,7 @@ void AddEmptyRangeNotes(const EdsTable& table, std::vector<EdsNote>& notes) {
 EdsCompletion CompleteEds(EdsDocument& document, DriveFamily family,
                           const RangeCorrection& correct) {
   EdsCompletion result;
-  document.TablesComplete = true;
+  document.Origin = {TablesHold::ReadOut, {}, {}};
   std::vector<std::string> readAsSigned;
   result.OutOfRange = RunRangePass(
       document.ParamTable, document.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName),

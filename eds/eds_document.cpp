@@ -55,7 +55,7 @@ EdsDocument::EdsDocument()
 }
 
 void EdsDocument::ResetForReadOut() {
-  TablesComplete = false;
+  if (Origin.Holds != TablesHold::ViewOnlyFile) Origin = {};
   EdsText.Clear();
   ParamTable.ClearColumn(ParamColumn::Illegal);
   ParamTable.SetRowCount(2);
@@ -65,9 +65,7 @@ void EdsDocument::ResetForReadOut() {
 }
 
 void EdsDocument::ClearReadOutTables() {
-  LayoutFamily.reset();
-  ViewOnlyReason.clear();
-  FromFile = false;
+  Origin = {};
   for (EdsTable* table : {&FileSection, &DeviceSection, &ParamClassSection}) {
     table->ClearColumn(KeywordColumn::Value);
   }
@@ -97,7 +95,7 @@ void EdsDocument::MarkTablesComposed() {
 }
 
 bool EdsDocument::TablesEditedSinceComposed() const {
-  return TablesComplete && ViewOnlyReason.empty() && TablesFingerprint() != composedTables_;
+  return TablesComplete() && TablesFingerprint() != composedTables_;
 }
 
 std::uint64_t EdsDocument::TablesFingerprint() const {

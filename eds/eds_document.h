@@ -20,6 +20,30 @@
 
 namespace corvane {
 
+// What the tables hold, which decides what may be done with them.
+enum class TablesHold {
+  // Nothing to compose: a new document, or a read-out that stopped or was
+  // refused (the tables are then half-way, or another drive's).
+  Nothing,
+  // One whole read-out: composing gives that drive's EDS.
+  ReadOut,
+  // An EDS file the tables reproduce: recomposing them is changing that file,
+  // which ModDate and ModTime then say.
+  OpenedFile,
+  // An EDS file the tables cannot reproduce: the EDS text is the file's own,
+  // nothing recomposes it, and the tables take no edits.
+  ViewOnlyFile,
+};
+
+struct TablesOrigin {
+  TablesHold Holds = TablesHold::Nothing;
+  // OpenedFile: the family whose [Groups] layout the file follows when it is
+  // not the one chosen for reading (a layout only one family writes).
+  std::optional<DriveFamily> LayoutFamily;
+  // ViewOnlyFile: why, for the user.
+  std::string ViewOnlyReason;
+};
+
 class EdsDocument {
  public:
   // Headings, keywords and the preset values (ProdType "12", Descriptor "03",
@@ -35,20 +59,21 @@ class EdsDocument {
   EdsTable GroupTable;
   EdsTextBuffer EdsText;
 
-  // The tables hold one whole read-out, so composing them gives that drive's
-  // EDS. Start clears it (the tables are then half-way or another drive's).
-  bool TablesComplete = false;
+  // Where the tables came from: set by a completed read-out and by Open;
+  // Start and New put it back to Nothing.
+  TablesOrigin Origin;
 
-  // The family whose [Groups] layout the tables follow when it is not the one
-  // chosen for reading: set by opening a file whose layout only one family
-  // writes. Composing uses it before the chosen family.
-  std::optional<DriveFamily> LayoutFamily;
-  // Set when the tables came from a file they cannot reproduce: why, for the
-  // user. The EDS text is then the file's own, and nothing recomposes it.
-  std::string ViewOnlyReason;
-  // The tables came from an opened file, not a read-out: recomposing them is
-  // changing that file, which ModDate and ModTime then say.
-  bool FromFile = false;
+  // The tables can be composed into an EDS: a whole read-out or a file they
+  // reproduce.
+  bool TablesComplete() const {
+    return Origin.Holds == TablesHold::ReadOut || Origin.Holds == TablesHold::OpenedFile;
+  }
+  // The tables came from an opened file they reproduce, not a read-out.
+  bool FromFile() const { return Origin.Holds == TablesHold::OpenedFile; }
+  // The family whose [Groups] layout composing follows before the chosen one.
+  const std::optional<DriveFamily>& LayoutFamily() const { return Origin.LayoutFamily; }
+  // Why the tables are for viewing only; empty when they are not.
+  const std::string& ViewOnlyReason() const { return Origin.ViewOnlyReason; }
 
   std::uint32_t ParamCount = 0;
   std::uint8_t GroupCount = 0;
@@ -57,8 +82,10 @@ class EdsDocument {
   static std::string_view IoInfoText() { return corvane::IoInfoText(); }
 
   // What Start resets, whether or not the read-out then runs: no EDS text, no
-  // Illegal marks, one parameter row, zero counts. The keyword tables, the group
-  // table and the other parameter cells stay until the read-out overwrites them.
+  // Illegal marks, one parameter row, zero counts, nothing to compose. The
+  // keyword tables, the group table and the other parameter cells stay until
+  // the read-out overwrites them; a file's tables shown for viewing stay
+  // read-only.
   void ResetForReadOut();
 
   // What a read-out that really starts clears as well: every table it fills
@@ -91,7 +118,7 @@ class EdsDocument {
 
   // A file shown for viewing only: its tables cannot reproduce it, so they
   // take no edits (nothing could ever put them into the text).
-  bool TablesReadOnly() const { return !ViewOnlyReason.empty(); }
+  bool TablesReadOnly() const { return Origin.Holds == TablesHold::ViewOnlyFile; }
 
  private:
   // A hash of every cell the text is composed from; the Illegal marks, which

@@ -21,9 +21,9 @@ void EdsTable::SetRowCount(int rowCount) {
   }
   const int oldCount = RowCount();
   if (rowCount == oldCount) return;
-  observers_.ForEach([&](TableObserver& o) { o.RowCountAboutToChange(oldCount, rowCount); });
+  handlers_.Notify({TableChange::Kind::RowCountAboutToChange, 0, 0, oldCount, rowCount});
   rows_.resize(static_cast<std::size_t>(rowCount), std::vector<std::string>(columnWidths_.size()));
-  observers_.ForEach([&](TableObserver& o) { o.RowCountChanged(oldCount, rowCount); });
+  handlers_.Notify({TableChange::Kind::RowCountChanged, 0, 0, oldCount, rowCount});
 }
 
 void EdsTable::CheckCell(int column, int row) const {
@@ -42,17 +42,17 @@ const std::string& EdsTable::Cell(int column, int row) const {
 void EdsTable::SetCell(int column, int row, std::string text) {
   CheckCell(column, row);
   rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = std::move(text);
-  observers_.ForEach([&](TableObserver& o) { o.CellChanged(column, row); });
+  handlers_.Notify({TableChange::Kind::Cell, column, row, 0, 0});
 }
 
 void EdsTable::ClearColumn(int column, int firstRow) {
   CheckCell(column, 0);
-  observers_.ForEach([](TableObserver& o) { o.AboutToReset(); });
+  handlers_.Notify({TableChange::Kind::AboutToReset, 0, 0, 0, 0});
   for (std::size_t row = static_cast<std::size_t>(std::max(firstRow, 0)); row < rows_.size();
        ++row) {
     rows_[row][static_cast<std::size_t>(column)].clear();
   }
-  observers_.ForEach([](TableObserver& o) { o.ResetDone(); });
+  handlers_.Notify({TableChange::Kind::ResetDone, 0, 0, 0, 0});
 }
 
 int EdsTable::ColumnWidth(int column) const {

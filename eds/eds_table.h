@@ -1,10 +1,12 @@
 #pragma once
 // One grid of the EDS document: cells of single-byte text addressed (column, row)
 // from 0, row 0 the heading row and column 0 the keyword column. Views bind to
-// it through a TableObserver; the table is the only copy of the cells.
+// it through Subscribe; the table is the only copy of the cells.
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/subscription.h"
@@ -14,18 +16,23 @@ namespace corvane {
 // Every grid of the document uses the grid default of 24 pixels per row.
 inline constexpr int kDefaultRowHeight = 24;
 
-class TableObserver {
- public:
-  virtual void CellChanged(int column, int row) = 0;
-  // Bracket a row-count change: rows are added at or cut from the end.
-  virtual void RowCountAboutToChange(int oldCount, int newCount) = 0;
-  virtual void RowCountChanged(int oldCount, int newCount) = 0;
-  // Bracket a change of many cells at once (no row-count change inside).
-  virtual void AboutToReset() = 0;
-  virtual void ResetDone() = 0;
-
- protected:
-  ~TableObserver() = default;
+// What a table's views are told, in the order it happens.
+struct TableChange {
+  enum class Kind {
+    Cell,  // Column, Row
+    // Bracket a row-count change (OldCount, NewCount): rows are added at or
+    // cut from the end.
+    RowCountAboutToChange,
+    RowCountChanged,
+    // Bracket a change of many cells at once (no row-count change inside).
+    AboutToReset,
+    ResetDone,
+  };
+  Kind What = Kind::Cell;
+  int Column = 0;
+  int Row = 0;
+  int OldCount = 0;
+  int NewCount = 0;
 };
 
 class EdsTable {
@@ -54,7 +61,9 @@ class EdsTable {
   const std::vector<int>& ColumnWidths() const { return columnWidths_; }
   int RowHeight() const { return rowHeight_; }
 
-  Subscription Subscribe(TableObserver& observer) { return observers_.Add(observer); }
+  [[nodiscard]] Subscription Subscribe(std::function<void(const TableChange&)> handler) {
+    return handlers_.Add(std::move(handler));
+  }
 
  private:
   void CheckCell(int column, int row) const;
@@ -62,7 +71,7 @@ class EdsTable {
   std::vector<int> columnWidths_;
   int rowHeight_;
   std::vector<std::vector<std::string>> rows_;
-  ObserverList<TableObserver> observers_;
+  HandlerList<const TableChange&> handlers_;
 };
 
 }  // namespace corvane

@@ -65,7 +65,7 @@ void EdsTextBuffer::Splice(std::size_t position, std::size_t removeCount, std::s
 }
 
 void EdsTextBuffer::Notify(std::size_t position, std::size_t removed, std::size_t inserted) {
-  observers_.ForEach([&](TextObserver& o) { o.TextChanged(position, removed, inserted); });
+  handlers_.Notify(position, removed, inserted);
 }
 
 }  // namespace corvane

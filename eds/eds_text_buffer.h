@@ -4,6 +4,7 @@
 // into the file's CR LF line; the text itself never holds the CR.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,16 +12,6 @@
 #include "base/subscription.h"
 
 namespace corvane {
-
-class TextObserver {
- public:
-  // removed characters at position were replaced by inserted characters; the new
-  // ones are Text().substr(position, inserted).
-  virtual void TextChanged(std::size_t position, std::size_t removed, std::size_t inserted) = 0;
-
- protected:
-  ~TextObserver() = default;
-};
 
 class EdsTextBuffer {
  public:
@@ -50,14 +41,20 @@ class EdsTextBuffer {
   // Throws std::out_of_range when position lies beyond the end.
   void Splice(std::size_t position, std::size_t removeCount, std::string_view insert);
 
-  Subscription Subscribe(TextObserver& observer) { return observers_.Add(observer); }
+  // handler(position, removed, inserted): removed characters at position were
+  // replaced by inserted characters; the new ones are Text().substr(position,
+  // inserted).
+  using TextHandler = std::function<void(std::size_t, std::size_t, std::size_t)>;
+  [[nodiscard]] Subscription Subscribe(TextHandler handler) {
+    return handlers_.Add(std::move(handler));
+  }
 
  private:
   void EndOpenLine(std::string& added) const;
   void Notify(std::size_t position, std::size_t removed, std::size_t inserted);
 
   std::string text_;
-  ObserverList<TextObserver> observers_;
+  HandlerList<std::size_t, std::size_t, std::size_t> handlers_;
 };
 
 }  // namespace corvane

@@ -32,12 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CORVANE_FUZZ_CHECK(document.EdsText.Text() == text, "the text is not the file's");
   CORVANE_FUZZ_CHECK(!document.EdsTextUnsaved(), "an opened text counts as unsaved");
-  CORVANE_FUZZ_CHECK(document.TablesComplete == opened.Editable(), "complete %d, editable %d",
-                     document.TablesComplete, opened.Editable());
-  CORVANE_FUZZ_CHECK(document.ViewOnlyReason == opened.ViewOnlyReason, "two reasons");
+  CORVANE_FUZZ_CHECK(document.TablesComplete() == opened.Editable(), "complete %d, editable %d",
+                     document.TablesComplete(), opened.Editable());
+  CORVANE_FUZZ_CHECK(document.ViewOnlyReason() == opened.ViewOnlyReason, "two reasons");
   if (opened.Editable()) {
     const std::string again =
-        corvane::CreateEDS(document, document.LayoutFamily.value_or(corvane::DriveFamily::LumetPx))
+        corvane::CreateEDS(document,
+                           document.LayoutFamily().value_or(corvane::DriveFamily::LumetPx))
             .Text;
     CORVANE_FUZZ_CHECK(again == text, "an editable file recomposes to other text (%zu bytes, %zu)",
                        again.size(), text.size());

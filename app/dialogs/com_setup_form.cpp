@@ -439,7 +439,7 @@ void TComSetupForm::GoBitBtnClick() {
   timer1_.stop();
   accept();
   // Start runs once the dialog's event loop has returned, never inside it.
-  if (start_) QMetaObject::invokeMethod(this, start_, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, &TComSetupForm::StartRequested, Qt::QueuedConnection);
 }
 
 void TComSetupForm::done(int result) {

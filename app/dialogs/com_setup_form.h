@@ -47,8 +47,6 @@ class TComSetupForm : public QDialog {
   TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* parent = nullptr);
   ~TComSetupForm() override;
 
-  // Posted by Go when the dialog closes: the main window's Start.
-  void SetStartHandler(std::function<void()> start) { start_ = std::move(start); }
   // The monotonic time the link test measures its waits by: the system's
   // steady clock unless a test gives its own.
   std::function<std::chrono::microseconds()> Clock;
@@ -96,6 +94,11 @@ class TComSetupForm : public QDialog {
   void Timer1Timer();
   void GoBitBtnClick();
 
+ signals:
+  // Go, once the dialog has closed and its event loop returned: the main
+  // window's Start.
+  void StartRequested();
+
  protected:
   void done(int result) override;  // every way of closing ends here
 
@@ -114,7 +117,6 @@ class TComSetupForm : public QDialog {
   ComSetupPorts ports_;
   AppState& state_;
   Subscription stateChanged_;
-  std::function<void()> start_;
   LinkCheck linkCheck_;
   DriveDetector detector_;
   Subscription portData_;

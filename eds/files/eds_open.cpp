@@ -194,6 +194,7 @@ OpenedEds OpenEds(EdsDocument& document, std::string_view bytes) {
   opened.ParameterCount = contents.Parameters.size();
   opened.GroupCount = contents.Groups.size();
   opened.Findings = contents.Findings;
+  std::optional<DriveFamily> layout;
   opened.ViewOnlyReason = KnownMisfit(contents);
   if (opened.ViewOnlyReason.empty()) {
     const auto composes = [&](DriveFamily family) -> std::string {
@@ -207,16 +208,16 @@ OpenedEds OpenEds(EdsDocument& document, std::string_view bytes) {
     opened.ViewOnlyReason = composes(DriveFamily::VelkoQdr);
     if (singleGroupDrive) {
       if (opened.ViewOnlyReason.empty()) {
-        document.LayoutFamily = DriveFamily::VelkoQdr;
+        layout = DriveFamily::VelkoQdr;
       } else if (composes(DriveFamily::OrsolanQrt410).empty()) {
         opened.ViewOnlyReason.clear();
-        document.LayoutFamily = DriveFamily::OrsolanQrt410;
+        layout = DriveFamily::OrsolanQrt410;
       }
     }
   }
-  document.ViewOnlyReason = opened.ViewOnlyReason;
-  document.FromFile = true;
-  document.TablesComplete = opened.Editable();
+  document.Origin = opened.Editable()
+                        ? TablesOrigin{TablesHold::OpenedFile, layout, {}}
+                        : TablesOrigin{TablesHold::ViewOnlyFile, {}, opened.ViewOnlyReason};
   document.EdsText.SetText(text);
   document.MarkEdsTextSaved();
   document.MarkTablesComposed();

@@ -31,7 +31,8 @@ TEST(EdsRoundTripTest, EveryBuiltInDrivesEdsOpensAndRecomposesToTheSameBytes) {
     EXPECT_EQ(opened.ParamCount, r.document.ParamCount);
     // Recomposed for whatever family the window has chosen.
     for (DriveFamily chosen : {DriveFamily::VelkoQdr, DriveFamily::OrsolanQrt410}) {
-      EXPECT_EQ(EdsFileBytes(CreateEDS(opened, opened.LayoutFamily.value_or(chosen)).Text), bytes);
+      EXPECT_EQ(EdsFileBytes(CreateEDS(opened, opened.LayoutFamily().value_or(chosen)).Text),
+                bytes);
     }
   }
 }

@@ -36,7 +36,7 @@ struct Lamps {
 class ComSetupFormTest : public ::testing::Test {
  protected:
   ComSetupFormTest() : mainPort(scheduler), ownPort(scheduler), eepromPort(scheduler) {
-    form.SetStartHandler([this] { ++startCalls; });
+    QObject::connect(&form, &TComSetupForm::StartRequested, [this] { ++startCalls; });
     form.Clock = [this] { return scheduler.Now(); };
   }
   // The reply time-out, and the quiet after it, pass for every attempt the

@@ -18,6 +18,7 @@
 #include "app/message_panel.h"
 #include "eds/files/eds_open.h"
 #include "manual_scheduler.h"
+#include "scripted_questions.h"
 #include "tests/eds/eds_edits.h"
 
 namespace corvane {
@@ -37,17 +38,19 @@ void WriteFileBytes(const QString& path, const std::string& bytes) {
 class EdsFileToolsTest : public ::testing::Test {
  protected:
   EdsFileToolsTest() {
-    EdsFileTools& tools = windows.FileTools();
-    tools.ShowError = [this](const QString& text) { errors.push_back(text.toStdString()); };
-    tools.AskComparePath = [this] { return answer; };
-    tools.AskExportPath = [this] { return answer; };
-    tools.ShowComparison = [this](TCompareForm& form) {
+    windows.UseQuestions(answers);
+    answers.On.ShowError = [this](const QString& text) { errors.push_back(text.toStdString()); };
+    answers.On.AskComparePath = [this](const QString&) { return answer; };
+    answers.On.AskExportPath = [this](const QString&) { return answer; };
+    answers.On.RunDialog = [this](QDialog& dialog) {
+      auto* form = qobject_cast<TCompareForm*>(&dialog);
+      ASSERT_NE(form, nullptr);
       shown = true;
-      summary = form.Summary()->text().toStdString();
-      for (int row = 0; row < form.Table()->rowCount(); ++row) {
+      summary = form->Summary()->text().toStdString();
+      for (int row = 0; row < form->Table()->rowCount(); ++row) {
         std::vector<std::string> cells;
         for (int column = 0; column < 3; ++column) {
-          cells.push_back(form.Table()->item(row, column)->text().toStdString());
+          cells.push_back(form->Table()->item(row, column)->text().toStdString());
         }
         rows.push_back(cells);
       }
@@ -68,6 +71,7 @@ class EdsFileToolsTest : public ::testing::Test {
   std::string Log() const { return main.Messages().MessageMemo->toPlainText().toStdString(); }
 
   fakes::ManualScheduler scheduler;
+  fakes::ScriptedQuestions answers;  // outlives the windows that ask
   ApplicationWindows windows{scheduler};
   TMainForm& main = windows.MainForm();
   QTemporaryDir dir;

@@ -32,6 +32,7 @@
 #include "eds/keyword_sections.h"
 #include "eds/param_table.h"
 #include "manual_scheduler.h"
+#include "scripted_questions.h"
 #include "widgets/latin1_text.h"
 #include "window_read_out.h"
 
@@ -46,11 +47,12 @@ constexpr CivilTime kDate{2007, 3, 5, 9, 4, 7};
 class ReadOutWindowTest : public ::testing::Test {
  protected:
   ReadOutWindowTest() {
-    windows.ReadOut().Today = [] { return kDate; };
-    windows.ReadOut().ShowError = [this](const QString& text) { errors.push_back(text); };
-    windows.ReadOut().ShowNotice = [this](const QString& text) { notices.push_back(text); };
-    windows.ReadOut().AskSavePath = [this] { return savePath; };
-    windows.ReadOut().Confirm = [this](const QString& question) {
+    windows.UseQuestions(answers);
+    answers.On.Today = [] { return kDate; };
+    answers.On.ShowError = [this](const QString& text) { errors.push_back(text); };
+    answers.On.ShowNotice = [this](const QString& text) { notices.push_back(text); };
+    answers.On.AskSavePath = [this](const QString&) { return savePath; };
+    answers.On.Confirm = [this](const QString& question) {
       questions.push_back(question);
       return agree;
     };
@@ -92,6 +94,7 @@ class ReadOutWindowTest : public ::testing::Test {
   }
 
   fakes::ManualScheduler scheduler;
+  fakes::ScriptedQuestions answers;  // outlives the windows that ask
   ApplicationWindows windows{scheduler};
   TMainForm& main = windows.MainForm();
   EdsDocument& doc = main.Document();
@@ -140,6 +143,42 @@ TEST_F(ReadOutWindowTest, ReadOutRunsInTheProgressWindowAndEndsInTheSavePrompt) 
   EXPECT_EQ(doc.ParamCount, 128u);
   EXPECT_TRUE(doc.EdsText.Text().starts_with("[File]\n"));
   EXPECT_FALSE(main.Timer1().isActive());
+}
+
+// Tools > Save Traffic Log: refused while there is nothing to save; after a
+// read-out, the line's facts and every request and reply, in the file the
+// user names.
+TEST_F(ReadOutWindowTest, SaveTrafficLogWritesEveryExchangeWhereTheUserSays) {
+  const QString logPath = dir.filePath("traffic.txt");
+  int asked = 0;
+  answers.On.AskTrafficLogPath = [&] {
+    ++asked;
+    return logPath;
+  };
+  main.Actions().SaveTrafficLog->trigger();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "There is no traffic to save: run a read-out first.");
+  EXPECT_EQ(asked, 0) << "no file is asked for with nothing to write";
+
+  PassLinkTest("virtual:qdr-t");
+  DialogWatcher watcher;
+  main.StartVrPowerButtonClick();
+  fakes::RunWindowReadOut(windows, scheduler);
+  errors.clear();
+  main.Actions().SaveTrafficLog->trigger();
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+  EXPECT_EQ(asked, 1);
+  QFile file(logPath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.front().startsWith("# ")) << "the line's facts come first";
+  const auto exchanges = std::count_if(lines.begin(), lines.end(),
+                                       [](const QString& line) { return !line.startsWith('#'); });
+  const std::size_t entries = windows.ReadOut().Sequencer().Traffic().Entries().size();
+  EXPECT_GT(entries, 100u);
+  EXPECT_EQ(static_cast<std::size_t>(exchanges), entries);
+  EXPECT_TRUE(PanelHasLine("Traffic log saved to ")) << LastMessage().toStdString();
 }
 
 // qdr-r's Max Output Volt (Param3) defaults to 2600 in a range of 1 to 2550, its
@@ -292,13 +331,13 @@ TEST_F(ReadOutWindowTest, SaveThatFailsSaysWhyAndKeepsTheText) {
   const QString good = savePath;
   main.ToolButton2Click();  // the Save command
   ASSERT_TRUE(errors.empty());
-  EXPECT_EQ(windows.ReadOut().LastSavedPath(), good);
+  EXPECT_EQ(windows.FileActions().LastSavedPath(), good);
   savePath = dir.filePath("no-such-folder/drive.eds");
   main.ToolButton2Click();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].contains("no-such-folder")) << errors[0].toStdString();
   EXPECT_FALSE(doc.EdsText.Text().empty());
-  EXPECT_EQ(windows.ReadOut().LastSavedPath(), good)
+  EXPECT_EQ(windows.FileActions().LastSavedPath(), good)
       << "the next dialog starts where a save worked";
   // A FIFO chosen in the dialog is no place for a file: refused, left a FIFO.
   savePath = dir.filePath("fifo");
@@ -307,7 +346,7 @@ TEST_F(ReadOutWindowTest, SaveThatFailsSaysWhyAndKeepsTheText) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_TRUE(errors[1].contains("not a regular file")) << errors[1].toStdString();
   EXPECT_TRUE(QFileInfo(savePath).exists() && !QFileInfo(savePath).isFile());
-  EXPECT_EQ(windows.ReadOut().LastSavedPath(), good);
+  EXPECT_EQ(windows.FileActions().LastSavedPath(), good);
 }
 
 // A good file on disk survives every Save that has nothing sound to write: an
@@ -325,7 +364,7 @@ TEST_F(ReadOutWindowTest, SaveNeverReplacesAGoodFileWithNothingAndAsksBeforeWrit
     file.write(good);
   }
   int pathAsked = 0;
-  windows.ReadOut().AskSavePath = [&] {
+  answers.On.AskSavePath = [&](const QString&) {
     ++pathAsked;
     return savePath;
   };
@@ -432,10 +471,10 @@ TEST_F(ReadOutWindowTest, TableEditsNotYetRecomposedAreAskedAboutBeforeTheyAreCl
   while (!doc.ParamTable.Cell(ParamColumn::Illegal, inRange).empty()) ++inRange;
   doc.ParamTable.SetCell(ParamColumn::Illegal, inRange, "V");
   main.show();
-  ASSERT_TRUE(windows.ReadOut().MayDiscardEds()) << "a range mark is not the user's edit";
+  ASSERT_TRUE(windows.FileActions().MayDiscardEds()) << "a range mark is not the user's edit";
   EXPECT_TRUE(questions.empty());
 
-  windows.ReadOut().AskOpenPath = [this] { return savePath; };
+  answers.On.AskOpenPath = [this](const QString&) { return savePath; };
   doc.ParamTable.SetCell(ParamColumn::Name, 3, "RENAMED");
   const std::string tablesQuestion =
       "The tables hold edits that are not in the EDS text yet (Tools > Recompose EDS puts them "
@@ -451,14 +490,14 @@ TEST_F(ReadOutWindowTest, TableEditsNotYetRecomposedAreAskedAboutBeforeTheyAreCl
   EXPECT_FALSE(windows.ReadOut().Sequencer().Running());
 
   // Recomposed, the edit is in the text, which is then what is unsaved.
-  windows.ReadOut().RecomposeEds();
+  windows.FileActions().RecomposeEds();
   questions.clear();
-  EXPECT_FALSE(windows.ReadOut().MayDiscardEds());
+  EXPECT_FALSE(windows.FileActions().MayDiscardEds());
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "The EDS has not been saved. Discard it?");
   main.ToolButton2Click();
   questions.clear();
-  EXPECT_TRUE(windows.ReadOut().MayDiscardEds());
+  EXPECT_TRUE(windows.FileActions().MayDiscardEds());
   EXPECT_TRUE(questions.empty());
 
   // The same for a file opened, edited and not recomposed.
@@ -640,7 +679,7 @@ TEST_F(ReadOutWindowTest, ProgressWindowsCloseBoxIsCancel) {
 TEST_F(ReadOutWindowTest, RecomposeTakesOnlyACompletedReadOutAndSaysWhatTheCheckFound) {
   const auto recompose = [&] {
     errors.clear();
-    windows.ReadOut().RecomposeEds();
+    windows.FileActions().RecomposeEds();
   };
   recompose();
   ASSERT_EQ(errors.size(), 1u);
@@ -724,7 +763,7 @@ TEST_F(ReadOutWindowTest, EveryReadOutStartsFromEmptyTablesAndAStoppedOneIsMarke
       EXPECT_EQ(doc.GroupTable.Cell(GroupColumn::Params, row).find("200"), std::string::npos);
     }
     EXPECT_TRUE(doc.EdsText.Text().empty());
-    EXPECT_FALSE(doc.TablesComplete);
+    EXPECT_FALSE(doc.TablesComplete());
     EXPECT_EQ(LastMessage(),
               "The tables hold only what was read before the stop: they cannot be composed or "
               "recomposed. Start reads the drive again.");
@@ -745,7 +784,7 @@ TEST_F(ReadOutWindowTest, DriveWithoutIdentityIsAskedForItAndNeverNamesTheEarlie
 
   std::vector<std::string> asked;
   bool give = true;
-  windows.ReadOut().AskIdentity = [&](std::vector<IdentityValue>& values) {
+  answers.On.AskIdentity = [&](std::vector<IdentityValue>& values) {
     asked.clear();
     for (IdentityValue& v : values) {
       asked.push_back(v.Keyword);
@@ -805,7 +844,7 @@ TEST_F(ReadOutWindowTest, AFamilyTheDriveDoesNotConfirmIsNamedAndComposedOnlyOnY
   };
   DialogWatcher watcher;
   int identityAsked = 0;
-  windows.ReadOut().AskIdentity = [&](std::vector<IdentityValue>&) {
+  answers.On.AskIdentity = [&](std::vector<IdentityValue>&) {
     ++identityAsked;
     return false;
   };
@@ -887,11 +926,11 @@ TEST_F(ReadOutWindowTest, OpenedFileIsEditedRecomposedAndSavedAndAForeignOneIsOn
   ASSERT_FALSE(read.isEmpty());
 
   QString openPath = savePath;
-  windows.ReadOut().AskOpenPath = [&] { return openPath; };
+  answers.On.AskOpenPath = [&](const QString&) { return openPath; };
   main.Actions().FileNew1->trigger();
   main.Actions().FileOpen1->trigger();
   EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
-  EXPECT_TRUE(doc.TablesComplete);
+  EXPECT_TRUE(doc.TablesComplete());
   EXPECT_EQ(doc.ParamCount, 128u);
   EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(doc.EdsText.Text())), read);
   EXPECT_EQ(main.PageControl1().CurrentPage(), MainPage::Eds);
@@ -899,9 +938,9 @@ TEST_F(ReadOutWindowTest, OpenedFileIsEditedRecomposedAndSavedAndAForeignOneIsOn
   EXPECT_TRUE(PanelHasLine("Check of drive.eds: 0 errors, "));
 
   // The edit and the date are all that changes.
-  windows.ReadOut().Today = [] { return CivilTime{2027, 1, 2, 3, 4, 5}; };
+  answers.On.Today = [] { return CivilTime{2027, 1, 2, 3, 4, 5}; };
   doc.ParamTable.SetCell(ParamColumn::Name, 5, "RENAMED");
-  windows.ReadOut().RecomposeEds();
+  windows.FileActions().RecomposeEds();
   EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
   savePath = dir.filePath("edited.eds");
   main.ToolButton2Click();
@@ -930,7 +969,7 @@ TEST_F(ReadOutWindowTest, OpenedFileIsEditedRecomposedAndSavedAndAForeignOneIsOn
       << notices[0].toStdString();
   EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(doc.EdsText.Text())), foreign);
   errors.clear();
-  windows.ReadOut().RecomposeEds();
+  windows.FileActions().RecomposeEds();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].startsWith("foreign.eds is open for viewing only"))
       << errors[0].toStdString();

@@ -15,6 +15,7 @@
 #include "link/frames.h"
 #include "link/rtu_reply.h"
 #include "manual_scheduler.h"
+#include "scripted_questions.h"
 #include "sim/builtin_profiles.h"
 #include "widgets/lamp_button.h"
 #include "widgets/lamp_led.h"
@@ -38,6 +39,7 @@ class StartUpTest : public ::testing::Test {
   }
 
   ManualScheduler scheduler;
+  fakes::ScriptedQuestions answers;  // once a test asks for them
   ApplicationWindows windows{scheduler};
   TMainForm& main = windows.MainForm();
 };
@@ -46,7 +48,7 @@ TEST_F(StartUpTest, FamilyDialogThenSetupDialogOverTheMaximisedWindow) {
   windows.Show();
   EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
   DialogWatcher watcher;
-  main.Timer2Timer();
+  main.StartUpDialogsDue();
   EXPECT_EQ(watcher.seen, (std::vector<QString>{"Setup", "Communication Setup"}));
   EXPECT_EQ(watcher.parents, (std::vector<QWidget*>{&main, &main}));
   EXPECT_TRUE(main.isEnabled()) << "closing both leaves the main window idle";
@@ -56,14 +58,15 @@ TEST_F(StartUpTest, FamilyChosenAtStartUpPicksTheVirtualDrive) {
   DialogWatcher watcher([](QDialog& dialog) {
     if (auto* setup = qobject_cast<TSetupForm*>(&dialog)) setup->HLW620AbLEDClick();
   });
-  main.Timer2Timer();
+  main.StartUpDialogsDue();
   EXPECT_EQ(windows.State().Family(), DriveFamily::OrsolanHlw620);
   PassLinkTest();  // every profile answers the link test: the identity tells them apart
   ASSERT_EQ(main.ApdComPort1().PortName(), "virtual") << "the read-out port follows the test";
 
   // The read-out asks the HLW620 family's questions of an HLW620 drive; a drive
   // of the maker's own family would answer with another identity and 11 groups.
-  windows.ReadOut().ShowError = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+  windows.UseQuestions(answers);
+  answers.On.ShowError = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
   main.StartVrPowerButtonClick();
   fakes::RunWindowReadOut(windows, scheduler);
   const EdsDocument& doc = main.Document();
@@ -80,7 +83,8 @@ TEST_F(StartUpTest, StartWithoutAPassedTestResetsAndShowsTheSetupDialog) {
   doc.GroupTable.SetCell(GroupColumn::Params, 1, "1, 2, 3;");  // edited by the user
   windows.State().LinkTestFailed();
   std::vector<QString> questions;  // the unsaved text is discarded once the user agrees
-  windows.ReadOut().Confirm = [&](const QString& question) {
+  windows.UseQuestions(answers);
+  answers.On.Confirm = [&](const QString& question) {
     questions.push_back(question);
     return true;
   };
@@ -115,7 +119,7 @@ TEST_F(StartUpTest, GoAfterAPassedTestHandsOverToTheReadOut) {
     PassLinkTest();
     windows.ComSetupForm().GoBitBtnClick();
   });
-  main.Timer2Timer();
+  main.StartUpDialogsDue();
   EXPECT_EQ(readOuts, 0) << "not inside the dialog's event loop";
   QCoreApplication::processEvents();
   EXPECT_EQ(readOuts, 1);

@@ -26,6 +26,7 @@
 #include "eds/param_table.h"
 #include "eds/ui/edit_form.h"
 #include "manual_scheduler.h"
+#include "scripted_questions.h"
 #include "tests/eds/eds_edits.h"
 
 namespace corvane {
@@ -42,34 +43,31 @@ class WindowEditsTest : public ::testing::Test {
  protected:
   WindowEditsTest() {
     main.Hooks().StartUpDialogs = {};  // the window is shown to type into it
-    ReadOutController& readOut = windows.ReadOut();
-    readOut.Today = [] { return kDate; };
-    readOut.ShowError = [this](const QString& text) { errors.push_back(text.toStdString()); };
-    readOut.ShowNotice = [this](const QString& text) { notices.push_back(text.toStdString()); };
-    readOut.AskOpenPath = [this] { return openPath; };
-    readOut.AskSavePath = [this] { return savePath; };
-    readOut.Confirm = [this](const QString& question) {
+    windows.UseQuestions(answers);
+    answers.On.Today = [] { return kDate; };
+    answers.On.ShowError = [this](const QString& text) { errors.push_back(text.toStdString()); };
+    answers.On.ShowNotice = [this](const QString& text) { notices.push_back(text.toStdString()); };
+    answers.On.AskOpenPath = [this](const QString&) { return openPath; };
+    answers.On.AskSavePath = [this](const QString&) { return savePath; };
+    answers.On.Confirm = [this](const QString& question) {
       questions.push_back(question.toStdString());
       return agree;
     };
-    readOut.Choose = [this](const QString& question, const QStringList& answers) {
+    answers.On.Choose = [this](const QString& question, const QStringList& answers) {
       questions.push_back(question.toStdString());
       choices = answers;
       return choice;
     };
-    EdsFileTools& tools = windows.FileTools();
-    tools.ShowError = [this](const QString& text) { errors.push_back(text.toStdString()); };
-    tools.AskComparePath = [this] { return openPath; };
-    tools.AskExportPath = [this] { return dir.filePath("parameters.csv"); };
-    tools.ShowComparison = [this](TCompareForm& form) {
+    answers.On.AskComparePath = [this](const QString&) { return openPath; };
+    answers.On.AskExportPath = [this](const QString&) { return dir.filePath("parameters.csv"); };
+    answers.On.RunDialog = [this](QDialog& dialog) {
+      auto* form = qobject_cast<TCompareForm*>(&dialog);
+      ASSERT_NE(form, nullptr) << "only Compare shows a dialog here";
       compared.clear();
-      for (int row = 0; row < form.Table()->rowCount(); ++row) {
-        compared.push_back(form.Table()->item(row, 0)->text().toStdString() + ": " +
-                           form.Table()->item(row, 1)->text().toStdString());
+      for (int row = 0; row < form->Table()->rowCount(); ++row) {
+        compared.push_back(form->Table()->item(row, 0)->text().toStdString() + ": " +
+                           form->Table()->item(row, 1)->text().toStdString());
       }
-    };
-    windows.RangeCheck().ShowError = [this](const QString& text) {
-      errors.push_back(text.toStdString());
     };
   }
 
@@ -115,6 +113,7 @@ class WindowEditsTest : public ::testing::Test {
   bool Logged(const std::string& part) const { return Log().find(part) != std::string::npos; }
 
   fakes::ManualScheduler scheduler;
+  fakes::ScriptedQuestions answers;  // outlives the windows that ask
   ApplicationWindows windows{scheduler};
   TMainForm& main = windows.MainForm();
   EdsDocument& doc = main.Document();
@@ -195,7 +194,7 @@ TEST_F(WindowEditsTest, SaveCompareAndExportNeverActOnATextOlderThanTheTables) {
 
   // Recomposed, the text is what they act on again, without a question.
   agree = true;
-  windows.ReadOut().RecomposeEds();
+  windows.FileActions().RecomposeEds();
   questions.clear();
   savePath = dir.filePath("recomposed.eds");
   main.Actions().FileSave1->trigger();
@@ -209,7 +208,7 @@ TEST_F(WindowEditsTest, SaveCompareAndExportNeverActOnATextOlderThanTheTables) {
 // it replaces it; a text nobody typed into is recomposed without a question.
 TEST_F(WindowEditsTest, RecomposeAsksBeforeItReplacesTypedTextAndSaveKeepsIt) {
   Open(base);
-  windows.ReadOut().RecomposeEds();
+  windows.FileActions().RecomposeEds();
   EXPECT_TRUE(questions.empty()) << "nothing typed: nothing to ask";
 
   main.show();
@@ -304,7 +303,8 @@ TEST_F(WindowEditsTest, CheckRangesCorrectsAnOpenedFilesDefaultInTheTables) {
   const int row = 2;
   ASSERT_EQ(doc.ParamTable.Cell(ParamColumn::Illegal, row), "V");
   int shown = 0;
-  windows.RangeCheck().ShowDialog = [&](TEditForm& form) {
+  answers.On.RunDialog = [&](QDialog& dialog) {
+    auto& form = dynamic_cast<TEditForm&>(dialog);
     ++shown;
     QTableWidget& grid = *form.ParameterAdvStringGrid;
     EXPECT_TRUE(grid.selectedItems().isEmpty()) << "opens with no row chosen";

@@ -81,7 +81,7 @@ TEST_F(WindowFramesTest, SmallestSizesHoldEveryButton) {
   all.push_back({"main", &main});
   for (const Window& w : all) {
     w.widget->show();
-    main.Timer2().stop();  // no start-up dialogs
+    main.StartUpDialogsTimer().stop();  // no start-up dialogs
     w.widget->resize(1, 1);
     QApplication::processEvents();
     for (const QAbstractButton* button : w.widget->findChildren<QAbstractButton*>()) {
@@ -99,7 +99,7 @@ TEST_F(WindowFramesTest, SmallestSizesHoldEveryButton) {
   // The main window's own: the toolbar's two lamp buttons are not pushed into
   // its overflow, and the log and the pages keep room.
   main.show();
-  main.Timer2().stop();
+  main.StartUpDialogsTimer().stop();
   main.resize(1, 1);
   QApplication::processEvents();
   for (const QWidget* part : {static_cast<const QWidget*>(main.Tools().ComSetupVrPowerButton),
@@ -137,9 +137,11 @@ TEST_F(WindowFramesTest, ProgressWindowShowsEveryDriveCaptionWhole) {
 // does not. While the read-out runs they do nothing: Cancel is a click.
 TEST_F(WindowFramesTest, SavePromptTakesEnterAsOkAndEscapeAsCancel) {
   std::vector<std::string> calls;
-  progress.OnCancelReadOut = [&] { calls.push_back("cancel read-out"); };
-  progress.OnSavePromptOk = [&] { calls.push_back("ok"); };
-  progress.OnSavePromptCancel = [&] { calls.push_back("cancel"); };
+  QObject::connect(&progress, &ProgressWindow::CancelReadOut,
+                   [&] { calls.push_back("cancel read-out"); });
+  QObject::connect(&progress, &ProgressWindow::SavePromptOk, [&] { calls.push_back("ok"); });
+  QObject::connect(&progress, &ProgressWindow::SavePromptCancel,
+                   [&] { calls.push_back("cancel"); });
   progress.show();
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
     QTest::keyClick(&progress, key);

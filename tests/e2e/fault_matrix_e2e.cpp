@@ -34,6 +34,7 @@
 #include "event_loop_wait.h"
 #include "fault_matrix_plan.h"
 #include "link/qt/qt_scheduler.h"
+#include "scripted_questions.h"
 #include "sim_process.h"
 
 namespace corvane {
@@ -251,10 +252,9 @@ void CheckCliEeprom(Fault fault, Phase phase) {
 class WindowRig {
  public:
   WindowRig() {
-    windows.ReadOut().Today = [] { return kMatrixDate; };
-    windows.ReadOut().ShowError = [this](const QString& text) {
-      errors.push_back(text.toStdString());
-    };
+    windows.UseQuestions(answers);
+    answers.On.Today = [] { return kMatrixDate; };
+    answers.On.ShowError = [this](const QString& text) { errors.push_back(text.toStdString()); };
     windows.EEPROMForm().ShowMessage = [this](const QString& text) {
       eepromMessages.push_back(text.toStdString());
     };
@@ -313,6 +313,7 @@ class WindowRig {
   std::string Memo() { return windows.EEPROMForm().Memo1->toPlainText().toStdString(); }
 
   QtScheduler scheduler;
+  fakes::ScriptedQuestions answers;  // outlives the windows that ask
   ApplicationWindows windows{scheduler};
   fakes::DialogWatcher watcher;  // the correction dialog
   std::vector<std::string> errors;

@@ -15,6 +15,7 @@
 #include "event_loop_wait.h"
 #include "fake_serial_port.h"
 #include "manual_scheduler.h"
+#include "scripted_questions.h"
 #include "sim/builtin_profiles.h"
 #include "sim/drive_model.h"
 #include "window_read_out.h"
@@ -48,8 +49,10 @@ QString AsksOf(const std::vector<std::uint8_t>& frame) {
 // drive of the same profile: the requests in order, as the traffic log labels them.
 void PlanReadOut(CleanRun& run) {
   ManualScheduler scheduler;
+  fakes::ScriptedQuestions answers;
+  answers.On.Today = [] { return kMatrixDate; };
   ApplicationWindows windows(scheduler);
-  windows.ReadOut().Today = [] { return kMatrixDate; };
+  windows.UseQuestions(answers);
   windows.State().SetFamily(DriveFamily::VelkoQdr);
   DialogWatcher watcher;
   TComSetupForm& comSetup = windows.ComSetupForm();

@@ -16,6 +16,7 @@
 #include "dialog_watcher.h"
 #include "event_loop_wait.h"
 #include "link/qt/qt_scheduler.h"
+#include "scripted_questions.h"
 #include "sim_process.h"
 
 namespace corvane {
@@ -46,10 +47,12 @@ WindowRead ReadInWindow(const Case& c) {
   fakes::SimProcess sim(arguments);
   EXPECT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
   QtScheduler scheduler;
-  ApplicationWindows windows(scheduler);
   WindowRead result;
-  windows.ReadOut().Today = [] { return kDate; };
-  windows.ReadOut().ShowError = [&](const QString& text) { result.errors.push_back(text); };
+  fakes::ScriptedQuestions answers;
+  answers.On.Today = [] { return kDate; };
+  answers.On.ShowError = [&](const QString& text) { result.errors.push_back(text); };
+  ApplicationWindows windows(scheduler);
+  windows.UseQuestions(answers);
   windows.State().SetFamily(c.family);
   fakes::DialogWatcher watcher;  // the correction dialog closed with OK
 

@@ -169,7 +169,7 @@ void FillAsAnEarlierDrive(EdsDocument& doc) {
   doc.GroupCount = 2;
   doc.GroupParamCounts[0] = 2;
   doc.GroupParamCounts[19] = 1;
-  doc.TablesComplete = true;
+  doc.Origin = {TablesHold::ReadOut, {}, {}};
 }
 
 TEST(EdsDocument, RefusedStartResetsTheTextAndMarksAndKeepsTheUsersEdits) {
@@ -179,7 +179,7 @@ TEST(EdsDocument, RefusedStartResetsTheTextAndMarksAndKeepsTheUsersEdits) {
   doc.ResetForReadOut();
 
   EXPECT_TRUE(doc.EdsText.Empty());
-  EXPECT_FALSE(doc.TablesComplete);
+  EXPECT_FALSE(doc.TablesComplete());
   EXPECT_EQ(doc.ParamTable.RowCount(), 2);
   EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Illegal, 1), "");
   EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Signed, 1), "p12") << "kept by a refused Start";
@@ -192,6 +192,35 @@ TEST(EdsDocument, RefusedStartResetsTheTextAndMarksAndKeepsTheUsersEdits) {
   // Marks of the cut rows do not come back when the next read-out grows the table.
   doc.ParamTable.SetRowCount(4);
   EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Illegal, 3), "");
+}
+
+// Start, refused or not, leaves nothing to compose; but the tables of a file
+// shown for viewing stay read-only until a read-out or New replaces them, as
+// they still cannot hold what the user would type.
+TEST(EdsDocument, StartLeavesNothingToComposeAndAViewedFileReadOnly) {
+  struct Case {
+    TablesOrigin origin;
+    bool readOnlyAfterRefusedStart;
+  };
+  const Case cases[] = {
+      {{TablesHold::ReadOut, {}, {}}, false},
+      {{TablesHold::OpenedFile, DriveFamily::OrsolanQrt410, {}}, false},
+      {{TablesHold::ViewOnlyFile, {}, "a line the tables cannot hold"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.origin.Holds));
+    EdsDocument doc;
+    FillAsAnEarlierDrive(doc);
+    doc.Origin = c.origin;
+    doc.ResetForReadOut();
+    EXPECT_FALSE(doc.TablesComplete());
+    EXPECT_FALSE(doc.FromFile()) << "a recompose would date a file no longer there";
+    EXPECT_EQ(doc.TablesReadOnly(), c.readOnlyAfterRefusedStart);
+    EXPECT_EQ(doc.ViewOnlyReason(), c.origin.ViewOnlyReason);
+    doc.ClearReadOutTables();
+    EXPECT_FALSE(doc.TablesReadOnly()) << "a read-out that runs fills them anew";
+    EXPECT_FALSE(doc.LayoutFamily().has_value());
+  }
 }
 
 // A read-out that really starts, and File > New, leave every table as a new
@@ -215,7 +244,7 @@ TEST(EdsDocument, ReadOutStartAndNewLeaveEveryTableAsANewDocumentHasIt) {
     EXPECT_EQ(Cells(doc.ParamTable), Cells(fresh.ParamTable));
     EXPECT_EQ(Cells(doc.GroupTable), Cells(fresh.GroupTable));
     EXPECT_TRUE(doc.EdsText.Empty());
-    EXPECT_FALSE(doc.TablesComplete);
+    EXPECT_FALSE(doc.TablesComplete());
     doc.EdsText.AppendLine("[File]");
     EXPECT_EQ(doc.EdsTextUnsaved(), viaNew) << "New forgets what was saved before";
   }

@@ -22,7 +22,7 @@ std::string ReadGolden(const char* name) {
 
 // What saving the recomposed tables would write.
 std::string Recomposed(const EdsDocument& document, DriveFamily chosen = DriveFamily::LumetPx) {
-  return EdsFileBytes(CreateEDS(document, document.LayoutFamily.value_or(chosen)).Text);
+  return EdsFileBytes(CreateEDS(document, document.LayoutFamily().value_or(chosen)).Text);
 }
 
 std::string Composed(const EdsDocument& document, DriveFamily family) {
@@ -69,7 +69,7 @@ TEST(EdsOpenTest, EveryFileOfTheWriterOpensForEditingAndRecomposesToItsBytes) {
     EdsDocument document;
     const OpenedEds opened = OpenEds(document, bytes);
     EXPECT_TRUE(opened.Editable()) << opened.ViewOnlyReason;
-    EXPECT_TRUE(document.TablesComplete);
+    EXPECT_TRUE(document.TablesComplete());
     EXPECT_FALSE(document.EdsTextUnsaved());
     EXPECT_EQ(EdsFileBytes(document.EdsText.Text()), bytes);
     // Whatever family the window has chosen, the file's own layout is kept.
@@ -157,8 +157,8 @@ TEST(EdsOpenTest, FileTheTablesCannotHoldOpensForViewingOnlyAndSaysWhy) {
     EXPECT_FALSE(opened.Editable());
     EXPECT_NE(opened.ViewOnlyReason.find(misfit.Reason), std::string::npos)
         << opened.ViewOnlyReason;
-    EXPECT_FALSE(document.TablesComplete);
-    EXPECT_EQ(document.ViewOnlyReason, opened.ViewOnlyReason);
+    EXPECT_FALSE(document.TablesComplete());
+    EXPECT_EQ(document.ViewOnlyReason(), opened.ViewOnlyReason);
     EXPECT_EQ(EdsFileBytes(document.EdsText.Text()),
               misfit.Case == "no line end at the end" ? bytes + "\r\n" : bytes);
     EXPECT_FALSE(document.EdsTextUnsaved());
@@ -174,7 +174,7 @@ TEST(EdsOpenTest, BytesThatAreNoEdsLeaveTheDocumentAsItWas) {
         std::string("\x89PNG\r\n\x1a\n\0\0", 10)}) {
     EXPECT_THROW(OpenEds(document, bytes), EdsReadError);
     EXPECT_EQ(document.EdsText.Text(), text);
-    EXPECT_TRUE(document.TablesComplete);
+    EXPECT_TRUE(document.TablesComplete());
   }
 }
 

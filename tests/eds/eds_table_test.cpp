@@ -1,5 +1,6 @@
 #include "eds/eds_table.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,23 +11,33 @@ namespace corvane {
 namespace {
 
 // Records what a view would be told, in order.
-struct RecordingObserver : TableObserver {
+struct RecordingObserver {
   std::vector<std::string> events;
   const EdsTable* table = nullptr;
-  void CellChanged(int column, int row) override {
-    events.push_back("cell " + std::to_string(column) + "," + std::to_string(row));
+  void operator()(const TableChange& change) {
+    const std::string counts = std::to_string(change.OldCount) + "->" +
+                               std::to_string(change.NewCount) + " now " +
+                               std::to_string(table->RowCount());
+    switch (change.What) {
+      case TableChange::Kind::Cell:
+        events.push_back("cell " + std::to_string(change.Column) + "," +
+                         std::to_string(change.Row));
+        break;
+      case TableChange::Kind::RowCountAboutToChange:
+        // A view asks for the old shape here, so the table must not have changed yet.
+        events.push_back("rows? " + counts);
+        break;
+      case TableChange::Kind::RowCountChanged:
+        events.push_back("rows " + counts);
+        break;
+      case TableChange::Kind::AboutToReset:
+        events.push_back("reset?");
+        break;
+      case TableChange::Kind::ResetDone:
+        events.push_back("reset");
+        break;
+    }
   }
-  void RowCountAboutToChange(int oldCount, int newCount) override {
-    // A view asks for the old shape here, so the table must not have changed yet.
-    events.push_back("rows? " + std::to_string(oldCount) + "->" + std::to_string(newCount) +
-                     " now " + std::to_string(table->RowCount()));
-  }
-  void RowCountChanged(int oldCount, int newCount) override {
-    events.push_back("rows " + std::to_string(oldCount) + "->" + std::to_string(newCount) +
-                     " now " + std::to_string(table->RowCount()));
-  }
-  void AboutToReset() override { events.push_back("reset?"); }
-  void ResetDone() override { events.push_back("reset"); }
 };
 
 TEST(EdsTable, ShrinkingDropsCutRowsSoGrowingBringsBackEmptyCells) {
@@ -70,7 +81,7 @@ TEST(EdsTable, ObserversHearCellRowCountAndResetChangesInOrder) {
   EdsTable table({10, 10}, 3);
   RecordingObserver observer;
   observer.table = &table;
-  Subscription subscription = table.Subscribe(observer);
+  Subscription subscription = table.Subscribe(std::ref(observer));
 
   table.SetCell(1, 2, "a");
   table.SetRowCount(5);
@@ -109,31 +120,27 @@ TEST(EdsTable, DroppedSubscriptionStopsNewsAndMayOutliveTheTable) {
     EdsTable table({10}, 2);
     observer.table = &table;
     {
-      Subscription subscription = table.Subscribe(observer);
+      Subscription subscription = table.Subscribe(std::ref(observer));
       table.SetCell(0, 1, "a");
     }
     table.SetCell(0, 1, "b");
     EXPECT_EQ(observer.events, std::vector<std::string>{"cell 0,1"});
-    late = table.Subscribe(observer);
+    late = table.Subscribe(std::ref(observer));
   }
   late.Cancel();  // the table is gone; this must not touch it
 }
 
 TEST(EdsTable, ObserverMayUnsubscribeAnotherDuringNotification) {
   EdsTable table({10}, 2);
-  struct Dropper : TableObserver {
-    Subscription* victim = nullptr;
-    void CellChanged(int, int) override { victim->Cancel(); }
-    void RowCountAboutToChange(int, int) override {}
-    void RowCountChanged(int, int) override {}
-    void AboutToReset() override {}
-    void ResetDone() override {}
-  } dropper;
+  Subscription* victim = nullptr;
+  const auto dropper = [&](const TableChange& change) {
+    if (change.What == TableChange::Kind::Cell) victim->Cancel();
+  };
   RecordingObserver second;
   second.table = &table;
   Subscription first = table.Subscribe(dropper);
-  Subscription secondSubscription = table.Subscribe(second);
-  dropper.victim = &secondSubscription;
+  Subscription secondSubscription = table.Subscribe(std::ref(second));
+  victim = &secondSubscription;
 
   table.SetCell(0, 1, "a");
   EXPECT_TRUE(second.events.empty());

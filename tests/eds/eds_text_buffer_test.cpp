@@ -1,5 +1,6 @@
 #include "eds/eds_text_buffer.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,11 +12,11 @@ namespace {
 
 // Replays every reported change on a copy, as an editor view would; the copy
 // must always end up equal to the buffer.
-struct MirrorObserver : TextObserver {
+struct MirrorObserver {
   const EdsTextBuffer* buffer = nullptr;
   std::string mirror;
   int changes = 0;
-  void TextChanged(std::size_t position, std::size_t removed, std::size_t inserted) override {
+  void operator()(std::size_t position, std::size_t removed, std::size_t inserted) {
     mirror.replace(position, removed, buffer->Text().substr(position, inserted));
     ++changes;
   }
@@ -81,7 +82,7 @@ TEST(EdsTextBuffer, SpliceReplacesRangesAndClampsAtTheEnd) {
     MirrorObserver mirror;
     mirror.buffer = &text;
     mirror.mirror = text.Text();
-    Subscription subscription = text.Subscribe(mirror);
+    Subscription subscription = text.Subscribe(std::ref(mirror));
 
     text.Splice(c.position, c.removeCount, c.insert);
     EXPECT_EQ(text.Text(), c.expected) << c.position << "/" << c.removeCount;
@@ -93,7 +94,7 @@ TEST(EdsTextBuffer, SetTextReplacesEverythingAsOneChange) {
   EdsTextBuffer text;
   MirrorObserver observer;
   observer.buffer = &text;
-  const Subscription subscription = text.Subscribe(observer);
+  const Subscription subscription = text.Subscribe(std::ref(observer));
   text.AppendBlock("old\ntext\n");
   text.SetText(std::string("new\0text", 8));
   EXPECT_EQ(text.Text(), std::string("new\0text", 8));
@@ -110,7 +111,7 @@ TEST(EdsTextBuffer, SpliceBeyondTheEndIsRefusedAndNoOpsStayQuiet) {
   MirrorObserver mirror;
   mirror.buffer = &text;
   mirror.mirror = text.Text();
-  Subscription subscription = text.Subscribe(mirror);
+  Subscription subscription = text.Subscribe(std::ref(mirror));
 
   EXPECT_THROW(text.Splice(4, 0, "x"), std::out_of_range);
   text.Splice(3, 5, "");

@@ -423,21 +423,16 @@ TEST(EdsWriterTest, CountsBeyondTheTablesAreRefusedWithAReason) {
   EXPECT_THROW(CreateEDS(document, DriveFamily::VelkoQdr), EdsCompositionError);
 }
 
-class CountingObserver : public TextObserver {
- public:
-  void TextChanged(std::size_t, std::size_t, std::size_t) override { ++Changes; }
-  int Changes = 0;
-};
-
 TEST(EdsWriterTest, CompositionReachesTheEdsPageAsOneChange) {
   EdsDocument document;
   FillIdentity(document, "0x20");
   FillParams(document, std::vector<SampleParam>(50, kSpeedLimit));
-  CountingObserver observer;
-  const Subscription subscription = document.EdsText.Subscribe(observer);
+  int changes = 0;
+  const Subscription subscription =
+      document.EdsText.Subscribe([&](std::size_t, std::size_t, std::size_t) { ++changes; });
   const EdsComposition composition = CreateEDS(document, DriveFamily::VelkoQdr);
   AppendComposition(document, composition);
-  EXPECT_EQ(observer.Changes, 1);
+  EXPECT_EQ(changes, 1);
   EXPECT_EQ(document.EdsText.Text(), composition.Text);
 }
 

@@ -40,19 +40,19 @@ TEST_F(MainFormTest, FreshWindowShowsParamsWithCaptionAndInitialFields) {
 TEST_F(MainFormTest, StartUpHookRunsOnceFromTheOneShotTimerAfterTheWindowIsShown) {
   int startUps = 0;
   form->Hooks().StartUpDialogs = [&] { ++startUps; };
-  EXPECT_FALSE(form->Timer2().isActive());  // not before the window is on the screen
+  EXPECT_FALSE(form->StartUpDialogsTimer().isActive());  // not before the window is on the screen
 
   form->show();
-  EXPECT_TRUE(form->Timer2().isActive());
-  EXPECT_TRUE(form->Timer2().isSingleShot());
-  EXPECT_EQ(form->Timer2().interval(), 1);
+  EXPECT_TRUE(form->StartUpDialogsTimer().isActive());
+  EXPECT_TRUE(form->StartUpDialogsTimer().isSingleShot());
+  EXPECT_EQ(form->StartUpDialogsTimer().interval(), 1);
 
-  form->Timer2Timer();  // what the timer's expiry calls
+  form->StartUpDialogsDue();  // what the timer's expiry calls
   EXPECT_EQ(startUps, 1);
-  EXPECT_FALSE(form->Timer2().isActive());
+  EXPECT_FALSE(form->StartUpDialogsTimer().isActive());
   form->hide();
   form->show();
-  EXPECT_FALSE(form->Timer2().isActive());  // showing again does not repeat it
+  EXPECT_FALSE(form->StartUpDialogsTimer().isActive());  // showing again does not repeat it
 }
 
 TEST_F(MainFormTest, ToolsAndLampButtonsCallTheirHooks) {
@@ -151,7 +151,7 @@ TEST_F(MainFormTest, NewAsksBeforeAnUnsavedEdsGoesAndThenEmptiesEveryTable) {
   doc.ParamTable.SetRowCount(5);
   doc.ParamTable.SetCell(ParamColumn::Name, 4, "Accel Time");
   doc.EdsText.AppendLine("[File]");
-  doc.TablesComplete = true;
+  doc.Origin = {TablesHold::ReadOut, {}, {}};
   bool agree = false;
   int asked = 0;
   form->Hooks().MayDiscardEds = [&] {
@@ -168,7 +168,7 @@ TEST_F(MainFormTest, NewAsksBeforeAnUnsavedEdsGoesAndThenEmptiesEveryTable) {
   form->Actions().FileNew1->trigger();
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(doc.EdsText.Empty());
-  EXPECT_FALSE(doc.TablesComplete);
+  EXPECT_FALSE(doc.TablesComplete());
   EXPECT_EQ(doc.ParamTable.RowCount(), 2);
   EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Name, 1), "");
   EXPECT_EQ(doc.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), "");
