@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <QtGlobal>
 
+#include "app/line_follows_state.h"
 #include "ports/system_ports.h"
 #include "widgets/window_frames.h"
 
@@ -28,12 +29,14 @@ void ShowAbout(QWidget& over) {
 ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
     // A plain "virtual" port follows the drive family chosen when it opens.
     : drives_([this] { return DefaultVirtualProfile(state_.Family()); }),
-      mainForm_(
-          std::make_unique<TMainForm>(state_, std::make_unique<DevicePort>(scheduler, drives_))),
+      line_(std::make_unique<SerialLine>(std::make_unique<DevicePort>(scheduler, drives_),
+                                         scheduler)),
+      lineSettings_(FollowState(state_, *line_)),
+      mainForm_(std::make_unique<TMainForm>(state_, *line_)),
       comSetupPort_(scheduler, drives_),
       eepromPort_(scheduler, drives_) {
-  comSetupForm_ = std::make_unique<TComSetupForm>(
-      ComSetupPorts{mainForm_->ApdComPort1(), comSetupPort_, eepromPort_}, state_, mainForm_.get());
+  comSetupForm_ = std::make_unique<TComSetupForm>(ComSetupPorts{comSetupPort_, eepromPort_}, state_,
+                                                  mainForm_.get());
   QStringList systemPorts;
   QStringList descriptions;
   for (const PortRecord& port : SystemPortRecords()) {
@@ -50,7 +53,7 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
   eepromForm_ = std::make_unique<TEEPROMForm>(eepromPort_, scheduler, mainForm_.get());
   editForm_ = std::make_unique<TEditForm>(mainForm_->Document().ParamTable, mainForm_.get());
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
-  readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, scheduler);
+  readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, *line_, scheduler);
   fileTools_ = std::make_unique<EdsFileTools>(*mainForm_);
   rangeCheck_ = std::make_unique<RangeCheckCommand>(*mainForm_, *editForm_);
   WireHooks();

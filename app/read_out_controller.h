@@ -1,7 +1,7 @@
 #pragma once
-// The window's side of a read-out: Start's progress window and port, the
-// sequencer fed by its own subscription to the port and by Timer1 (armed for
-// when the sequencer is next due), the completion (range pass, correction
+// The window's side of a read-out: Start's progress window, the sequencer run
+// as a job on the serial line (which hands it what arrives and calls it when it
+// is next due), the completion (range pass, correction
 // dialog, EDS text, save prompt), Cancel, failures, Save and the traffic log.
 // The read-out logic itself is the core's ReadOutSequencer.
 
@@ -11,7 +11,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "acquire/app_state.h"
 #include "acquire/read_out_sequencer.h"
@@ -19,21 +21,27 @@
 #include "eds/eds_completion.h"
 #include "eds/identity_values.h"
 #include "eds/lint/eds_lint.h"
+#include "link/line_job.h"
 
 namespace corvane {
 
 class ProgressWindow;
 class Scheduler;
+class SerialLine;
 class TEditForm;
 class TMainForm;
 
-class ReadOutController : public QObject, private ReadOutLink, private ReadOutView {
+class ReadOutController : public QObject,
+                          private ReadOutLink,
+                          private ReadOutView,
+                          private LineJob {
   Q_OBJECT
 
  public:
-  // scheduler gives the monotonic time the ports deliver by; today gives the
-  // date written into [File].
-  ReadOutController(TMainForm& main, AppState& state, TEditForm& editForm, Scheduler& scheduler);
+  // The read-out runs on line; scheduler gives the monotonic time the ports
+  // deliver by; Today gives the date written into [File].
+  ReadOutController(TMainForm& main, AppState& state, TEditForm& editForm, SerialLine& line,
+                    Scheduler& scheduler);
   ~ReadOutController() override;
 
   std::function<CivilTime()> Today;
@@ -60,8 +68,6 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // After PrepareStart passed: steps of Start from the progress window on.
   void Start();
   void Cancel();
-  // Timer1's handler: the sequencer's turn when it is due, then Timer1 re-armed.
-  void Timer1Timer();
 
   // The completion: range pass, correction dialog, EDS text, save prompt.
   void Complete();
@@ -100,6 +106,14 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
  private:
   // ReadOutLink
   void Send(const std::vector<std::uint8_t>& frame) override;
+  // LineJob: the sequencer on the line.
+  std::string JobName() const override { return "the read-out"; }
+  void Begin(std::chrono::microseconds now) override;
+  void Received(std::span<const std::uint8_t> bytes, std::chrono::microseconds now) override;
+  void Tick(std::chrono::microseconds now) override;
+  std::optional<std::chrono::microseconds> NextDue() const override;
+  void PortLost(const std::string& reason) override;
+  bool Done() const override;
   // ReadOutView
   void DriveCaption(const std::string& text) override;
   void ParameterCaption(const std::string& text) override;
@@ -109,10 +123,6 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   void Failed(const std::string& message) override;
 
   std::chrono::microseconds Now() const;
-  void Received(std::span<const std::uint8_t> bytes);
-  void PortClosed();
-  // Arms Timer1 for the moment the sequencer next has something to do.
-  void ArmTimer1();
   // The read-out is over without an EDS: the window goes, the main window is
   // usable again, and the panel and a message say why.
   void EndWithout(const QString& panelLine, const QString& message);
@@ -140,13 +150,12 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   TMainForm& main_;
   AppState& state_;
   TEditForm& editForm_;
+  SerialLine& line_;
   Scheduler& scheduler_;
   ReadOutSequencer sequencer_;
   QPointer<ProgressWindow> progress_;
   QString lastSavedPath_;  // the save dialog starts from the last file written
   QString openedPath_;
-  Subscription portData_;
-  Subscription portClose_;
 };
 
 }  // namespace corvane
