@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QtGlobal>
 
+#include "app/line_follows_state.h"
 #include "ports/system_ports.h"
 #include "widgets/window_frames.h"
 
@@ -29,12 +30,14 @@ void ShowAbout(QWidget& over) {
 ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
     // A plain "virtual" port follows the drive family chosen when it opens.
     : drives_([this] { return DefaultVirtualProfile(state_.Family()); }),
-      mainForm_(
-          std::make_unique<TMainForm>(state_, std::make_unique<DevicePort>(scheduler, drives_))),
+      line_(std::make_unique<SerialLine>(std::make_unique<DevicePort>(scheduler, drives_),
+                                         scheduler)),
+      lineSettings_(FollowState(state_, *line_)),
+      mainForm_(std::make_unique<TMainForm>(state_, *line_)),
       comSetupPort_(scheduler, drives_),
       eepromPort_(scheduler, drives_) {
-  comSetupForm_ = std::make_unique<TComSetupForm>(
-      ComSetupPorts{mainForm_->ApdComPort1(), comSetupPort_, eepromPort_}, state_, mainForm_.get());
+  comSetupForm_ = std::make_unique<TComSetupForm>(ComSetupPorts{comSetupPort_, eepromPort_}, state_,
+                                                  mainForm_.get());
   QStringList systemPorts;
   QStringList descriptions;
   for (const PortRecord& port : SystemPortRecords()) {
@@ -53,8 +56,8 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
   boxQuestions_ = std::make_unique<MessageBoxQuestions>(
       *mainForm_, [this]() -> QWidget& { return readOut_->QuestionParent(); });
-  readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, scheduler,
-                                                 *boxQuestions_);
+  readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, *line_,
+                                                 scheduler, *boxQuestions_);
   fileActions_ =
       std::make_unique<DocumentFileActions>(*mainForm_, state_, *readOut_, *boxQuestions_);
   fileTools_ = std::make_unique<EdsFileTools>(*mainForm_, *boxQuestions_);

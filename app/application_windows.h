@@ -1,6 +1,6 @@
 #pragma once
 // The program's windows and ports, created once in a fixed order and wired to one
-// another: main window, communication setup, EEPROM, range correction, drive
+// another: the serial line, main window, communication setup, EEPROM, range correction, drive
 // family; then the read-out that drives them. All live until the program ends; the dialogs keep
 // their state between openings.
 
@@ -17,6 +17,7 @@
 #include "app/window_questions.h"
 #include "eds/ui/edit_form.h"
 #include "eeprom/ui/eeprom_form.h"
+#include "link/qt/serial_line.h"
 #include "link/scheduler.h"
 #include "ports/device_port.h"
 
@@ -30,6 +31,8 @@ class ApplicationWindows {
   ~ApplicationWindows();
 
   TMainForm& MainForm() { return *mainForm_; }
+  // The line the read-out runs on; it follows Communication Setup's settings.
+  SerialLine& Line() { return *line_; }
   TComSetupForm& ComSetupForm() { return *comSetupForm_; }
   TEEPROMForm& EEPROMForm() { return *eepromForm_; }
   TSetupForm& SetupForm() { return *setupForm_; }
@@ -58,6 +61,8 @@ class ApplicationWindows {
 
   AppState state_;
   VirtualDrives drives_;
+  std::unique_ptr<SerialLine> line_;
+  Subscription lineSettings_;
   std::unique_ptr<TMainForm> mainForm_;
   DevicePort comSetupPort_;
   DevicePort eepromPort_;  // the EEPROM dialog's port

@@ -42,8 +42,8 @@ void Call(const std::function<void()>& hook) {
 
 }  // namespace
 
-TMainForm::TMainForm(AppState& state, std::unique_ptr<SerialPort> port, QWidget* parent)
-    : QMainWindow(parent), state_(state), port_(std::move(port)) {
+TMainForm::TMainForm(AppState& state, SerialLine& line, QWidget* parent)
+    : QMainWindow(parent), state_(state), line_(line) {
   setObjectName("MainForm");
   setWindowTitle("Corvane");
   setWindowIcon(ApplicationIcon());
@@ -54,9 +54,6 @@ TMainForm::TMainForm(AppState& state, std::unique_ptr<SerialPort> port, QWidget*
   toolBar_ = BuildMainToolBar(*this, actions_);
   BuildLayout();
 
-  timer1_.setObjectName("Timer1");
-  timer1_.setSingleShot(true);
-  timer1_.setTimerType(Qt::PreciseTimer);
   startUpDialogsTimer_.setObjectName("StartUpDialogsTimer");
   startUpDialogsTimer_.setInterval(1);
   startUpDialogsTimer_.setSingleShot(true);
@@ -120,7 +117,7 @@ void TMainForm::Connect() {
   connect(toolBar_.StartVrPowerButton, &LampButton::clicked, this,
           &TMainForm::StartVrPowerButtonClick);
 
-  portClose_ = port_->SubscribePortClose([this] { ApdComPort1PortClose(); });
+  portClose_ = line_.SubscribePortClose([this] { LinePortClose(); });
 }
 
 void TMainForm::AddMessage(const QString& line) {
@@ -204,12 +201,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormClose() {
-  timer1_.stop();
   startUpDialogsTimer_.stop();
-  port_->Close();  // an open port reports the closing: "Port close"
+  line_.Close();  // an open port reports the closing, "Port close", and ends a job on it
 }
 
-void TMainForm::ApdComPort1PortClose() {
+void TMainForm::LinePortClose() {
   AddMessage("Port close");
 }
 

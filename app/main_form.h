@@ -1,7 +1,8 @@
 #pragma once
 // The main window: menus, toolbar, navigation tree, the EDS pages, the message
-// panel and the status bar. It owns the EdsDocument, the read-out port and the
-// two timers; the dialogs and the read-out plug in through MainFormHooks.
+// panel and the status bar. It owns the EdsDocument and Timer2, and shows the
+// serial line it is given; the dialogs and the read-out plug in through
+// MainFormHooks.
 
 #include <QMainWindow>
 #include <QTimer>
@@ -15,7 +16,7 @@
 #include "app/main_actions.h"
 #include "app/main_toolbar.h"
 #include "eds/eds_document.h"
-#include "link/serial_port.h"
+#include "link/qt/serial_line.h"
 
 class QSplitter;
 
@@ -47,23 +48,21 @@ class TMainForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  // port becomes ApdComPort1, the read-out port; it starts closed. state is the
-  // program's, shared with the dialogs, and outlives the window.
-  TMainForm(AppState& state, std::unique_ptr<SerialPort> port, QWidget* parent = nullptr);
+  // line is the program's serial line; the window closes its port as it
+  // closes. state is the program's, shared with the dialogs. Both outlive the
+  // window.
+  TMainForm(AppState& state, SerialLine& line, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   MainFormHooks& Hooks() { return hooks_; }
   EdsDocument& Document() { return document_; }
-  SerialPort& ApdComPort1() { return *port_; }
+  SerialLine& Line() { return line_; }
 
   AppState& State() { return state_; }
 
   // Adds one line to the message panel's log.
   void AddMessage(const QString& line);
 
-  // The read-out's pace: single-shot, armed by the read-out for the moment it
-  // is next due, stopped while no read-out runs.
-  QTimer& Timer1() { return timer1_; }
   // Single-shot, 1 ms: started when the window is first shown, it brings the
   // start-up dialogs up once the window is on the screen.
   QTimer& StartUpDialogsTimer() { return startUpDialogsTimer_; }
@@ -89,7 +88,7 @@ class TMainForm : public QMainWindow {
   void FileNew1Execute();
   void FileExit1Execute();
   void FormClose();
-  void ApdComPort1PortClose();
+  void LinePortClose();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -101,12 +100,11 @@ class TMainForm : public QMainWindow {
 
   AppState& state_;
   EdsDocument document_;
-  std::unique_ptr<SerialPort> port_;
+  SerialLine& line_;
   Subscription portClose_;
   MainFormHooks hooks_;
   bool created_ = false;
 
-  QTimer timer1_;
   QTimer startUpDialogsTimer_;
   MainActions actions_;
   MainToolBar toolBar_;

@@ -17,7 +17,7 @@
 #include "eds/range_check.h"
 #include "eds/ui/edit_form.h"
 #include "link/frames.h"
-#include "link/qt/exchange_pacer.h"
+#include "link/qt/serial_line.h"
 #include "link/scheduler.h"
 #include "widgets/latin1_text.h"
 
@@ -33,21 +33,19 @@ const QString kHalfReadNote = QStringLiteral(
 }  // namespace
 
 ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm& editForm,
-                                     Scheduler& scheduler, WindowQuestions& questions)
+                                     SerialLine& line, Scheduler& scheduler,
+                                     WindowQuestions& questions)
     : main_(main),
       state_(state),
       editForm_(editForm),
+      line_(line),
       scheduler_(scheduler),
       questions_(&questions),
       sequencer_(main.Document(), *this, *this) {
-  // The read-out's own line to the port: the window forwards nothing.
-  portData_ = main_.ApdComPort1().SubscribeData(
-      [this](std::span<const std::uint8_t> bytes) { Received(bytes); });
-  portClose_ = main_.ApdComPort1().SubscribePortClose([this] { PortClosed(); });
-  connect(&main_.Timer1(), &QTimer::timeout, this, &ReadOutController::Timer1Timer);
 }
 
 ReadOutController::~ReadOutController() {
+  line_.Return(*this);
   delete progress_.data();
 }
 
@@ -78,43 +76,46 @@ void ReadOutController::Start() {
   progress_->show();
   progress_->raise();
 
-  SerialPort& port = main_.ApdComPort1();
   try {
-    port.Open();
-    main_.AddMessage(QStringLiteral("Reading parameters from AC Motor drive ...."));
-    // The family is chosen in the Setup dialog, under the Tools menu.
-    const auto chooseFamily = [](DriveFamily) {
-      return std::string("choose it under Tools > VFD Type");
-    };
-    sequencer_.Start({state_.Family(), port.Baud(), state_.Exchange(), chooseFamily},
-                     questions_->Today(), Now());
+    // The line opens its port and hands it to Begin.
+    line_.Lend(*this);
   } catch (const PortError& error) {
     EndWithout(QStringLiteral("Read-out not started: %1").arg(QString::fromLocal8Bit(error.what())),
                QString::fromLocal8Bit(error.what()));
-    return;
   }
-  ArmTimer1();
 }
 
-void ReadOutController::Timer1Timer() {
-  sequencer_.Tick(Now());
-  ArmTimer1();
+void ReadOutController::Begin(std::chrono::microseconds now) {
+  main_.AddMessage(QStringLiteral("Reading parameters from AC Motor drive ...."));
+  // The family is chosen in the Setup dialog, under the Tools menu.
+  const auto chooseFamily = [](DriveFamily) {
+    return std::string("choose it under Tools > VFD Type");
+  };
+  sequencer_.Start({state_.Family(), line_.Baud(), line_.Settings().Exchange, chooseFamily},
+                   questions_->Today(), now);
 }
 
-void ReadOutController::Received(std::span<const std::uint8_t> bytes) {
+void ReadOutController::Tick(std::chrono::microseconds now) {
+  sequencer_.Tick(now);
+}
+
+void ReadOutController::Received(std::span<const std::uint8_t> bytes,
+                                 std::chrono::microseconds now) {
   if (!sequencer_.Running()) return;
-  sequencer_.OnReceived(bytes, Now());
-  ArmTimer1();
+  sequencer_.OnReceived(bytes, now);
 }
 
-void ReadOutController::ArmTimer1() {
-  ArmFor(main_.Timer1(), sequencer_.NextDue(), Now());
+std::optional<std::chrono::microseconds> ReadOutController::NextDue() const {
+  return sequencer_.NextDue();
 }
 
-void ReadOutController::PortClosed() {
+void ReadOutController::PortLost(const std::string& reason) {
   if (!sequencer_.Running()) return;
-  sequencer_.PortLost("port " + main_.ApdComPort1().PortName() +
-                      " closed (the cable was pulled or the device went away)");
+  sequencer_.PortLost(reason);
+}
+
+bool ReadOutController::Done() const {
+  return !sequencer_.Running();
 }
 
 void ReadOutController::Cancel() {
@@ -128,7 +129,7 @@ void ReadOutController::Cancel() {
 }
 
 void ReadOutController::EndWithout(const QString& panelLine, const QString& message) {
-  main_.Timer1().stop();
+  line_.Return(*this);
   if (progress_) {
     progress_->close();
     progress_->deleteLater();
@@ -140,7 +141,7 @@ void ReadOutController::EndWithout(const QString& panelLine, const QString& mess
 }
 
 void ReadOutController::Send(const std::vector<std::uint8_t>& frame) {
-  main_.ApdComPort1().PutBlock(frame);
+  line_.Send(frame);
 }
 
 void ReadOutController::DriveCaption(const std::string& text) {
@@ -167,7 +168,7 @@ void ReadOutController::TimeLeft(std::chrono::milliseconds estimate) {
 // The completion may show a modal dialog: it runs once the sequencer's call
 // has returned, never inside it.
 void ReadOutController::WalkFinished() {
-  main_.Timer1().stop();
+  line_.Return(*this);
   QMetaObject::invokeMethod(this, &ReadOutController::Complete, Qt::QueuedConnection);
 }
 
@@ -241,7 +242,7 @@ void ReadOutController::AskAside(const std::function<void()>& ask) {
 }
 
 void ReadOutController::ShowLineNotes() {
-  for (const std::string& line : LineNotes(main_.ApdComPort1().Line(), sequencer_.LineEchoes())) {
+  for (const std::string& line : LineNotes(line_.Report(), sequencer_.LineEchoes())) {
     main_.AddMessage(Latin1(line));
   }
   // A drive slower than the time-out: each reply waits out a repeat.
@@ -272,7 +273,7 @@ void ReadOutController::SaveTrafficLog() {
   const QString path = questions_->AskTrafficLogPath();
   if (path.isEmpty()) return;
   std::ofstream out(path.toLocal8Bit().toStdString(), std::ios::binary);
-  const LineReport line = main_.ApdComPort1().Line();
+  const LineReport line = line_.Report();
   for (const std::string& fact : LineFacts(line)) out << "# " << fact << '\n';
   for (const std::string& note : LineNotes(line, sequencer_.LineEchoes())) {
     out << "# note: " << note << '\n';

@@ -1,10 +1,10 @@
 #pragma once
-// The window's side of a read-out: Start's progress window and port, the
-// sequencer fed by its own subscription to the port and by Timer1 (armed for
-// when the sequencer is next due), the completion (range pass, correction
-// dialog, EDS text, save prompt), Cancel, failures and the traffic log. The
-// read-out logic itself is the core's ReadOutSequencer; what the user does
-// with the EDS afterwards is DocumentFileActions'.
+// The window's side of a read-out: Start's progress window, the sequencer run
+// as a job on the serial line (which hands it what arrives and calls it when it
+// is next due), the completion (range pass, correction dialog, EDS text, save
+// prompt), Cancel, failures and the traffic log. The read-out logic itself is
+// the core's ReadOutSequencer; what the user does with the EDS afterwards is
+// DocumentFileActions'.
 
 #include <QObject>
 #include <QPointer>
@@ -12,29 +12,36 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "acquire/app_state.h"
 #include "acquire/read_out_sequencer.h"
 #include "app/progress_window.h"
 #include "eds/eds_completion.h"
+#include "link/line_job.h"
 
 namespace corvane {
 
 class ProgressWindow;
 class Scheduler;
+class SerialLine;
 class TEditForm;
 class TMainForm;
 class WindowQuestions;
 
-class ReadOutController : public QObject, private ReadOutLink, private ReadOutView {
+class ReadOutController : public QObject,
+                          private ReadOutLink,
+                          private ReadOutView,
+                          private LineJob {
   Q_OBJECT
 
  public:
-  // scheduler gives the monotonic time the ports deliver by; questions are
-  // asked until UseQuestions gives others.
-  ReadOutController(TMainForm& main, AppState& state, TEditForm& editForm, Scheduler& scheduler,
-                    WindowQuestions& questions);
+  // The read-out runs on line; scheduler gives the monotonic time the ports
+  // deliver by; questions are asked until UseQuestions gives others.
+  ReadOutController(TMainForm& main, AppState& state, TEditForm& editForm, SerialLine& line,
+                    Scheduler& scheduler, WindowQuestions& questions);
   ~ReadOutController() override;
 
   void UseQuestions(WindowQuestions& questions) { questions_ = &questions; }
@@ -42,8 +49,6 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   // After PrepareStart passed: steps of Start from the progress window on.
   void Start();
   void Cancel();
-  // Timer1's handler: the sequencer's turn when it is due, then Timer1 re-armed.
-  void Timer1Timer();
 
   // The completion: range pass, correction dialog, EDS text, save prompt.
   void Complete();
@@ -69,6 +74,14 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
  private:
   // ReadOutLink
   void Send(const std::vector<std::uint8_t>& frame) override;
+  // LineJob: the sequencer on the line.
+  std::string JobName() const override { return "the read-out"; }
+  void Begin(std::chrono::microseconds now) override;
+  void Received(std::span<const std::uint8_t> bytes, std::chrono::microseconds now) override;
+  void Tick(std::chrono::microseconds now) override;
+  std::optional<std::chrono::microseconds> NextDue() const override;
+  void PortLost(const std::string& reason) override;
+  bool Done() const override;
   // ReadOutView
   void DriveCaption(const std::string& text) override;
   void ParameterCaption(const std::string& text) override;
@@ -78,10 +91,6 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   void Failed(const std::string& message) override;
 
   std::chrono::microseconds Now() const;
-  void Received(std::span<const std::uint8_t> bytes);
-  void PortClosed();
-  // Arms Timer1 for the moment the sequencer next has something to do.
-  void ArmTimer1();
   // The read-out is over without an EDS: the window goes, the main window is
   // usable again, and the panel and a message say why.
   void EndWithout(const QString& panelLine, const QString& message);
@@ -95,12 +104,11 @@ class ReadOutController : public QObject, private ReadOutLink, private ReadOutVi
   TMainForm& main_;
   AppState& state_;
   TEditForm& editForm_;
+  SerialLine& line_;
   Scheduler& scheduler_;
   WindowQuestions* questions_;
   ReadOutSequencer sequencer_;
   QPointer<ProgressWindow> progress_;
-  Subscription portData_;
-  Subscription portClose_;
 };
 
 }  // namespace corvane

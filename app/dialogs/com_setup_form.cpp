@@ -220,7 +220,7 @@ void TComSetupForm::ShowState() {
     const QSignalBlocker block(rs485Box_);
     rs485Box_->setChecked(state_.Rs485());
   }
-  for (SerialPort* port : {&ports_.mainPort, &ports_.ownPort, &ports_.eepromPort}) {
+  for (SerialPort* port : {&ports_.ownPort, &ports_.eepromPort}) {
     if (port->Rs485() == state_.Rs485()) continue;
     port->SetRs485(state_.Rs485());
     // The mode is set as a port opens: one left open by a test, a detection or
@@ -229,10 +229,8 @@ void TComSetupForm::ShowState() {
   }
   // The EEPROM dialog talks at the line's rate too (its port name follows on close).
   ports_.eepromPort.SetBaud(state_.Baud());
-  for (SerialPort* port : {&ports_.mainPort, &ports_.ownPort}) {
-    port->SetPortName(state_.PortName());
-    port->SetBaud(state_.Baud());
-  }
+  ports_.ownPort.SetPortName(state_.PortName());
+  ports_.ownPort.SetBaud(state_.Baud());
 }
 
 void TComSetupForm::Rs485CheckBoxChange(bool on) {

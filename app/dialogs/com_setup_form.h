@@ -33,9 +33,9 @@ class ConnectionDrawing;
 class LampButton;
 class LampLed;
 
-// The ports this dialog configures. All three outlive the dialog.
+// The ports this dialog configures. Both outlive the dialog. The program's
+// serial line follows the settings by itself.
 struct ComSetupPorts {
-  SerialPort& mainPort;    // the main window's read-out port
   SerialPort& ownPort;     // this dialog's port, used by the link test
   SerialPort& eepromPort;  // the EEPROM dialog's port: the rate at once, the name on close
 };

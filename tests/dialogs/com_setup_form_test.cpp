@@ -13,6 +13,7 @@
 
 #include "app/dialogs/com_setup_form.h"
 #include "app/dialogs/exchange_settings_form.h"
+#include "app/line_follows_state.h"
 #include "fake_serial_port.h"
 #include "link/frames.h"
 #include "widgets/lamp_button.h"
@@ -35,7 +36,7 @@ struct Lamps {
 
 class ComSetupFormTest : public ::testing::Test {
  protected:
-  ComSetupFormTest() : mainPort(scheduler), ownPort(scheduler), eepromPort(scheduler) {
+  ComSetupFormTest() : ownPort(scheduler), eepromPort(scheduler) {
     QObject::connect(&form, &TComSetupForm::StartRequested, [this] { ++startCalls; });
     form.Clock = [this] { return scheduler.Now(); };
   }
@@ -77,9 +78,14 @@ class ComSetupFormTest : public ::testing::Test {
   }
 
   ManualScheduler scheduler;
-  FakeSerialPort mainPort, ownPort, eepromPort;
+  FakeSerialPort ownPort, eepromPort;
+  // The program's serial line, following the settings as the windows have it.
+  std::unique_ptr<FakeSerialPort> mainOwned = std::make_unique<FakeSerialPort>(scheduler);
+  FakeSerialPort& mainPort = *mainOwned;
+  SerialLine line{std::move(mainOwned), scheduler};
   AppState state;
-  TComSetupForm form{{mainPort, ownPort, eepromPort}, state};
+  Subscription lineSettings = FollowState(state, line);
+  TComSetupForm form{{ownPort, eepromPort}, state};
   int startCalls = 0;
 };
 

@@ -62,7 +62,7 @@ class ReadOutWindowTest : public ::testing::Test {
   void RunFor(int ms) {
     for (int k = 0; k < ms; ++k) {
       scheduler.AdvanceBy(1ms);
-      windows.ReadOut().Timer1Timer();
+      windows.Line().Tick();
     }
   }
 
@@ -124,7 +124,7 @@ TEST_F(ReadOutWindowTest, ReadOutRunsInTheProgressWindowAndEndsInTheSavePrompt) 
   // Half-way: what is being read, and how long it will take.
   for (int ms = 0; ms < 2000; ++ms) {
     scheduler.AdvanceBy(1ms);
-    windows.ReadOut().Timer1Timer();
+    windows.Line().Tick();
   }
   EXPECT_EQ(progress->DriveCaptionLabel()->text(),
             "Reading the parameters from the QDR-T drive ...");
@@ -142,7 +142,7 @@ TEST_F(ReadOutWindowTest, ReadOutRunsInTheProgressWindowAndEndsInTheSavePrompt) 
   EXPECT_EQ(LastMessage(), "EDS file has been finished !!");
   EXPECT_EQ(doc.ParamCount, 128u);
   EXPECT_TRUE(doc.EdsText.Text().starts_with("[File]\n"));
-  EXPECT_FALSE(main.Timer1().isActive());
+  EXPECT_FALSE(windows.Line().PacerActive());
 }
 
 // Tools > Save Traffic Log: refused while there is nothing to save; after a
@@ -233,7 +233,7 @@ TEST_F(ReadOutWindowTest, CancelStopsCleanlyAndTheNextReadOutWorks) {
   main.StartVrPowerButtonClick();
   for (int ms = 0; ms < 500; ++ms) {
     scheduler.AdvanceBy(1ms);
-    windows.ReadOut().Timer1Timer();
+    windows.Line().Tick();
   }
   ProgressWindow* progress = windows.ReadOut().Progress();
   ASSERT_NE(progress, nullptr);
@@ -246,7 +246,7 @@ TEST_F(ReadOutWindowTest, CancelStopsCleanlyAndTheNextReadOutWorks) {
   EXPECT_TRUE(PanelHasLine("Read-out cancelled at "));
   EXPECT_TRUE(LastMessage().startsWith("The tables hold only what was read before the stop"));
   EXPECT_TRUE(doc.EdsText.Text().empty()) << "nothing composed";
-  EXPECT_TRUE(main.ApdComPort1().IsOpen()) << "the port stays usable";
+  EXPECT_TRUE(windows.Line().IsOpen()) << "the port stays usable";
   EXPECT_TRUE(errors.empty());
   scheduler.RunUntilIdle();  // replies still on the way are let through and ignored
 
@@ -265,14 +265,47 @@ TEST_F(ReadOutWindowTest, PortThatCannotOpenAtStartIsNamedAndTheWindowComesBack)
   EXPECT_TRUE(errors[0].contains("no-such-profile")) << errors[0].toStdString();
   EXPECT_EQ(windows.ReadOut().Progress(), nullptr);
   EXPECT_TRUE(main.isEnabled());
-  EXPECT_FALSE(main.Timer1().isActive());
+  EXPECT_FALSE(windows.Line().PacerActive());
+}
+
+// Another job on the line (an EEPROM sequence, a detection) keeps it: Start
+// says so and leaves that job alone.
+TEST_F(ReadOutWindowTest, StartWhileAnotherJobHoldsTheLineIsRefusedWithTheReason) {
+  struct OtherJob : LineJob {
+    std::string JobName() const override { return "the EEPROM sequence"; }
+    void Begin(std::chrono::microseconds) override {}
+    void Received(std::span<const std::uint8_t> bytes, std::chrono::microseconds) override {
+      heard += bytes.size();
+    }
+    void Tick(std::chrono::microseconds) override {}
+    std::optional<std::chrono::microseconds> NextDue() const override { return std::nullopt; }
+    void PortLost(const std::string&) override {}
+    bool Done() const override { return false; }
+    std::size_t heard = 0;
+  } other;
+  PassLinkTest("virtual:qdr-t");
+  windows.Line().Lend(other);
+  main.StartVrPowerButtonClick();
+
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0],
+            "Cannot start the read-out: the EEPROM sequence holds port virtual:qdr-t until it is "
+            "done");
+  EXPECT_TRUE(PanelHasLine("Read-out not started: Cannot start the read-out"));
+  EXPECT_EQ(windows.ReadOut().Progress(), nullptr);
+  EXPECT_TRUE(main.isEnabled());
+  EXPECT_FALSE(windows.ReadOut().Sequencer().Running());
+  EXPECT_EQ(windows.Line().Holder(), &other);
+  RunFor(300);
+  EXPECT_EQ(other.heard, 0u) << "the refused read-out sent nothing";
+  windows.Line().Return(other);
 }
 
 TEST_F(ReadOutWindowTest, PortLostMidReadStopsWithTheReason) {
   PassLinkTest("virtual:qdr-t");
   main.StartVrPowerButtonClick();
   RunFor(300);
-  main.ApdComPort1().Close();  // as a pulled cable closes it
+  windows.Line().Close();  // as a pulled cable closes it
   scheduler.RunUntilIdle();
   QApplication::processEvents();
 
@@ -566,7 +599,7 @@ TEST(ReadOutQuestions, TheQuitQuestionDuringAReadOutIsAboveTheProgressWindow) {
   main.StartVrPowerButtonClick();
   for (int ms = 0; ms < 300; ++ms) {
     scheduler.AdvanceBy(1ms);
-    windows.ReadOut().Timer1Timer();
+    windows.Line().Tick();
   }
   QPointer<ProgressWindow> progress = windows.ReadOut().Progress();
   ASSERT_NE(progress, nullptr);
@@ -739,7 +772,7 @@ TEST_F(ReadOutWindowTest, EveryReadOutStartsFromEmptyTablesAndAStoppedOneIsMarke
     std::function<void()> stop;
   };
   const Case cases[] = {
-      {"cable pulled at once", [&] { main.ApdComPort1().Close(); }},
+      {"cable pulled at once", [&] { windows.Line().Close(); }},
       {"cancelled part-way",
        [&] {
          RunFor(400);

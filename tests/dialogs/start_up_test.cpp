@@ -61,7 +61,7 @@ TEST_F(StartUpTest, FamilyChosenAtStartUpPicksTheVirtualDrive) {
   main.StartUpDialogsDue();
   EXPECT_EQ(windows.State().Family(), DriveFamily::OrsolanHlw620);
   PassLinkTest();  // every profile answers the link test: the identity tells them apart
-  ASSERT_EQ(main.ApdComPort1().PortName(), "virtual") << "the read-out port follows the test";
+  ASSERT_EQ(windows.Line().PortName(), "virtual") << "the read-out port follows the test";
 
   // The read-out asks the HLW620 family's questions of an HLW620 drive; a drive
   // of the maker's own family would answer with another identity and 11 groups.
@@ -107,7 +107,7 @@ TEST_F(StartUpTest, StartWithoutAPassedTestResetsAndShowsTheSetupDialog) {
   EXPECT_EQ(doc.ParamTable.RowCount(), 2);
   EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Illegal, 1), "");
   EXPECT_EQ(doc.GroupTable.Cell(GroupColumn::Params, 1), "1, 2, 3;");
-  EXPECT_FALSE(main.ApdComPort1().IsOpen()) << "nothing is sent";
+  EXPECT_FALSE(windows.Line().IsOpen()) << "nothing is sent";
   EXPECT_FALSE(main.Tools().StartVrPowerButton->IsActive());
 }
 
@@ -170,7 +170,7 @@ TEST_F(StartUpTest, ComSetupPutsOutBothLampsAndStaysLit) {
 
 TEST_F(StartUpTest, PortChosenOnTheCommandLineReachesEveryPortOnClose) {
   windows.ChoosePort("virtual:qdr-k");
-  EXPECT_EQ(main.ApdComPort1().PortName(), "virtual:qdr-k");
+  EXPECT_EQ(windows.Line().PortName(), "virtual:qdr-k");
   DialogWatcher watcher;
   main.ComSetupVrPowerButtonClick();
   EXPECT_EQ(windows.EepromPort().PortName(), "virtual:qdr-k") << "handed over on close";

@@ -32,13 +32,13 @@ class VirtualLinkTest : public ::testing::Test {
  protected:
   ManualScheduler scheduler;
   VirtualDrives drives{Profile};
-  FakeSerialPort mainPort{scheduler}, eepromPort{scheduler};
+  FakeSerialPort eepromPort{scheduler};
   AppState state;
 };
 
 TEST_F(VirtualLinkTest, PassesAgainstTheVirtualDrive) {
   DevicePort ownPort(scheduler, drives);
-  TComSetupForm form({mainPort, ownPort, eepromPort}, state);
+  TComSetupForm form({ownPort, eepromPort}, state);
   form.ComPortComboBox()->setCurrentText("virtual");
   form.TestVrPowerButtonClick();
   EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << "the answer takes wire time";
@@ -60,7 +60,7 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
   for (const auto& c : cases) {
     auto drive = std::make_shared<sim::DriveModel>(sim::LoadBuiltinProfile(Profile()), c.settings);
     sim::VirtualSerialPort ownPort(scheduler, drive);
-    TComSetupForm form({mainPort, ownPort, eepromPort}, state);
+    TComSetupForm form({ownPort, eepromPort}, state);
     form.Clock = [this] { return scheduler.Now(); };
     form.BaudComboBox()->setCurrentText(QString::number(c.portBaud));
     form.TestVrPowerButtonClick();
@@ -157,7 +157,7 @@ TEST_F(VirtualLinkTest, DetectSetsTheRateAndFamilyTheDriveAnswersWith) {
     AppState appState;
     auto drive = std::make_shared<sim::DriveModel>(sim::LoadBuiltinProfile("hlw620"), c.settings);
     sim::VirtualSerialPort ownPort(scheduler, drive);
-    TComSetupForm form({mainPort, ownPort, eepromPort}, appState);
+    TComSetupForm form({ownPort, eepromPort}, appState);
     form.Clock = [this] { return scheduler.Now(); };
     const auto start = scheduler.Now();
     form.DetectClick();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
+#include "app/line_follows_state.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/device_port.h"
 #include "sim_process.h"
@@ -21,9 +22,11 @@ class LinkTestOverPty : public ::testing::Test {
  protected:
   QtScheduler scheduler;
   VirtualDrives drives{[] { return std::string("qdr-w"); }};
-  DevicePort mainPort{scheduler, drives}, ownPort{scheduler, drives}, eepromPort{scheduler, drives};
+  DevicePort ownPort{scheduler, drives}, eepromPort{scheduler, drives};
+  SerialLine line{std::make_unique<DevicePort>(scheduler, drives), scheduler};
   AppState state;
-  TComSetupForm form{{mainPort, ownPort, eepromPort}, state};
+  Subscription lineSettings = FollowState(state, line);
+  TComSetupForm form{{ownPort, eepromPort}, state};
 };
 
 TEST_F(LinkTestOverPty, DriveOnTheLineLightsSuccess) {
@@ -36,7 +39,7 @@ TEST_F(LinkTestOverPty, DriveOnTheLineLightsSuccess) {
       << form.StatusLabel()->text().toStdString();
   EXPECT_FALSE(form.FailAbLED()->IsChecked());
   EXPECT_TRUE(form.GoBitBtn()->isEnabled());
-  EXPECT_EQ(mainPort.PortName(), sim.Path().toStdString()) << "the read-out port follows";
+  EXPECT_EQ(line.PortName(), sim.Path().toStdString()) << "the read-out's line follows";
 
   form.close();  // the close box
   EXPECT_EQ(eepromPort.PortName(), sim.Path().toStdString());

@@ -1,4 +1,4 @@
-// The main window's port stays open after a read-out while the setup dialog and
+// The serial line's port stays open after a read-out while the setup dialog and
 // the EEPROM dialog open ports of their own on the same device: all three must
 // keep talking to the drive in one run.
 
@@ -17,6 +17,31 @@
 namespace corvane {
 namespace {
 
+// One request on the line, done once its whole reply is heard.
+class OneRequest : public LineJob {
+ public:
+  OneRequest(SerialLine& line, std::string hex, int registers)
+      : line_(line), hex_(std::move(hex)), registers_(registers) {}
+  std::string JobName() const override { return "a request"; }
+  void Begin(std::chrono::microseconds) override { line_.Send(CompleteFrame(hex_).Bytes); }
+  void Received(std::span<const std::uint8_t> bytes, std::chrono::microseconds) override {
+    heard.insert(heard.end(), bytes.begin(), bytes.end());
+  }
+  void Tick(std::chrono::microseconds) override {}
+  std::optional<std::chrono::microseconds> NextDue() const override { return std::nullopt; }
+  void PortLost(const std::string&) override {}
+  bool Done() const override {
+    return DecodeReply(heard, ExpectedReply::ReadRegisters(registers_)).Status ==
+           ReplyStatus::Complete;
+  }
+  std::vector<std::uint8_t> heard;
+
+ private:
+  SerialLine& line_;
+  std::string hex_;
+  int registers_;
+};
+
 TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   fakes::SimProcess sim({"--profile", "qdr-w"});
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
@@ -32,20 +57,13 @@ TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return comSetup.LinkTested(); }, 5000));
   comSetup.close();
 
-  // A read-out opens the main window's port and leaves it open.
-  std::vector<std::uint8_t> heard;
-  const Subscription mainData =
-      main.ApdComPort1().SubscribeData([&](std::span<const std::uint8_t> bytes) {
-        heard.insert(heard.end(), bytes.begin(), bytes.end());
-      });
-  main.ApdComPort1().Open();
-  SendCommandFrame(main.ApdComPort1(), "FF0321100003");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return DecodeReply(heard, ExpectedReply::ReadRegisters(3)).Status == ReplyStatus::Complete;
-      },
-      5000));
-  ASSERT_TRUE(main.ApdComPort1().IsOpen());
+  // A job on the line, as a read-out, opens its port and leaves it open.
+  SerialLine& line = windows.Line();
+  OneRequest request(line, "FF0321100003", 3);
+  line.Lend(request);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !line.Busy(); }, 5000));
+  ASSERT_TRUE(request.Done());
+  ASSERT_TRUE(line.IsOpen());
 
   // A new link test on the same device still works.
   comSetup.show();
@@ -72,7 +90,7 @@ TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   EXPECT_EQ(DecodeReply(received, ExpectedReply::ReadRegisters(1)).Registers.at(0), 0x0008);
   eeprom.Close();
 
-  EXPECT_TRUE(main.ApdComPort1().IsOpen()) << "the read-out port is left alone";
+  EXPECT_TRUE(line.IsOpen()) << "the read-out's line is left alone";
   main.close();
 }
 

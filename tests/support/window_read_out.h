@@ -1,6 +1,6 @@
 #pragma once
 // Runs a read-out that Start began in the windows, on the manual clock: one
-// Timer1 tick a millisecond, the virtual drive answering as the clock moves.
+// tick of the serial line a millisecond, the virtual drive answering as the clock moves.
 
 #include <QCoreApplication>
 
@@ -18,7 +18,7 @@ inline void RunWindowReadOut(ApplicationWindows& windows, ManualScheduler& sched
   for (auto waited = 0ms; waited < limit && windows.ReadOut().Sequencer().Running();
        waited += 1ms) {
     scheduler.AdvanceBy(1ms);
-    windows.ReadOut().Timer1Timer();
+    windows.Line().Tick();
   }
   QCoreApplication::processEvents();
 }

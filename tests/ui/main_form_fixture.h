@@ -27,7 +27,8 @@ class MainFormTest : public ::testing::Test {
   MainFormTest() {
     auto fake = std::make_unique<fakes::FakeSerialPort>(scheduler);
     port = fake.get();
-    form = std::make_unique<TMainForm>(state, std::move(fake));
+    line = std::make_unique<SerialLine>(std::move(fake), scheduler);
+    form = std::make_unique<TMainForm>(state, *line);
   }
 
   QString Log() const { return form->Messages().MessageMemo->toPlainText(); }
@@ -35,6 +36,7 @@ class MainFormTest : public ::testing::Test {
   AppState state;
   fakes::ManualScheduler scheduler;
   fakes::FakeSerialPort* port = nullptr;
+  std::unique_ptr<SerialLine> line;
   std::unique_ptr<TMainForm> form;
 };
 

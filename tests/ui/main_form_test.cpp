@@ -27,8 +27,8 @@ TEST_F(MainFormTest, FreshWindowShowsParamsWithCaptionAndInitialFields) {
   EXPECT_EQ(form->PageControl1().tabText(form->PageControl1().currentIndex()), "Params");
   EXPECT_EQ(form->State().Family(), DriveFamily::VelkoQdr);
   EXPECT_EQ(form->State().ReplyWaitTicks(), 10);
-  EXPECT_FALSE(form->ApdComPort1().IsOpen());
-  EXPECT_FALSE(form->Timer1().isActive());
+  EXPECT_FALSE(form->Line().IsOpen());
+  EXPECT_FALSE(form->Line().PacerActive());
   EXPECT_TRUE(Log().isEmpty());
 
   QStringList tabs;
@@ -188,16 +188,34 @@ TEST_F(MainFormTest, AboutLeavesTheDocument) {
   EXPECT_TRUE(Log().isEmpty());
 }
 
+// A job that waits on the line until the port goes.
+class WaitingJob : public LineJob {
+ public:
+  std::string JobName() const override { return "a waiting job"; }
+  void Begin(std::chrono::microseconds) override {}
+  void Received(std::span<const std::uint8_t>, std::chrono::microseconds) override {}
+  void Tick(std::chrono::microseconds) override {}
+  std::optional<std::chrono::microseconds> NextDue() const override {
+    return std::chrono::seconds(1);
+  }
+  void PortLost(const std::string& why) override { reason = why; }
+  bool Done() const override { return !reason.empty(); }
+  std::string reason;
+};
+
 TEST_F(MainFormTest, ExitClosesTheWindowAndAnOpenPortReportsPortClose) {
   form->show();
-  port->Open();
-  form->Timer1().start();
+  WaitingJob job;
+  line->Lend(job);
+  ASSERT_TRUE(port->IsOpen());
+  ASSERT_TRUE(line->PacerActive());
   form->Actions().FileExit1->trigger();
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(port->IsOpen());
-  EXPECT_FALSE(form->Timer1().isActive());
   scheduler.RunUntilIdle();  // the port reports its closing afterwards
   EXPECT_EQ(Log(), "Port close");
+  EXPECT_FALSE(line->PacerActive());
+  EXPECT_FALSE(job.reason.empty()) << "the job on the line ends with the port";
 }
 
 TEST_F(MainFormTest, ClosingWithoutAReadOutAddsNoPortCloseLine) {

@@ -1,0 +1,128 @@
+#include "link/qt/serial_line.h"
+
+#include <utility>
+
+namespace corvane {
+
+SerialLine::SerialLine(std::unique_ptr<SerialPort> port, Scheduler& clock, QObject* parent)
+    : QObject(parent),
+      clock_(clock),
+      port_(std::move(port)),
+      pacer_([this] { return clock_.Now(); }, this) {
+  port_->SetPortName(settings_.PortName);
+  port_->SetBaud(settings_.Baud);
+  port_->SetRs485(settings_.Rs485);
+  pacer_.Due = [this](std::chrono::microseconds now) {
+    if (!holder_) return;
+    holder_->Tick(now);
+    Settle();
+  };
+  pacer_.NextDue = [this] {
+    return holder_ ? holder_->NextDue() : std::optional<std::chrono::microseconds>();
+  };
+  portData_ =
+      port_->SubscribeData([this](std::span<const std::uint8_t> bytes) { Received(bytes); });
+  portClose_ = port_->SubscribePortClose([this] { PortClosed(); });
+}
+
+SerialLine::~SerialLine() {
+  holder_ = nullptr;
+  pacer_.Stop();
+  portData_.Cancel();
+  portClose_.Cancel();
+}
+
+void SerialLine::Apply(const LineSettings& settings) {
+  const bool reopen = settings.Rs485 != settings_.Rs485 || settings.PortName != settings_.PortName;
+  settings_ = settings;
+  port_->SetBaud(settings_.Baud);
+  if (holder_) {
+    // The job keeps the device and mode it opened; the rate changes at once.
+    if (!port_->IsOpen()) {
+      port_->SetPortName(settings_.PortName);
+      port_->SetRs485(settings_.Rs485);
+    }
+    return;
+  }
+  port_->SetPortName(settings_.PortName);
+  port_->SetRs485(settings_.Rs485);
+  // Name and mode are set as a port opens: an open port left by an earlier job
+  // is closed, and the next job opens it as set.
+  if (reopen) port_->Close();
+}
+
+void SerialLine::Lend(LineJob& job) {
+  if (holder_) {
+    throw LineBusy("Cannot start " + job.JobName() + ": " + holder_->JobName() + " holds port " +
+                   port_->PortName() + " until it is done");
+  }
+  port_->SetPortName(settings_.PortName);
+  port_->SetRs485(settings_.Rs485);
+  port_->Open();
+  holder_ = &job;
+  try {
+    job.Begin(Now());
+  } catch (...) {
+    holder_ = nullptr;
+    pacer_.Stop();
+    throw;
+  }
+  Settle();
+}
+
+void SerialLine::Return(LineJob& job) {
+  if (holder_ != &job) return;
+  holder_ = nullptr;
+  pacer_.Stop();
+}
+
+void SerialLine::Tick() {
+  if (!holder_) return;
+  holder_->Tick(Now());
+  Settle();
+}
+
+void SerialLine::Rearm() {
+  Settle();
+}
+
+void SerialLine::Settle() {
+  if (holder_ && holder_->Done()) holder_ = nullptr;
+  if (holder_) {
+    pacer_.Rearm();
+  } else {
+    pacer_.Stop();
+  }
+}
+
+void SerialLine::Send(const std::vector<std::uint8_t>& frame) {
+  port_->PutBlock(frame);
+}
+
+void SerialLine::Open() {
+  port_->SetPortName(settings_.PortName);
+  port_->SetRs485(settings_.Rs485);
+  port_->Open();
+}
+
+void SerialLine::Close() {
+  port_->Close();
+}
+
+void SerialLine::Received(std::span<const std::uint8_t> bytes) {
+  // Bytes nobody asked for (a late reply after a job ended) go nowhere.
+  if (!holder_) return;
+  holder_->Received(bytes, Now());
+  Settle();
+}
+
+void SerialLine::PortClosed() {
+  closed_.Notify();
+  if (!holder_) return;
+  LineJob* job = std::exchange(holder_, nullptr);
+  pacer_.Stop();
+  job->PortLost("port " + port_->PortName() +
+                " closed (the cable was pulled or the device went away)");
+}
+
+}  // namespace corvane
