@@ -2,11 +2,11 @@
 // Where each number and text of the read-out's replies lies in the registers
 // the exchange engine validated, and the reading of one field.
 //
-// The same fields were once read from ReplyHex, the reply written as "\xHH" per
-// byte, by character position (counted from 1): byte k of the frame (from 1)
+// Each field is also known by its character position (counted from 1) in
+// ReplyHex, the reply written as "\xHH" per byte: byte k of the frame (from 1)
 // has its two digits at characters 4k - 1 and 4k. Bytes 1 to 3 are station,
 // function and byte count, so register r (from 0) is bytes 4 + 2r (high) and
-// 5 + 2r (low). The fields below keep the character position they had:
+// 5 + 2r (low). Both readings, field by field:
 //
 //   ReplyHex  digits  reply byte        register  bits   field
 //   15        4       4 and 5           0         0-15   QRT410 default
@@ -21,8 +21,8 @@
 //   43        2       11                3         0-7    flags
 //   47        4       12 and 13         4         0-15   default
 //
-// Texts were cut from ReplyRaw (one character per byte): the character at
-// position p (from 1) is byte p, register (p - 4) / 2.
+// A text's position is its first character in ReplyRaw (one character per
+// byte): the character at position p (from 1) is byte p, register (p - 4) / 2.
 
 #include <cstddef>
 #include <cstdint>
