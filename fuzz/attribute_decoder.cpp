@@ -50,8 +50,8 @@ std::size_t NeededBytes(DriveFamily family) {
   return 0;
 }
 
-// The reply as the engine hands it on: its registers, and the same as bytes
-// behind station, function and count (odd bytes at the end are no register).
+// A reply as bytes, and the registers that follow its station, function and
+// count (a CRC counts as one more register, a byte left over as none).
 struct Reply {
   std::vector<std::uint16_t> registers;
   std::string raw;
@@ -224,14 +224,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto family = static_cast<DriveFamily>(input.ConsumeIntegralInRange<int>(0, 3));
   const corvane::QdrSeriesProfile* series =
       corvane::QdrSeriesByCode(input.ConsumeIntegralInRange<std::uint8_t>(0, 10));
+  // The input is a reply frame; its registers follow station, function and count.
   const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
   Reply reply;
-  reply.raw = std::string("\xFF\x03", 2);
-  reply.raw += static_cast<char>(bytes.size() / 2 * 2);
-  for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+  reply.raw.assign(bytes.begin(), bytes.end());
+  for (std::size_t k = 3; k + 1 < bytes.size(); k += 2) {
     reply.registers.push_back(static_cast<std::uint16_t>(bytes[k] << 8 | bytes[k + 1]));
-    reply.raw += static_cast<char>(bytes[k]);
-    reply.raw += static_cast<char>(bytes[k + 1]);
   }
   CheckAttributes(reply, family, series);
   CheckGroupSize(reply, family);
