@@ -4,7 +4,6 @@
 
 #include "acquire/reply_fields.h"
 #include "eds/param_table.h"
-#include "link/frames.h"
 
 namespace corvane {
 namespace {
@@ -13,39 +12,24 @@ constexpr std::uint8_t kFlagTwoDecimals = 0x01;  // series T
 constexpr std::uint8_t kFlagReadOnly = 0x08;
 constexpr std::uint8_t kFlagSigned = 0x80;
 
-// Character positions in ReplyHex (from 1).
-constexpr std::size_t kGroupSizeByte = 19;  // byte 5
-constexpr std::size_t kRegister0 = 15;      // bytes 4, 5
-constexpr std::size_t kRegister1 = 23;      // maximum
-constexpr std::size_t kRegister2 = 31;      // minimum
-constexpr std::size_t kScaleDigit = 40;     // low digit of byte 10
-constexpr std::size_t kFlagsHigh = 43;      // byte 11
-constexpr std::size_t kRegister4 = 47;      // default of VelkoQdr and HLW620
-
-// QRT410 pads with zero bytes; these character positions (from 1) of its copy
-// become blanks so its texts carry no NULs.
-constexpr std::size_t kQrtBlankFirst = 11;
-constexpr std::size_t kQrtBlankLast = 39;
-
-// The text of raw from character skip (0-based) on, keep characters long, with
-// the drop characters after it cut out and anything further appended: bytes a
-// longer reply carries beyond the layout end up at the end of the text.
-std::string CutText(const std::string& raw, std::size_t skip, std::size_t keep, std::size_t drop) {
-  if (raw.size() <= skip) return {};
-  std::string text = raw.substr(skip, keep);
-  if (raw.size() > skip + keep + drop) text += raw.substr(skip + keep + drop);
-  return text;
+std::string ScaleCode(std::span<const std::uint16_t> registers) {
+  return std::to_string(ReadField(registers, kScaleCodeField) & 0x3u);
 }
 
-std::string ScaleCode(const std::string& replyHex) {
-  return std::to_string(ReadReplyField(replyHex, kScaleDigit, 1) & 0x3u);
+// QRT410 pads its texts with zero bytes; they become blanks so its texts carry
+// no NULs.
+std::string Blanked(std::string text) {
+  for (char& c : text) {
+    if (c == '\0') c = ' ';
+  }
+  return text;
 }
 
 }  // namespace
 
-std::uint32_t DecodeGroupSize(const std::string& replyHex, DriveFamily family) {
+std::uint32_t DecodeGroupSize(std::span<const std::uint16_t> registers, DriveFamily family) {
   if (family == DriveFamily::LumetPx) return 0;
-  const std::uint32_t value = ReadReplyField(replyHex, kGroupSizeByte, 2);
+  const std::uint32_t value = ReadField(registers, kGroupSizeField);
   return ProfileOf(family).GroupSizePlusOne ? value + 1 : value;
 }
 
@@ -55,57 +39,47 @@ std::string AttributeDescriptor(std::uint8_t flags, const std::string& scale) {
   return scaled ? "0x64" : "0x20";
 }
 
-DecodedAttributes DecodeAttributes(const std::string& replyHex, const std::string& replyRaw,
-                                   DriveFamily family, const QdrSeriesProfile* series) {
+DecodedAttributes DecodeAttributes(std::span<const std::uint16_t> registers, DriveFamily family,
+                                   const QdrSeriesProfile* series) {
   DecodedAttributes decoded;
-  auto flags = [&] {
-    return HexPairToByte(ReplyChar(replyHex, kFlagsHigh), ReplyChar(replyHex, kFlagsHigh + 1));
-  };
+  auto flags = [&] { return static_cast<std::uint8_t>(ReadField(registers, kFlagsField)); };
   switch (family) {
     case DriveFamily::VelkoQdr: {
-      decoded.Default = ReadReplyField(replyHex, kRegister4, 4);
-      decoded.Name = CutText(replyRaw, 13, 16, 6);
-      decoded.Units = CutText(replyRaw, 29, 4, 4);
+      decoded.Default = ReadField(registers, kDefaultField);
+      decoded.Name = ReadText(registers, kQdrNameText);
+      decoded.Units = ReadText(registers, kQdrUnitsText);
       if (!series || series->Scale == ScaleRule::NotSet) break;
       const std::uint8_t flagByte = flags();
       decoded.Scale = series->Scale == ScaleRule::TwoIfFlagBit0
                           ? std::string(flagByte & kFlagTwoDecimals ? "2" : "0")
-                          : ScaleCode(replyHex);
+                          : ScaleCode(registers);
       if (series->SignedFromFlagBit7 && (flagByte & kFlagSigned)) decoded.Signed = YesMark;
       decoded.Attribute = AttributeDescriptor(flagByte, *decoded.Scale);
       break;
     }
     case DriveFamily::OrsolanHlw620: {
-      decoded.Default = ReadReplyField(replyHex, kRegister4, 4);
-      decoded.Name = CutText(replyRaw, 13, 24, 6);
-      decoded.Units = CutText(replyRaw, 37, 4, 4);
-      decoded.Scale = ScaleCode(replyHex);
+      decoded.Default = ReadField(registers, kDefaultField);
+      decoded.Name = ReadText(registers, kHlwNameText);
+      decoded.Units = ReadText(registers, kHlwUnitsText);
+      decoded.Scale = ScaleCode(registers);
       const std::uint8_t flagByte = flags();
       if (flagByte & kFlagSigned) decoded.Signed = YesMark;
       decoded.Attribute = AttributeDescriptor(flagByte, *decoded.Scale);
       break;
     }
     case DriveFamily::OrsolanQrt410: {
-      decoded.Default = ReadReplyField(replyHex, kRegister0, 4);
-      if (replyRaw.size() < kQrtBlankLast) {
-        throw DecodeError("The attribute reply is too short: " + std::to_string(kQrtBlankLast) +
-                          " bytes were needed, it has " + std::to_string(replyRaw.size()));
-      }
-      std::string copy = replyRaw;
-      for (std::size_t at = kQrtBlankFirst - 1; at < kQrtBlankLast; ++at) {
-        if (copy[at] == '\0') copy[at] = ' ';
-      }
-      decoded.Name = CutText(copy, 15, 24, 4);
-      decoded.Units = CutText(copy, 11, 4, 28);
-      decoded.Scale = ScaleCode(replyHex);
+      decoded.Default = ReadField(registers, kQrtDefaultField);
+      decoded.Name = Blanked(ReadText(registers, kQrtNameText));
+      decoded.Units = Blanked(ReadText(registers, kQrtUnitsText));
+      decoded.Scale = ScaleCode(registers);
       decoded.Attribute = AttributeDescriptor(flags(), *decoded.Scale);
       break;
     }
     case DriveFamily::LumetPx:
       throw std::logic_error("No attribute layout is defined for this drive family");
   }
-  decoded.Max = ReadReplyField(replyHex, kRegister1, 4);
-  decoded.Min = ReadReplyField(replyHex, kRegister2, 4);
+  decoded.Max = ReadField(registers, kMaxField);
+  decoded.Min = ReadField(registers, kMinField);
   decoded.Illegal = decoded.Default < decoded.Min || decoded.Default > decoded.Max;
   return decoded;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "acquire/drive_profiles.h"
@@ -13,9 +14,10 @@ namespace corvane {
 
 class EdsTable;
 
-// Parameters in one group from its size reply (byte 5): the byte plus one for
-// the families that report size - 1, the byte itself for QRT410, 0 for PX.
-std::uint32_t DecodeGroupSize(const std::string& replyHex, DriveFamily family);
+// Parameters in one group from its size reply (the low byte of its register):
+// the byte plus one for the families that report size - 1, the byte itself for
+// QRT410, 0 for PX.
+std::uint32_t DecodeGroupSize(std::span<const std::uint16_t> registers, DriveFamily family);
 
 // What one attribute reply says. A field left empty is "not set": the cell keeps
 // what it held.
@@ -31,11 +33,12 @@ struct DecodedAttributes {
   bool Illegal = false;  // default outside min..max (unsigned)
 };
 
-// Decodes an attribute reply given as its two ReplyBuffer views. series is the
-// VelkoQdr series of the drive (nullptr: none known). Throws DecodeError for a
-// reply too short for the layout; std::logic_error for LumetPx, which has none.
-DecodedAttributes DecodeAttributes(const std::string& replyHex, const std::string& replyRaw,
-                                   DriveFamily family, const QdrSeriesProfile* series);
+// Decodes an attribute reply from its registers in the family's layout
+// (reply_fields.h). series is the VelkoQdr series of the drive (nullptr: none
+// known). Throws DecodeError for a reply too short for the layout;
+// std::logic_error for LumetPx, which has none.
+DecodedAttributes DecodeAttributes(std::span<const std::uint16_t> registers, DriveFamily family,
+                                   const QdrSeriesProfile* series);
 
 // Writes one decoded reply into ParamTable row: empties the two picture columns,
 // writes what is set and the range, and marks Illegal (never clears it).

@@ -7,7 +7,6 @@
 #include "acquire/family_probe.h"
 #include "link/frames.h"
 #include "link/link_check.h"
-#include "link/reply_buffer.h"
 
 namespace corvane {
 namespace {
@@ -86,12 +85,12 @@ std::optional<DetectionOutcome> DriveDetector::Use(const std::optional<ExchangeO
   // A family's identification request. Families that share one are judged
   // on the same reply, in order.
   const std::string_view asked = ProfileOf(kFamilyProbeOrder[*probe_]).IdentificationFrame;
-  ReplyBuffer reply;
-  reply.Append(outcome->Frame);
   for (std::size_t k = *probe_; k < kFamilyProbeOrder.size(); ++k) {
     const DriveFamily family = kFamilyProbeOrder[k];
     if (ProfileOf(family).IdentificationFrame != asked) return AskFamily(k, now);
-    if (outcome->Ok() && AnswersAs(family, reply)) return End(family, outcome->Frame);
+    if (outcome->Ok() && AnswersAs(family, outcome->Reply.Registers)) {
+      return End(family, outcome->Reply.Registers);
+    }
   }
   return End(std::nullopt, {});
 }
@@ -128,7 +127,7 @@ std::optional<DetectionOutcome> DriveDetector::AskFamily(std::size_t probe, micr
 }
 
 std::optional<DetectionOutcome> DriveDetector::End(
-    std::optional<DriveFamily> family, const std::vector<std::uint8_t>& identification) {
+    std::optional<DriveFamily> family, const std::vector<std::uint16_t>& identification) {
   KeepTraffic();
   running_ = false;
   outcome_.Family = family;
@@ -139,9 +138,7 @@ std::optional<DetectionOutcome> DriveDetector::End(
                        ", but no family's identification request: it is not one Corvane reads.";
     return outcome_;
   }
-  ReplyBuffer reply;
-  reply.Append(identification);
-  const DriveIdentity identity = DecodeIdentity(reply.ReplyHex(), *family);
+  const DriveIdentity identity = DecodeIdentity(identification, *family);
   const auto texts = IdentityTextsFor(*family, identity.Series(), identity.Firmware);
   outcome_.Product = texts ? texts->ProdName : std::string(FamilyName(*family));
   if (*family == DriveFamily::OrsolanQrt410)

@@ -73,7 +73,7 @@ class DriveDetector {
   std::optional<DetectionOutcome> AskFamily(std::size_t probe, std::chrono::microseconds now);
   std::optional<DetectionOutcome> Submit(Transaction transaction, std::chrono::microseconds now);
   std::optional<DetectionOutcome> End(std::optional<DriveFamily> family,
-                                      const std::vector<std::uint8_t>& identification);
+                                      const std::vector<std::uint16_t>& identification);
   // The engine's log of the rate just left, kept before the engine restarts.
   void KeepTraffic();
 

@@ -8,41 +8,33 @@
 namespace corvane {
 namespace {
 
-// Character positions in ReplyHex (from 1) of the identification reply.
-constexpr std::size_t kSeriesCodeChar = 16;      // low digit of byte 4
-constexpr std::size_t kGroupCountDigit = 28;     // low digit of byte 7
-constexpr std::size_t kQrtGroupCountDigit = 36;  // low digit of byte 9: count + 1
-constexpr std::size_t kQrtFirmwareByte = 27;     // byte 7
-
 void SetValue(EdsTable& table, int row, std::string text) {
   table.SetCell(KeywordColumn::Value, row, std::move(text));
 }
 
 }  // namespace
 
-DriveIdentity DecodeIdentity(const std::string& replyHex, DriveFamily family) {
+DriveIdentity DecodeIdentity(std::span<const std::uint16_t> registers, DriveFamily family) {
   DriveIdentity identity;
   switch (family) {
     case DriveFamily::VelkoQdr: {
-      const char code = ReplyChar(replyHex, kSeriesCodeChar);
-      if (code < '0' || code > '9') {
-        throw DecodeError(std::string("The drive reported the series code ") + code +
-                          ", which is not a decimal digit");
+      const std::uint32_t code = ReadField(registers, kSeriesCodeField);
+      if (code > 9) {
+        throw DecodeError(std::string("The drive reported the series code ") +
+                          "0123456789ABCDEF"[code] + ", which is not a decimal digit");
       }
-      identity.SeriesCode = static_cast<std::uint8_t>(code - '0');
-      identity.GroupCount =
-          static_cast<std::uint8_t>(ReadReplyField(replyHex, kGroupCountDigit, 1));
+      identity.SeriesCode = static_cast<std::uint8_t>(code);
+      identity.GroupCount = static_cast<std::uint8_t>(ReadField(registers, kGroupCountField));
       break;
     }
     case DriveFamily::OrsolanHlw620:
-      identity.GroupCount =
-          static_cast<std::uint8_t>(ReadReplyField(replyHex, kGroupCountDigit, 1));
+      identity.GroupCount = static_cast<std::uint8_t>(ReadField(registers, kGroupCountField));
       break;
     case DriveFamily::OrsolanQrt410:
       // The drive sends the count plus one; a digit 0 wraps to 255 in 8 bits.
       identity.GroupCount =
-          static_cast<std::uint8_t>(ReadReplyField(replyHex, kQrtGroupCountDigit, 1) - 1);
-      identity.Firmware = static_cast<std::uint8_t>(ReadReplyField(replyHex, kQrtFirmwareByte, 2));
+          static_cast<std::uint8_t>(ReadField(registers, kQrtGroupCountField) - 1);
+      identity.Firmware = static_cast<std::uint8_t>(ReadField(registers, kQrtFirmwareField));
       break;
     case DriveFamily::LumetPx:
       break;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "acquire/drive_profiles.h"
@@ -24,9 +25,10 @@ struct DriveIdentity {
   }
 };
 
-// Reads the identification reply of family from its ReplyHex. Throws DecodeError
-// for a reply too short or a series code that is not a decimal digit.
-DriveIdentity DecodeIdentity(const std::string& replyHex, DriveFamily family);
+// Reads the identification reply of family from its registers (reply_fields.h).
+// Throws DecodeError for a reply too short or a series code that is not a
+// decimal digit.
+DriveIdentity DecodeIdentity(std::span<const std::uint16_t> registers, DriveFamily family);
 
 // Writes the family's (and series') identity into DeviceSection, FileSection
 // DescText and, for the families with groups, the GroupTable keywords and names

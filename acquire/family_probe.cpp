@@ -3,7 +3,6 @@
 #include "acquire/drive_identity.h"
 #include "acquire/reply_fields.h"
 #include "eds/group_table.h"
-#include "link/reply_buffer.h"
 
 namespace corvane {
 namespace {
@@ -16,14 +15,14 @@ std::string WithArticle(std::string_view name) {
 
 }  // namespace
 
-bool AnswersAs(DriveFamily family, const ReplyBuffer& reply) {
+bool AnswersAs(DriveFamily family, std::span<const std::uint16_t> registers) {
   try {
-    const DriveIdentity identity = DecodeIdentity(reply.ReplyHex(), family);
+    const DriveIdentity identity = DecodeIdentity(registers, family);
     if (family == DriveFamily::LumetPx) {
       // PX decodes nothing of its reply, which a drive of the maker's own
       // family sends as well: only a code that names no series is a PX's.
       try {
-        DecodeIdentity(reply.ReplyHex(), DriveFamily::VelkoQdr);
+        DecodeIdentity(registers, DriveFamily::VelkoQdr);
         return false;
       } catch (const DecodeError&) {
         return true;

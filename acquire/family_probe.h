@@ -5,15 +5,15 @@
 // family can use, and the hint the user gets.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/drive_family.h"
 
 namespace corvane {
-
-class ReplyBuffer;
 
 // Requests that only one family's drives answer come first. QRT410 alone has
 // registers at 2300. The 3-register request at 2110 is answered by the maker's
@@ -29,10 +29,10 @@ inline constexpr std::array<DriveFamily, 4> kFamilyProbeOrder = {
     DriveFamily::OrsolanHlw620,
 };
 
-// Whether reply, a valid answer to family's identification request, is one
-// that family can read out: its identification decodes and reports no more
+// Whether registers, a valid answer to family's identification request, are
+// one that family can read out: its identification decodes and reports no more
 // groups than fit.
-bool AnswersAs(DriveFamily family, const ReplyBuffer& reply);
+bool AnswersAs(DriveFamily family, std::span<const std::uint16_t> registers);
 
 // How the user chooses a family on a front end, after the hint: "choose it
 // under Tools > VFD Type", "use --family hlw620".

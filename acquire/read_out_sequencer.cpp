@@ -8,7 +8,6 @@
 #include "eds/eds_document.h"
 #include "link/frames.h"
 #include "link/modbus_timing.h"
-#include "link/reply_buffer.h"
 #include "link/serial_port.h"
 
 namespace corvane {
@@ -169,20 +168,19 @@ void ReadOutSequencer::Use(const std::optional<ExchangeOutcome>& outcome, micros
     case ExchangeStatus::Reply:
       break;
   }
-  // Only the validated frame is decoded, never bytes around it.
-  ReplyBuffer frame;
-  frame.Append(outcome->Frame);
+  // Only the registers the engine validated are decoded, never bytes around them.
+  const std::vector<std::uint16_t>& registers = outcome->Reply.Registers;
   next_.reset();
   try {
     switch (acquisitionState_) {
       case 1:
-        StepIdentity(frame);
+        StepIdentity(registers);
         break;
       case 2:
-        StepGroupSizes(&frame);
+        StepGroupSizes(&registers);
         break;
       case 3:
-        StepAttributes(&frame);
+        StepAttributes(&registers);
         break;
       default:
         break;
@@ -253,8 +251,6 @@ void ReadOutSequencer::UseFamilyAnswer(const ExchangeOutcome& outcome, microseco
     EndFamilyQuestion(std::nullopt);
     return;
   }
-  ReplyBuffer frame;
-  frame.Append(outcome.Frame);
   const std::string_view asked =
       ProfileOf(kFamilyProbeOrder[familyQuestion_->Probe]).IdentificationFrame;
   for (std::size_t k = familyQuestion_->Probe; k < kFamilyProbeOrder.size(); ++k) {
@@ -264,7 +260,7 @@ void ReadOutSequencer::UseFamilyAnswer(const ExchangeOutcome& outcome, microseco
       AskFamily(now);
       return;
     }
-    if (outcome.Ok() && AnswersAs(family, frame)) {
+    if (outcome.Ok() && AnswersAs(family, outcome.Reply.Registers)) {
       EndFamilyQuestion(family);
       return;
     }

@@ -58,8 +58,6 @@ struct ReadOutSettings {
   FamilyChoiceAdvice ChooseFamily;
 };
 
-class ReplyBuffer;
-
 class ReadOutSequencer {
  public:
   ReadOutSequencer(EdsDocument& document, ReadOutLink& link, ReadOutView& view);
@@ -155,9 +153,11 @@ class ReadOutSequencer {
     std::string Message;
   };
 
-  void StepIdentity(const ReplyBuffer& frame);
-  void StepGroupSizes(const ReplyBuffer* frame);
-  void StepAttributes(const ReplyBuffer* frame);
+  // Each step decodes the validated registers of its reply; nullptr: the step
+  // begins without one.
+  void StepIdentity(const std::vector<std::uint16_t>& registers);
+  void StepGroupSizes(const std::vector<std::uint16_t>* registers);
+  void StepAttributes(const std::vector<std::uint16_t>* registers);
   void ReportTimeLeft();
 
   EdsDocument& document_;

@@ -12,7 +12,6 @@
 #include "eds/eds_document.h"
 #include "link/frames.h"
 #include "link/modbus_timing.h"
-#include "link/reply_buffer.h"
 
 namespace corvane {
 namespace {
@@ -24,8 +23,8 @@ constexpr std::uint16_t kGroupSizeRegisters = 1;
 
 }  // namespace
 
-void ReadOutSequencer::StepIdentity(const ReplyBuffer& frame) {
-  const DriveIdentity identity = DecodeIdentity(frame.ReplyHex(), settings_.Family);
+void ReadOutSequencer::StepIdentity(const std::vector<std::uint16_t>& registers) {
+  const DriveIdentity identity = DecodeIdentity(registers, settings_.Family);
   if (identity.GroupCount > MaxGroups) {
     throw IdentityRefused{"The drive reports " + std::to_string(identity.GroupCount) +
                           " parameter groups; at most " + std::to_string(MaxGroups) +
@@ -43,11 +42,11 @@ void ReadOutSequencer::StepIdentity(const ReplyBuffer& frame) {
   StepGroupSizes(nullptr);
 }
 
-void ReadOutSequencer::StepGroupSizes(const ReplyBuffer* frame) {
+void ReadOutSequencer::StepGroupSizes(const std::vector<std::uint16_t>* registers) {
   const std::uint8_t groupCount = document_.GroupCount;
-  if (sizedGroupCount_ > 0 && frame) {
+  if (sizedGroupCount_ > 0 && registers) {
     const std::size_t group = sizedGroupCount_ - 1u;
-    const std::uint32_t size = DecodeGroupSize(frame->ReplyHex(), settings_.Family);
+    const std::uint32_t size = DecodeGroupSize(*registers, settings_.Family);
     document_.GroupParamCounts[group] = size;
     document_.ParamCount += size;
     // Series R lists its single group over rows of 25 numbers. A series R drive
@@ -82,12 +81,11 @@ void ReadOutSequencer::StepGroupSizes(const ReplyBuffer* frame) {
   StepAttributes(nullptr);
 }
 
-void ReadOutSequencer::StepAttributes(const ReplyBuffer* frame) {
+void ReadOutSequencer::StepAttributes(const std::vector<std::uint16_t>* registers) {
   const std::uint8_t groupCount = document_.GroupCount;
   const auto& counts = document_.GroupParamCounts;
-  if (paramRow_ != 0 && frame) {
-    const DecodedAttributes decoded =
-        DecodeAttributes(frame->ReplyHex(), frame->ReplyRaw(), settings_.Family, series_);
+  if (paramRow_ != 0 && registers) {
+    const DecodedAttributes decoded = DecodeAttributes(*registers, settings_.Family, series_);
     const int row = static_cast<int>(paramRow_);
     ApplyAttributes(document_.ParamTable, row, decoded);
     lastDefault_ = decoded.Default;

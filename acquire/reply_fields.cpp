@@ -1,35 +1,45 @@
 #include "acquire/reply_fields.h"
 
-#include <array>
-
 namespace corvane {
+namespace {
 
-int ReplyDigitValue(char digit) {
-  const int code = static_cast<unsigned char>(digit);
-  return code < ':' ? code - '0' : code - 'A' + 10;
+void NeedRegisters(std::span<const std::uint16_t> registers, std::size_t count) {
+  if (registers.size() < count) {
+    throw DecodeError("The reply is too short: " + std::to_string(count) +
+                      " registers were needed, it has " + std::to_string(registers.size()));
+  }
 }
 
-char ReplyChar(const std::string& text, std::size_t position) {
-  if (position == 0) throw std::invalid_argument("Reply positions count from 1");
-  if (position > text.size()) {
-    throw DecodeError("The reply is too short: character " + std::to_string(position) +
-                      " was needed, it has " + std::to_string(text.size()));
+}  // namespace
+
+std::uint32_t ReadField(std::span<const std::uint16_t> registers, const ReplyField& field) {
+  NeedRegisters(registers, field.Register + 1);
+  const std::uint32_t word = registers[field.Register];
+  switch (field.Part) {
+    case RegisterPart::Word:
+      return word;
+    case RegisterPart::HighByte:
+      return word >> 8;
+    case RegisterPart::LowByte:
+      return word & 0xFFu;
+    case RegisterPart::HighByteLowDigit:
+      return (word >> 8) & 0xFu;
+    case RegisterPart::LowByteLowDigit:
+      return word & 0xFu;
   }
-  return text[position - 1];
+  return word;
 }
 
-std::uint32_t ReadReplyField(const std::string& replyHex, std::size_t position, int digitCount) {
-  static constexpr std::array<std::size_t, 4> kOffsets = {0, 1, 4, 5};
-  if (digitCount < 1 || digitCount > 4) {
-    throw std::invalid_argument("A reply field has 1 to 4 digits, not " +
-                                std::to_string(digitCount));
+std::string ReadText(std::span<const std::uint16_t> registers, const ReplyText& text) {
+  const std::size_t count = text.Characters / 2;
+  NeedRegisters(registers, text.FirstRegister + count);
+  std::string characters;
+  characters.reserve(text.Characters);
+  for (std::uint16_t word : registers.subspan(text.FirstRegister, count)) {
+    characters += static_cast<char>(word >> 8);
+    characters += static_cast<char>(word & 0xFF);
   }
-  std::uint32_t value = 0;
-  for (int k = 0; k < digitCount; ++k) {
-    const char digit = ReplyChar(replyHex, position + kOffsets[static_cast<std::size_t>(k)]);
-    value = value * 16 + static_cast<std::uint32_t>(ReplyDigitValue(digit));
-  }
-  return value;
+  return characters;
 }
 
 }  // namespace corvane

@@ -1,10 +1,10 @@
-// The attribute, group-size and identification decoders over any reply bytes,
-// given as the reply buffer's two views the way the read-out hands them over.
+// The attribute, group-size and identification decoders over any registers,
+// the way the read-out hands over a validated reply.
 //
 // Properties: a decoder either throws DecodeError (only for a reply too short
 // for its family's layout, or an identification whose series code is no digit)
 // or returns exactly the fields at the layout's byte positions; texts come only
-// from the reply's bytes; the decoded row lands in the parameter table as
+// from the layout's registers; the decoded row lands in the parameter table as
 // decimal text; identity writing accepts every group count it can hold.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -19,7 +19,6 @@
 #include "acquire/reply_fields.h"
 #include "eds/eds_document.h"
 #include "fuzz_check.h"
-#include "link/reply_buffer.h"
 
 namespace {
 
@@ -35,24 +34,28 @@ unsigned char ByteAt(const std::string& raw, std::size_t at) {
   return static_cast<unsigned char>(raw[at]);
 }
 
-// Bytes the family's attribute layout reads, and the size of a whole reply.
-struct Layout {
-  std::size_t needed;
-  std::size_t whole;
-};
-Layout LayoutOf(DriveFamily family) {
+// Bytes of a reply (station, function and count included) that holds every
+// register of the family's attribute layout.
+std::size_t NeededBytes(DriveFamily family) {
   switch (family) {
     case DriveFamily::VelkoQdr:
-      return {13, 3 + 2 * 15 + 2};
+      return 3 + 2 * 15;
     case DriveFamily::OrsolanHlw620:
-      return {13, 3 + 2 * 18 + 2};
+      return 3 + 2 * 19;
     case DriveFamily::OrsolanQrt410:
-      return {39, 3 + 2 * 19 + 2};
+      return 3 + 2 * 18;
     case DriveFamily::LumetPx:
       break;
   }
-  return {0, 0};
+  return 0;
 }
+
+// A reply as bytes, and the registers that follow its station, function and
+// count (a CRC counts as one more register, a byte left over as none).
+struct Reply {
+  std::vector<std::uint16_t> registers;
+  std::string raw;
+};
 
 std::string Descriptor(unsigned char flags, const std::string& scale) {
   const bool readOnly = (flags & 0x08) != 0;
@@ -60,14 +63,14 @@ std::string Descriptor(unsigned char flags, const std::string& scale) {
   return readOnly ? (scaled ? "0x74" : "0x30") : (scaled ? "0x64" : "0x20");
 }
 
-void CheckAttributes(const corvane::ReplyBuffer& buffer, DriveFamily family,
+void CheckAttributes(const Reply& reply, DriveFamily family,
                      const corvane::QdrSeriesProfile* series) {
-  const std::string& raw = buffer.ReplyRaw();
+  const std::string& raw = reply.raw;
   corvane::DecodedAttributes decoded;
   try {
-    decoded = corvane::DecodeAttributes(buffer.ReplyHex(), raw, family, series);
+    decoded = corvane::DecodeAttributes(reply.registers, family, series);
   } catch (const corvane::DecodeError&) {
-    CORVANE_FUZZ_CHECK(raw.size() < LayoutOf(family).needed,
+    CORVANE_FUZZ_CHECK(raw.size() < NeededBytes(family),
                        "a reply of %zu bytes refused as too short", raw.size());
     return;
   } catch (const std::logic_error&) {
@@ -75,7 +78,7 @@ void CheckAttributes(const corvane::ReplyBuffer& buffer, DriveFamily family,
     return;
   }
   CORVANE_FUZZ_CHECK(family != DriveFamily::LumetPx, "PX decoded an attribute reply");
-  CORVANE_FUZZ_CHECK(raw.size() >= LayoutOf(family).needed, "%zu bytes decoded", raw.size());
+  CORVANE_FUZZ_CHECK(raw.size() >= NeededBytes(family), "%zu bytes decoded", raw.size());
 
   const bool qrt = family == DriveFamily::OrsolanQrt410;
   CORVANE_FUZZ_CHECK(decoded.Default == WordAt(raw, qrt ? 3 : 11), "default %u", decoded.Default);
@@ -114,13 +117,9 @@ void CheckAttributes(const corvane::ReplyBuffer& buffer, DriveFamily family,
       decoded.Signed == (markSigned ? std::optional<std::string>("V") : std::nullopt),
       "Signed mark");
 
-  // Texts: only bytes of the reply, and in a reply of the layout's size
-  // exactly the name and units fields.
+  // Texts: exactly the name and units fields, whatever follows them.
   CORVANE_FUZZ_CHECK(decoded.Name && decoded.Units, "texts not set");
-  // Bytes beyond the layout are appended to both texts on purpose.
-  CORVANE_FUZZ_CHECK(decoded.Name->size() <= raw.size() && decoded.Units->size() <= raw.size(),
-                     "text sizes");
-  if (raw.size() == LayoutOf(family).whole) {
+  {
     std::string expectedName, expectedUnits;
     switch (family) {
       case DriveFamily::VelkoQdr:
@@ -156,10 +155,10 @@ void CheckAttributes(const corvane::ReplyBuffer& buffer, DriveFamily family,
   CORVANE_FUZZ_CHECK(cell(ParamColumn::Name) == *decoded.Name, "name cell");
 }
 
-void CheckGroupSize(const corvane::ReplyBuffer& buffer, DriveFamily family) {
-  const std::string& raw = buffer.ReplyRaw();
+void CheckGroupSize(const Reply& reply, DriveFamily family) {
+  const std::string& raw = reply.raw;
   try {
-    const std::uint32_t size = corvane::DecodeGroupSize(buffer.ReplyHex(), family);
+    const std::uint32_t size = corvane::DecodeGroupSize(reply.registers, family);
     CORVANE_FUZZ_CHECK(family == DriveFamily::LumetPx || raw.size() >= 5, "%zu bytes", raw.size());
     std::uint32_t expected = 0;
     if (family == DriveFamily::OrsolanQrt410) expected = ByteAt(raw, 4);
@@ -173,11 +172,11 @@ void CheckGroupSize(const corvane::ReplyBuffer& buffer, DriveFamily family) {
   }
 }
 
-void CheckIdentity(const corvane::ReplyBuffer& buffer, DriveFamily family) {
-  const std::string& raw = buffer.ReplyRaw();
+void CheckIdentity(const Reply& reply, DriveFamily family) {
+  const std::string& raw = reply.raw;
   corvane::DriveIdentity identity;
   try {
-    identity = corvane::DecodeIdentity(buffer.ReplyHex(), family);
+    identity = corvane::DecodeIdentity(reply.registers, family);
   } catch (const corvane::DecodeError&) {
     const bool badSeries =
         family == DriveFamily::VelkoQdr && raw.size() >= 4 && (ByteAt(raw, 3) & 0xF) > 9;
@@ -225,11 +224,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto family = static_cast<DriveFamily>(input.ConsumeIntegralInRange<int>(0, 3));
   const corvane::QdrSeriesProfile* series =
       corvane::QdrSeriesByCode(input.ConsumeIntegralInRange<std::uint8_t>(0, 10));
-  const std::vector<std::uint8_t> reply = input.ConsumeRemainingBytes<std::uint8_t>();
-  corvane::ReplyBuffer buffer;
-  buffer.Append(reply);
-  CheckAttributes(buffer, family, series);
-  CheckGroupSize(buffer, family);
-  CheckIdentity(buffer, family);
+  // The input is a reply frame; its registers follow station, function and count.
+  const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
+  Reply reply;
+  reply.raw.assign(bytes.begin(), bytes.end());
+  for (std::size_t k = 3; k + 1 < bytes.size(); k += 2) {
+    reply.registers.push_back(static_cast<std::uint16_t>(bytes[k] << 8 | bytes[k + 1]));
+  }
+  CheckAttributes(reply, family, series);
+  CheckGroupSize(reply, family);
+  CheckIdentity(reply, family);
   return 0;
 }

@@ -17,7 +17,6 @@
 #include "acquire/drive_profiles.h"
 #include "fuzz_check.h"
 #include "link/frames.h"
-#include "link/reply_buffer.h"
 #include "link/rtu_reply.h"
 #include "sim/drive_model.h"
 #include "sim/profile_loader.h"
@@ -27,17 +26,17 @@ namespace {
 
 using namespace corvane;
 
-// The drive's reply to one request, checked as the read-out checks it.
-ReplyBuffer Ask(sim::DriveModel& drive, const std::string& commandFrame, std::uint16_t registers) {
+// The registers of the drive's reply to one request, checked as the read-out
+// checks it.
+std::vector<std::uint16_t> Ask(sim::DriveModel& drive, const std::string& commandFrame,
+                               std::uint16_t registers) {
   const CompletedFrame frame = CompleteFrame(commandFrame);
   const sim::DriveReply reply = drive.Handle(frame.Bytes);
   const RtuReply decoded = DecodeReply(reply.Bytes, ExpectedReply::ReadRegisters(registers));
   CORVANE_FUZZ_CHECK(decoded.Status == ReplyStatus::Complete && !decoded.IsException() &&
                          decoded.Length == reply.Bytes.size(),
                      "request %s: %s", frame.Text.c_str(), decoded.Problem.c_str());
-  ReplyBuffer buffer;
-  buffer.Append(reply.Bytes);
-  return buffer;
+  return decoded.Registers;
 }
 
 void CheckDrive(const sim::DriveProfile& profile) {
@@ -50,30 +49,28 @@ void CheckDrive(const sim::DriveProfile& profile) {
   }
   sim::DriveModel drive(profile, sim::DriveSettings{0, {}, {}});
   const FamilyProfile& rules = ProfileOf(family);
-  const ReplyBuffer identification =
+  const std::vector<std::uint16_t> identification =
       Ask(drive, std::string(rules.IdentificationFrame), rules.IdentificationRegisters);
-  const DriveIdentity identity = DecodeIdentity(identification.ReplyHex(), family);
+  const DriveIdentity identity = DecodeIdentity(identification, family);
   if (family == DriveFamily::LumetPx) return;
   CORVANE_FUZZ_CHECK(identity.GroupCount == profile.Groups.size(), "group count %u of %zu",
                      identity.GroupCount, profile.Groups.size());
 
   for (std::size_t g = 0; g < profile.Groups.size(); ++g) {
     const auto& parameters = profile.Groups[g].Parameters;
-    const ReplyBuffer size =
+    const std::vector<std::uint16_t> size =
         Ask(drive, GroupSizeRequest(identity.GroupCount, static_cast<std::uint32_t>(g)), 1);
-    CORVANE_FUZZ_CHECK(DecodeGroupSize(size.ReplyHex(), family) == parameters.size(),
-                       "group %zu size", g);
+    CORVANE_FUZZ_CHECK(DecodeGroupSize(size, family) == parameters.size(), "group %zu size", g);
     // The first and the last parameter of each group are enough to catch a
     // layout that drifts.
     for (std::size_t i : {std::size_t{0}, parameters.size() - 1}) {
       if (i >= parameters.size()) continue;
       const sim::SimParameter& p = parameters[i];
-      const ReplyBuffer attributes = Ask(
+      const std::vector<std::uint16_t> attributes = Ask(
           drive,
           AttributeRequest(family, static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(i)),
           rules.AttributeRegisters);
-      const DecodedAttributes decoded =
-          DecodeAttributes(attributes.ReplyHex(), attributes.ReplyRaw(), family, identity.Series());
+      const DecodedAttributes decoded = DecodeAttributes(attributes, family, identity.Series());
       CORVANE_FUZZ_CHECK(decoded.Min == sim::ToWord(p.Minimum) &&
                              decoded.Max == sim::ToWord(p.Maximum) &&
                              decoded.Default == sim::ToWord(p.DefaultValue),

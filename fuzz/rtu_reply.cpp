@@ -16,7 +16,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "acquire/reply_fields.h"
 #include "fuzz_check.h"
 #include "link/reply_buffer.h"
 #include "link/rtu_reply.h"
@@ -118,8 +117,7 @@ void CheckArrival(const std::vector<std::uint8_t>& received, const ExpectedReply
   }
 }
 
-// The two views of the buffer describe the same bytes, whatever the chunking,
-// and the hex fields read the bytes they name.
+// The two views of the buffer describe the same bytes, whatever the chunking.
 void CheckBuffer(const std::vector<std::uint8_t>& received, FuzzedDataProvider& input) {
   corvane::ReplyBuffer buffer;
   std::size_t at = 0;
@@ -140,24 +138,6 @@ void CheckBuffer(const std::vector<std::uint8_t>& received, FuzzedDataProvider& 
                            hex[4 * k + 2] == kDigits[received[k] >> 4] &&
                            hex[4 * k + 3] == kDigits[received[k] & 0xF],
                        "hex of byte %zu", k);
-    const std::size_t position = 4 * (k + 1) - 1;  // byte k + 1, counted from 1
-    CORVANE_FUZZ_CHECK(corvane::ReadReplyField(hex, position, 2) == received[k], "field %zu", k);
-    if (k + 1 < received.size()) {
-      CORVANE_FUZZ_CHECK(corvane::ReadReplyField(hex, position, 4) == Word(received, k),
-                         "word field %zu", k);
-    }
-  }
-  // A field that reaches past the end is an error the user sees, never a read
-  // beyond the text.
-  const std::size_t past = 4 * received.size() + 3;
-  for (int digits = 1; digits <= 4; ++digits) {
-    bool thrown = false;
-    try {
-      corvane::ReadReplyField(hex, past, digits);
-    } catch (const corvane::DecodeError&) {
-      thrown = true;
-    }
-    CORVANE_FUZZ_CHECK(thrown, "a field past the end gave a value");
   }
   buffer.Clear();
   CORVANE_FUZZ_CHECK(buffer.Empty() && buffer.ReplyHex().empty(), "Clear left bytes");

@@ -11,8 +11,6 @@ namespace corvane {
 namespace {
 
 using acquiretest::AppendText;
-using acquiretest::BufferOf;
-using acquiretest::ReadReply;
 
 struct Attributes {
   std::uint16_t value = 0, max = 0, min = 0, scaleFlags = 0, defaultValue = 0;
@@ -21,29 +19,28 @@ struct Attributes {
 };
 
 // Registers in each family's layout.
-std::vector<std::uint8_t> QdrReply(const Attributes& a) {
+std::vector<std::uint16_t> QdrReply(const Attributes& a) {
   std::vector<std::uint16_t> registers{a.value, a.max, a.min, a.scaleFlags, a.defaultValue};
   AppendText(registers, a.name, 16, a.fill);
   AppendText(registers, a.units, 4, a.fill);
-  return ReadReply(registers);
+  return registers;
 }
-std::vector<std::uint8_t> HlwReply(const Attributes& a) {
+std::vector<std::uint16_t> HlwReply(const Attributes& a) {
   std::vector<std::uint16_t> registers{a.value, a.max, a.min, a.scaleFlags, a.defaultValue};
   AppendText(registers, a.name, 24, a.fill);
   AppendText(registers, a.units, 4, a.fill);
-  return ReadReply(registers);
+  return registers;
 }
-std::vector<std::uint8_t> QrtReply(const Attributes& a) {
+std::vector<std::uint16_t> QrtReply(const Attributes& a) {
   std::vector<std::uint16_t> registers{a.defaultValue, a.max, a.min, a.scaleFlags};
   AppendText(registers, a.units, 4, a.fill);
   AppendText(registers, a.name, 24, a.fill);
-  return ReadReply(registers);
+  return registers;
 }
 
-DecodedAttributes Decode(const std::vector<std::uint8_t>& reply, DriveFamily family,
+DecodedAttributes Decode(const std::vector<std::uint16_t>& reply, DriveFamily family,
                          std::uint8_t series = 0) {
-  const ReplyBuffer buffer = BufferOf(reply);
-  return DecodeAttributes(buffer.ReplyHex(), buffer.ReplyRaw(), family,
+  return DecodeAttributes(reply, family,
                           family == DriveFamily::VelkoQdr ? QdrSeriesByCode(series) : nullptr);
 }
 
@@ -60,10 +57,10 @@ TEST(DecodeGroupSize, FamiliesThatReportSizeMinusOneAddOne) {
         Case{0x00, DriveFamily::OrsolanQrt410, 0}, Case{0x1F, DriveFamily::LumetPx, 0}}) {
     SCOPED_TRACE(testing::Message() << int(c.byte) << " family " << int(c.family));
     // The high byte of the register is not part of the size.
-    EXPECT_EQ(DecodeGroupSize(
-                  BufferOf(ReadReply({static_cast<std::uint16_t>(0x0300 | c.byte)})).ReplyHex(),
-                  c.family),
-              c.size);
+    EXPECT_EQ(
+        DecodeGroupSize(std::vector<std::uint16_t>{static_cast<std::uint16_t>(0x0300 | c.byte)},
+                        c.family),
+        c.size);
   }
 }
 
@@ -137,7 +134,7 @@ TEST(DecodeAttributes, EachFamilyTakesDefaultNameAndUnitsFromItsLayout) {
                      .units = "sec"};
   struct Case {
     const char* family;
-    std::vector<std::uint8_t> reply;
+    std::vector<std::uint16_t> reply;
     DriveFamily id;
     std::string name;
   };
@@ -174,10 +171,10 @@ TEST(DecodeAttributes, Qrt410BlanksZeroBytesWhileOthersKeepThem) {
 
 TEST(DecodeAttributes, ShortReplyIsAnErrorNotAReadPastTheEnd) {
   auto reply = QdrReply({.max = 10});
-  reply.resize(12);  // the default lies in bytes 12 and 13
+  reply.resize(4);  // the default is register 4
   EXPECT_THROW(Decode(reply, DriveFamily::VelkoQdr, 2), DecodeError);
   auto qrt = QrtReply({.max = 10});
-  qrt.resize(38);
+  qrt.resize(17);  // the name ends in register 17
   EXPECT_THROW(Decode(qrt, DriveFamily::OrsolanQrt410), DecodeError);
 }
 

@@ -18,8 +18,6 @@
 namespace corvane {
 namespace {
 
-using acquiretest::BufferOf;
-using acquiretest::ReadReply;
 using acquiretest::VirtualReadOut;
 
 constexpr int kBaud = 19200;
@@ -75,7 +73,7 @@ TEST(WrongFamily, AReplyPassesOnlyForAFamilyThatCanUseIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(FamilyName(c.family)) + " " + std::to_string(c.identification[0]));
-    EXPECT_EQ(AnswersAs(c.family, BufferOf(ReadReply(c.identification))), c.passes);
+    EXPECT_EQ(AnswersAs(c.family, c.identification), c.passes);
   }
 }
 
