@@ -56,8 +56,8 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
   boxQuestions_ = std::make_unique<MessageBoxQuestions>(
       *mainForm_, [this]() -> QWidget& { return readOut_->QuestionParent(); });
-  readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, *line_,
-                                                 scheduler, *boxQuestions_);
+  readOut_ = std::make_unique<ReadOutController>(*mainForm_, state_, *editForm_, *line_, scheduler,
+                                                 *boxQuestions_);
   fileActions_ =
       std::make_unique<DocumentFileActions>(*mainForm_, state_, *readOut_, *boxQuestions_);
   fileTools_ = std::make_unique<EdsFileTools>(*mainForm_, *boxQuestions_);

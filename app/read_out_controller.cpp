@@ -41,8 +41,7 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
       line_(line),
       scheduler_(scheduler),
       questions_(&questions),
-      sequencer_(main.Document(), *this, *this) {
-}
+      sequencer_(main.Document(), *this, *this) {}
 
 ReadOutController::~ReadOutController() {
   line_.Return(*this);
