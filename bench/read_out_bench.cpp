@@ -14,7 +14,6 @@
 #include "link/qt/exchange_pacer.h"
 #include "link/qt/qt_scheduler.h"
 #include "link/qt/qt_serial_port.h"
-#include "link/reply_buffer.h"
 #include "sim/builtin_profiles.h"
 
 namespace corvane {

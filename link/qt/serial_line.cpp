@@ -3,15 +3,23 @@
 #include <utility>
 
 namespace corvane {
+namespace {
+
+// Name and mode take effect as the port opens.
+void SetNameAndMode(SerialPort& port, const LineSettings& settings) {
+  port.SetPortName(settings.PortName);
+  port.SetRs485(settings.Rs485);
+}
+
+}  // namespace
 
 SerialLine::SerialLine(std::unique_ptr<SerialPort> port, Scheduler& clock, QObject* parent)
     : QObject(parent),
       clock_(clock),
       port_(std::move(port)),
       pacer_([this] { return clock_.Now(); }, this) {
-  port_->SetPortName(settings_.PortName);
+  SetNameAndMode(*port_, settings_);
   port_->SetBaud(settings_.Baud);
-  port_->SetRs485(settings_.Rs485);
   pacer_.Due = [this](std::chrono::microseconds now) {
     if (!holder_) return;
     holder_->Tick(now);
@@ -38,14 +46,10 @@ void SerialLine::Apply(const LineSettings& settings) {
   port_->SetBaud(settings_.Baud);
   if (holder_) {
     // The job keeps the device and mode it opened; the rate changes at once.
-    if (!port_->IsOpen()) {
-      port_->SetPortName(settings_.PortName);
-      port_->SetRs485(settings_.Rs485);
-    }
+    if (!port_->IsOpen()) SetNameAndMode(*port_, settings_);
     return;
   }
-  port_->SetPortName(settings_.PortName);
-  port_->SetRs485(settings_.Rs485);
+  SetNameAndMode(*port_, settings_);
   // Name and mode are set as a port opens: an open port left by an earlier job
   // is closed, and the next job opens it as set.
   if (reopen) port_->Close();
@@ -56,8 +60,7 @@ void SerialLine::Lend(LineJob& job) {
     throw LineBusy("Cannot start " + job.JobName() + ": " + holder_->JobName() + " holds port " +
                    port_->PortName() + " until it is done");
   }
-  port_->SetPortName(settings_.PortName);
-  port_->SetRs485(settings_.Rs485);
+  SetNameAndMode(*port_, settings_);
   port_->Open();
   holder_ = &job;
   try {
@@ -100,8 +103,7 @@ void SerialLine::Send(const std::vector<std::uint8_t>& frame) {
 }
 
 void SerialLine::Open() {
-  port_->SetPortName(settings_.PortName);
-  port_->SetRs485(settings_.Rs485);
+  SetNameAndMode(*port_, settings_);
   port_->Open();
 }
 
