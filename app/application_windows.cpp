@@ -34,10 +34,8 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
                                          scheduler)),
       lineSettings_(FollowState(state_, *line_)),
       mainForm_(std::make_unique<TMainForm>(state_, *line_)),
-      comSetupPort_(scheduler, drives_),
       eepromPort_(scheduler, drives_) {
-  comSetupForm_ = std::make_unique<TComSetupForm>(ComSetupPorts{comSetupPort_, eepromPort_}, state_,
-                                                  mainForm_.get());
+  comSetupForm_ = std::make_unique<TComSetupForm>(*line_, state_, mainForm_.get());
   QStringList systemPorts;
   QStringList descriptions;
   for (const PortRecord& port : SystemPortRecords()) {
@@ -66,9 +64,19 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
   WireMenus();
   // The EEPROM dialog's exchanges wait and repeat as the user set it in
   // Communication Setup, like the link test's and the read-out's.
-  eepromForm_->SetExchangeSettings(state_.Exchange());
-  exchangeChanged_ =
-      state_.Subscribe([this] { eepromForm_->SetExchangeSettings(state_.Exchange()); });
+  // Its port follows the chosen port, rate and mode as the line does.
+  const auto followState = [this] {
+    eepromForm_->SetExchangeSettings(state_.Exchange());
+    eepromPort_.SetBaud(state_.Baud());
+    if (eepromPort_.PortName() == state_.PortName() && eepromPort_.Rs485() == state_.Rs485()) {
+      return;
+    }
+    eepromPort_.SetPortName(state_.PortName());
+    eepromPort_.SetRs485(state_.Rs485());
+    eepromPort_.Close();
+  };
+  followState();
+  exchangeChanged_ = state_.Subscribe(followState);
 }
 
 // The dialogs are children of the main window; they go before it does.

@@ -64,7 +64,6 @@ class ApplicationWindows {
   std::unique_ptr<SerialLine> line_;
   Subscription lineSettings_;
   std::unique_ptr<TMainForm> mainForm_;
-  DevicePort comSetupPort_;
   DevicePort eepromPort_;  // the EEPROM dialog's port
   std::unique_ptr<TComSetupForm> comSetupForm_;
   std::unique_ptr<TEEPROMForm> eepromForm_;

@@ -90,7 +90,7 @@ TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   EXPECT_EQ(DecodeReply(received, ExpectedReply::ReadRegisters(1)).Registers.at(0), 0x0008);
   eeprom.Close();
 
-  EXPECT_TRUE(line.IsOpen()) << "the read-out's line is left alone";
+  EXPECT_FALSE(line.Busy());
   main.close();
 }
 

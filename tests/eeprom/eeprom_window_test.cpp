@@ -51,7 +51,6 @@ struct EepromAtRate {
   explicit EepromAtRate(int moduleBaud) {
     windows.Drives().SetDriveSettings({.LineBaud = moduleBaud});
     windows.ChoosePort("virtual");
-    windows.ComSetupForm().Clock = [this] { return scheduler.Now(); };
   }
   void SetRate(int baud) {
     windows.ComSetupForm().BaudComboBox()->setCurrentText(QString::number(baud));
@@ -61,7 +60,7 @@ struct EepromAtRate {
     setup.DetectClick();
     for (int ms = 0; ms < 20000 && !setup.DetectButton()->isEnabled(); ++ms) {
       scheduler.AdvanceBy(1ms);
-      setup.Timer1Timer();
+      windows.Line().Tick();
     }
   }
   void Read() {
