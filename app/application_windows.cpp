@@ -33,8 +33,7 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
       line_(std::make_unique<SerialLine>(std::make_unique<DevicePort>(scheduler, drives_),
                                          scheduler)),
       lineSettings_(FollowState(state_, *line_)),
-      mainForm_(std::make_unique<TMainForm>(state_, *line_)),
-      eepromPort_(scheduler, drives_) {
+      mainForm_(std::make_unique<TMainForm>(state_, *line_)) {
   comSetupForm_ = std::make_unique<TComSetupForm>(*line_, state_, mainForm_.get());
   QStringList systemPorts;
   QStringList descriptions;
@@ -49,7 +48,7 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
     descriptions << description;
   }
   comSetupForm_->SetSystemPorts(systemPorts, descriptions);
-  eepromForm_ = std::make_unique<TEEPROMForm>(eepromPort_, scheduler, mainForm_.get());
+  eepromForm_ = std::make_unique<TEEPROMForm>(*line_, mainForm_.get());
   editForm_ = std::make_unique<TEditForm>(mainForm_->Document().ParamTable, mainForm_.get());
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
   boxQuestions_ = std::make_unique<MessageBoxQuestions>(
@@ -64,19 +63,9 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
   WireMenus();
   // The EEPROM dialog's exchanges wait and repeat as the user set it in
   // Communication Setup, like the link test's and the read-out's.
-  // Its port follows the chosen port, rate and mode as the line does.
-  const auto followState = [this] {
-    eepromForm_->SetExchangeSettings(state_.Exchange());
-    eepromPort_.SetBaud(state_.Baud());
-    if (eepromPort_.PortName() == state_.PortName() && eepromPort_.Rs485() == state_.Rs485()) {
-      return;
-    }
-    eepromPort_.SetPortName(state_.PortName());
-    eepromPort_.SetRs485(state_.Rs485());
-    eepromPort_.Close();
-  };
-  followState();
-  exchangeChanged_ = state_.Subscribe(followState);
+  eepromForm_->SetExchangeSettings(state_.Exchange());
+  exchangeChanged_ =
+      state_.Subscribe([this] { eepromForm_->SetExchangeSettings(state_.Exchange()); });
 }
 
 // The dialogs are children of the main window; they go before it does.
