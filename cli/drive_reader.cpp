@@ -1,6 +1,6 @@
 #include "cli/drive_reader.h"
 
-#include <QEventLoop>
+#include <memory>
 
 #include "acquire/app_state.h"
 #include "acquire/read_out_start.h"
@@ -11,53 +11,33 @@
 #include "eds/eds_completion.h"
 #include "eds/eds_document.h"
 #include "eds/keyword_sections.h"
-#include "link/qt/exchange_pacer.h"
+#include "link/line_job.h"
 #include "link/qt/qt_scheduler.h"
-#include "ports/device_port.h"
+#include "link/qt/run_on_line.h"
+#include "link/qt/serial_line.h"
 #include "ports/system_clock.h"
 #include "ports/virtual_drives.h"
 
 namespace corvane {
 namespace {
 
-// The read-out without the window: received bytes and the pacer's calls go to
-// the sequencer, its reports to the caller's view.
-class HeadlessReadOut : private ReadOutLink, private ReadOutView {
+// The read-out without the window, as a job on the command's line: what
+// arrives and the line's calls go to the sequencer, its reports to the
+// caller's view.
+class HeadlessReadOut : private ReadOutLink, private ReadOutView, private LineJob {
  public:
-  HeadlessReadOut(EdsDocument& document, SerialPort& port, QtScheduler& scheduler,
-                  ReadOutView* progress)
-      : port_(port),
-        scheduler_(scheduler),
-        progress_(progress),
-        sequencer_(document, *this, *this),
-        pacer_([this] { return scheduler_.Now(); }) {
-    pacer_.Due = [this](std::chrono::microseconds now) { sequencer_.Tick(now); };
-    pacer_.NextDue = [this] { return sequencer_.NextDue(); };
-  }
+  HeadlessReadOut(EdsDocument& document, SerialLine& line, ReadOutView* progress)
+      : line_(line), progress_(progress), sequencer_(document, *this, *this) {}
 
   // Returns the failure, empty when the walk reached its end.
   std::string Run(const ReadOutSettings& settings, const CivilTime& date) {
-    data_ = port_.SubscribeData([this](std::span<const std::uint8_t> bytes) {
-      sequencer_.OnReceived(bytes, scheduler_.Now());
-      if (!over_) pacer_.Rearm();
-    });
-    closed_ = port_.SubscribePortClose([this] {
-      if (!sequencer_.Running()) return;
-      sequencer_.PortLost("port " + port_.PortName() +
-                          " closed (the cable was pulled or the device went away)");
-    });
+    settings_ = &settings;
+    date_ = &date;
     try {
-      port_.Open();
-      sequencer_.Start(settings, date, scheduler_.Now());
+      RunOnLine(line_, *this);
     } catch (const PortError& error) {
       return std::string("Read-out not started: ") + error.what();
     }
-    started_ = true;
-    if (!over_) {
-      pacer_.Rearm();
-      loop_.exec();
-    }
-    pacer_.Stop();
     return failure_;
   }
 
@@ -65,13 +45,25 @@ class HeadlessReadOut : private ReadOutLink, private ReadOutView {
   const ReadOutSequencer& Sequencer() const { return sequencer_; }
 
  private:
-  void End() {
-    over_ = true;
-    pacer_.Stop();
-    loop_.quit();
+  // LineJob
+  std::string JobName() const override { return "the read-out"; }
+  void Begin(std::chrono::microseconds now) override {
+    sequencer_.Start(*settings_, *date_, now);
+    started_ = true;
   }
+  void Received(std::span<const std::uint8_t> bytes, std::chrono::microseconds now) override {
+    if (sequencer_.Running()) sequencer_.OnReceived(bytes, now);
+  }
+  void Tick(std::chrono::microseconds now) override { sequencer_.Tick(now); }
+  std::optional<std::chrono::microseconds> NextDue() const override { return sequencer_.NextDue(); }
+  void PortLost(const std::string& reason) override {
+    if (sequencer_.Running()) sequencer_.PortLost(reason);
+  }
+  bool Done() const override { return !sequencer_.Running(); }
 
-  void Send(const std::vector<std::uint8_t>& frame) override { port_.PutBlock(frame); }
+  // ReadOutLink
+  void Send(const std::vector<std::uint8_t>& frame) override { line_.Send(frame); }
+  // ReadOutView
   void DriveCaption(const std::string& text) override {
     if (progress_) progress_->DriveCaption(text);
   }
@@ -86,24 +78,18 @@ class HeadlessReadOut : private ReadOutLink, private ReadOutView {
   }
   void WalkFinished() override {
     if (progress_) progress_->WalkFinished();
-    End();
   }
   void Failed(const std::string& message) override {
     failure_ = "Read-out stopped: " + message;
     if (progress_) progress_->Failed(message);
-    End();
   }
 
-  SerialPort& port_;
-  QtScheduler& scheduler_;
+  SerialLine& line_;
   ReadOutView* progress_;
   ReadOutSequencer sequencer_;
-  ExchangePacer pacer_;
-  QEventLoop loop_;
-  Subscription data_;
-  Subscription closed_;
+  const ReadOutSettings* settings_ = nullptr;
+  const CivilTime* date_ = nullptr;
   bool started_ = false;
-  bool over_ = false;
   std::string failure_;
 };
 
@@ -118,21 +104,21 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
 
   QtScheduler scheduler;
   VirtualDrives drives([&state] { return DefaultVirtualProfile(state.Family()); });
-  // As in the window, the link test has a port of its own: closing it posts a
-  // port-closed notice that the read-out's port must not hear.
-  EchoedPort testPort(scheduler, drives, settings.Echo);
-  EchoedPort port(scheduler, drives, settings.Echo);
-  for (DevicePort* each : {&testPort, &port}) {
-    each->SetPortName(state.PortName());
-    each->SetBaud(state.Baud());
-    each->SetRs485(settings.Rs485);
-  }
+  // As in the window, detection, the link test and the read-out take turns on
+  // one line.
+  SerialLine line(std::make_unique<EchoedPort>(scheduler, drives, settings.Echo), scheduler);
+  LineSettings lineSettings;
+  lineSettings.PortName = state.PortName();
+  lineSettings.Baud = state.Baud();
+  lineSettings.Rs485 = settings.Rs485;
+  lineSettings.Exchange = settings.Exchange;
+  line.Apply(lineSettings);
 
   if (settings.DetectBaud || settings.DetectFamily) {
     DetectionSettings detection;
     if (!settings.DetectBaud) detection.Bauds = {settings.Baud};
-    result.Detection = DetectDrive(testPort, detection);
-    testPort.Close();
+    result.Detection = DetectDrive(line, detection);
+    line.Close();
     const DetectionOutcome& found = *result.Detection;
     if (!found.Found || (settings.DetectFamily && !found.Family)) {
       result.Failure = found.Message;
@@ -140,15 +126,16 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
     }
     state.SetBaud(found.Baud);
     if (settings.DetectFamily) state.SetFamily(*found.Family);
-    for (DevicePort* each : {&testPort, &port}) each->SetBaud(found.Baud);
+    lineSettings.Baud = found.Baud;
+    line.Apply(lineSettings);
   }
 
-  // The setup dialog's Test, then Go: the test's port is let go before Start
-  // opens the read-out's.
+  // The setup dialog's Test, then Go: the port is closed after the test and
+  // opened again as the read-out starts.
   state.LinkTestStarted();
-  const LinkCheckOutcome link = CheckLink(testPort, settings.Exchange);
-  testPort.Close();
-  result.Line = testPort.Line();
+  const LinkCheckOutcome link = CheckLink(line, settings.Exchange);
+  line.Close();
+  result.Line = line.Report();
   if (!link.Passed) {
     state.LinkTestFailed();
     result.Failure = "Link test failed on port " + settings.Port + ": " + link.Message;
@@ -161,19 +148,19 @@ DriveReadResult ReadDriveToEds(const DriveReadSettings& settings, ReadOutView* p
     result.Failure = "Read-out not started: the link test did not pass";
     return result;
   }
-  HeadlessReadOut readOut(document, port, scheduler, progress);
+  HeadlessReadOut readOut(document, line, progress);
   const auto chooseFamily = [](DriveFamily family) {
     return "use --family " + std::string(FamilyOptionName(family));
   };
   const std::string failure =
-      readOut.Run({state.Family(), port.Baud(), settings.Exchange, chooseFamily},
+      readOut.Run({state.Family(), line.Baud(), settings.Exchange, chooseFamily},
                   settings.Date ? *settings.Date : SystemCivilTime());
-  port.Close();
+  line.Close();
   result.Started = readOut.Started();
   result.Traffic = readOut.Sequencer().Traffic();
   result.LineEchoes = readOut.Sequencer().LineEchoes();
   result.SlowReplies = readOut.Sequencer().SlowReplyNote("--timeout");
-  if (result.Started) result.Line = port.Line();
+  if (result.Started) result.Line = line.Report();
   if (!failure.empty()) {
     result.Failure = failure;
     return result;

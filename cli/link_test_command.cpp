@@ -1,5 +1,6 @@
 #include "cli/link_test_command.h"
 
+#include <memory>
 #include <optional>
 
 #include "base/json_writer.h"
@@ -9,6 +10,7 @@
 #include "cli/echoed_port.h"
 #include "link/modbus_timing.h"
 #include "link/qt/qt_scheduler.h"
+#include "link/qt/serial_line.h"
 #include "ports/virtual_drives.h"
 
 namespace corvane {
@@ -67,10 +69,14 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
 
   QtScheduler scheduler;
   VirtualDrives drives([] { return DefaultVirtualProfile(DriveFamily::VelkoQdr); });
-  EchoedPort port(scheduler, drives, verbose ? &err : nullptr);
-  port.SetPortName(portName);
-  port.SetBaud(baud);
-  port.SetRs485(line.Rs485);
+  SerialLine serial(std::make_unique<EchoedPort>(scheduler, drives, verbose ? &err : nullptr),
+                    scheduler);
+  LineSettings lineSettings;
+  lineSettings.PortName = portName;
+  lineSettings.Baud = baud;
+  lineSettings.Rs485 = line.Rs485;
+  lineSettings.Exchange = exchange;
+  serial.Apply(lineSettings);
   // The verdict: a rate nobody answered at fails the test before it is sent.
   LinkCheckOutcome outcome;
   std::optional<int> testedAt;
@@ -79,19 +85,23 @@ int RunLinkTestCommand(const std::vector<std::string>& args, std::ostream& out, 
     if (!quiet && !json) {
       err << "Looking for the rate the drive answers at on " << portName << " ...\n" << std::flush;
     }
-    found = DetectDrive(port, {});
-    port.Close();
-    if (found->Found) port.SetBaud(found->Baud);
+    found = DetectDrive(serial, {});
+    serial.Close();
+    if (found->Found) {
+      lineSettings.Baud = found->Baud;
+      serial.Apply(lineSettings);
+    }
   }
   if (!found || found->Found) {
-    testedAt = port.Baud();
+    testedAt = serial.Baud();
     if (!quiet && !json) {
       err << "Testing port " << portName << " at " << *testedAt << " baud ...\n" << std::flush;
     }
-    outcome = CheckLink(port, exchange);
-    port.Close();
+    outcome = CheckLink(serial, exchange);
+    serial.Close();
     if (!quiet && !json) {
-      for (const std::string& note : LineNotes(port.Line(), false)) err << "note: " << note << '\n';
+      for (const std::string& note : LineNotes(serial.Report(), false))
+        err << "note: " << note << '\n';
     }
   } else {
     outcome = {false, false, found->Message};

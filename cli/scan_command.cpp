@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -120,12 +121,12 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::vector<PortResult> results;
   bool found = false;
   for (const std::string& name : ports) {
-    EchoedPort port(scheduler, drives, verbose ? &err : nullptr);
-    port.SetPortName(name);
-    port.SetRs485(line.Rs485);
+    SerialLine port(std::make_unique<EchoedPort>(scheduler, drives, verbose ? &err : nullptr),
+                    scheduler);
+    port.Apply({name, port.Settings().Baud, line.Rs485, {}});
     DetectionOutcome outcome = DetectDrive(port, settings);
     port.Close();
-    std::vector<std::string> notes = LineNotes(port.Line(), outcome.LineEchoes);
+    std::vector<std::string> notes = LineNotes(port.Report(), outcome.LineEchoes);
     const bool drive = outcome.Found && outcome.Family;
     found = found || drive;
     if (json) {
