@@ -1,11 +1,9 @@
 #include "cli/eeprom_command.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -14,10 +12,11 @@
 #include "cli/cli_options.h"
 #include "cli/echoed_port.h"
 #include "eeprom/eeprom_sequencer.h"
+#include "link/line_job.h"
 #include "link/modbus_timing.h"
-#include "link/qt/exchange_pacer.h"
 #include "link/qt/qt_scheduler.h"
-#include "ports/device_port.h"
+#include "link/qt/run_on_line.h"
+#include "link/qt/serial_line.h"
 #include "ports/virtual_drives.h"
 
 namespace corvane {
@@ -137,58 +136,71 @@ EepromCommand ParseEepromCommand(const std::vector<std::string>& args) {
   return command;
 }
 
-// The sequence on a local event loop: the port's data and a timer armed for
-// the moment the sequencer next has something to do.
-class HeadlessEeprom : private EepromView {
+// The sequence as a job on the command's line, run on a local event loop.
+class HeadlessEeprom : private EepromView, private LineJob {
  public:
-  HeadlessEeprom(SerialPort& port, QtScheduler& scheduler, const ExchangeSettings& exchange)
-      : scheduler_(scheduler), sequencer_(port, *this) {
+  HeadlessEeprom(SerialLine& line, const ExchangeSettings& exchange)
+      : line_(line), sequencer_(line, *this) {
     sequencer_.SetExchangeSettings(exchange);
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      sequencer_.Tick(scheduler_.Now());
-      Arm();
-    });
-    data_ = port.SubscribeData([this](std::span<const std::uint8_t> bytes) {
-      sequencer_.OnReceived(bytes, scheduler_.Now());
-      Arm();
-    });
   }
 
   // Throws EepromInputError (the values are checked before, so not expected).
   EepromReport Run(const EepromCommand& command) {
-    const auto now = scheduler_.Now();
-    if (command.Operation == kEepromRead) {
-      sequencer_.StartRead(now);
-    } else if (command.Operation == kEepromWrite) {
-      sequencer_.StartWrite(command.Edits, now);
-    } else {
-      sequencer_.StartDefault(now);
+    command_ = &command;
+    try {
+      RunOnLine(line_, *this);
+    } catch (const PortError&) {
+      // The port did not open: the sequence meets the refusal itself, so that
+      // it ends naming the port's problem and every item says it was not read.
+      if (!Start(line_.Now())) return report_;
+      // It opened after all: the sequence runs on the line as lent (or, should
+      // the port refuse now, ends as after a lost port).
+      try {
+        RunOnLine(line_, *this);
+      } catch (const PortError&) {
+        sequencer_.PortLost();
+      }
     }
-    Arm();
-    if (sequencer_.Running()) loop_.exec();
     return report_;
   }
 
   const EepromSequencer& Sequencer() const { return sequencer_; }
 
  private:
-  void CurrentValuesRefreshed() override {}
-  void SequenceEnded(const EepromReport& report) override {
-    report_ = report;
-    timer_.stop();
-    loop_.quit();
+  // Starts the command's sequence unless one runs; false once it has ended.
+  bool Start(std::chrono::microseconds now) {
+    if (!sequencer_.Running()) {
+      if (command_->Operation == kEepromRead) {
+        sequencer_.StartRead(now);
+      } else if (command_->Operation == kEepromWrite) {
+        sequencer_.StartWrite(command_->Edits, now);
+      } else {
+        sequencer_.StartDefault(now);
+      }
+    }
+    return sequencer_.Running();
   }
 
-  void Arm() { ArmFor(timer_, sequencer_.NextDue(), scheduler_.Now()); }
+  // LineJob
+  std::string JobName() const override { return "the EEPROM sequence"; }
+  void Begin(std::chrono::microseconds now) override { Start(now); }
+  void Received(std::span<const std::uint8_t> bytes, std::chrono::microseconds now) override {
+    sequencer_.OnReceived(bytes, now);
+  }
+  void Tick(std::chrono::microseconds now) override { sequencer_.Tick(now); }
+  std::optional<std::chrono::microseconds> NextDue() const override { return sequencer_.NextDue(); }
+  // The sequencer names the item it stopped at.
+  void PortLost(const std::string&) override { sequencer_.PortLost(); }
+  bool Done() const override { return !sequencer_.Running(); }
 
-  QtScheduler& scheduler_;
+  // EepromView
+  void CurrentValuesRefreshed() override {}
+  void SequenceEnded(const EepromReport& report) override { report_ = report; }
+
+  SerialLine& line_;
   EepromSequencer sequencer_;
-  QTimer timer_;
-  QEventLoop loop_;
+  const EepromCommand* command_ = nullptr;
   EepromReport report_;
-  Subscription data_;
 };
 
 void PrintLines(const EepromSequencer& sequencer, std::ostream& out) {
@@ -273,13 +285,12 @@ int RunEepromCommand(const std::vector<std::string>& args, std::ostream& out, st
 
   QtScheduler scheduler;
   VirtualDrives drives([] { return DefaultVirtualProfile(DriveFamily::VelkoQdr); });
-  EchoedPort port(scheduler, drives, command.Verbose ? &err : nullptr);
-  port.SetPortName(command.Port);
-  port.SetBaud(command.Baud);
-  port.SetRs485(command.Line.Rs485);
-  HeadlessEeprom eeprom(port, scheduler, command.Exchange);
+  SerialLine line(std::make_unique<EchoedPort>(scheduler, drives, command.Verbose ? &err : nullptr),
+                  scheduler);
+  line.Apply({command.Port, command.Baud, command.Line.Rs485, command.Exchange});
+  HeadlessEeprom eeprom(line, command.Exchange);
   const EepromReport report = eeprom.Run(command);
-  port.Close();
+  line.Close();
 
   const std::vector<std::string> written = WrittenItems(eeprom.Sequencer());
   if (!report.PortProblem.empty()) {

@@ -251,7 +251,7 @@ TEST_F(JsonOutputs, EveryCommandGivesTheSameKeysAndTypesInSuccessAndFailure) {
          with(eeprom, {"--port", noPort}),
          1,
          Object,
-         {{"items.6.value", Null}, {"error", Text}}}}},
+         {{"items.6.value", Null}, {"items.6.error", Text}, {"error", Text}}}}},
   };
 
   for (const Command& command : commands) {
