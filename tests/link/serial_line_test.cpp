@@ -1,15 +1,20 @@
-// The serial line lent to one job at a time, on a fake port and a manual clock.
+// The serial line lent to one job at a time, on a fake port and a manual clock;
+// RunOnLine, which waits for the job on a local event loop.
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fake_serial_port.h"
+#include "link/qt/run_on_line.h"
 #include "link/qt/serial_line.h"
 #include "manual_scheduler.h"
 
@@ -213,6 +218,48 @@ TEST_F(SerialLineTest, AJobsOwnRateLastsUntilItGivesTheLineBack) {
     EXPECT_FALSE(line->Busy()) << ending.how;
     EXPECT_EQ(port->Baud(), 19200) << ending.how;
   }
+}
+
+// RunOnLine waits on a local event loop: what the port delivers is posted to
+// that loop, as a real port's notices are.
+class RunOnLineTest : public SerialLineTest {
+ protected:
+  // Once the loop runs: bytes arrive, or the port closes, and the manual
+  // clock delivers what is due.
+  void WhileWaiting(std::function<void()> happen) {
+    QTimer::singleShot(0, [this, happen = std::move(happen)] {
+      happen();
+      scheduler.RunUntilIdle();
+    });
+  }
+};
+
+TEST_F(RunOnLineTest, ReturnsWhenTheJobIsDoneOrItsPortClosesAndGivesTheLineBack) {
+  RecordingJob job(*line, "the link test");
+  WhileWaiting([this] { port->Inject({1, 2, 3, 4}); });
+  RunOnLine(*line, job);
+  EXPECT_EQ(job.heard, (Bytes{1, 2, 3, 4}));
+  EXPECT_FALSE(line->Busy());
+
+  RecordingJob lost(*line, "the read-out");
+  WhileWaiting([this] { port->Close(); });
+  RunOnLine(*line, lost);
+  EXPECT_EQ(lost.lost, "port 3 closed (the cable was pulled or the device went away)");
+  EXPECT_FALSE(line->Busy());
+}
+
+TEST_F(RunOnLineTest, APortThatDoesNotOpenOrAJobDoneAtOnceReturnsWithoutWaiting) {
+  RecordingJob done(*line, "the link test", 0);
+  RunOnLine(*line, done);
+  EXPECT_FALSE(line->Busy());
+  EXPECT_EQ(port->writes.size(), 1u);
+
+  port->Close();
+  scheduler.RunUntilIdle();
+  port->openError = "Cannot open port 3: No such file or directory";
+  RecordingJob refused(*line, "the read-out");
+  EXPECT_THROW(RunOnLine(*line, refused), PortError);
+  EXPECT_FALSE(line->Busy());
 }
 
 }  // namespace
