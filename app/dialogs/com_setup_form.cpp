@@ -138,7 +138,7 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   // 3. Go.
   auto* step3 = new QHBoxLayout;
   step3->addWidget(WrappedLabel(QStringLiteral("Press \"Go\" to Create EDS file !!"), this), 1);
-  go_ = new QPushButton(QIcon(OkGlyph()), QStringLiteral("Go"), this);
+  go_ = new QPushButton(QIcon(OkGlyph()), QStringLiteral("&Go"), this);
   go_->setIconSize(QSize(20, 20));
   go_->setStyleSheet(
       QStringLiteral("QPushButton { color: maroon; font-weight: bold; }"
