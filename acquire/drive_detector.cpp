@@ -29,8 +29,8 @@ void DriveDetector::Start(const DetectionSettings& settings, microseconds now) {
     running_ = false;
     return;
   }
-  port_.SetBaud(settings_.Bauds.front());
-  port_.Open();
+  line_.SetBaud(settings_.Bauds.front());
+  line_.Open();
   running_ = true;
   engine_.Restart(settings_.Bauds.front(), settings_.Probe, now);
   const CompletedFrame frame = CompleteFrame(kLinkCheckFrame);
@@ -101,13 +101,13 @@ std::optional<DetectionOutcome> DriveDetector::NextRate(microseconds now) {
     running_ = false;
     std::string tried;
     for (const std::string& line : outcome_.Tried) tried += (tried.empty() ? "" : "; ") + line;
-    outcome_.Message = "No drive answered at station FF on " + port_.PortName() + " (" + tried +
+    outcome_.Message = "No drive answered at station FF on " + line_.PortName() + " (" + tried +
                        "). Check the cable, the drive's communication settings (8N2, station "
                        "FF) and that the drive is powered.";
     return outcome_;
   }
   const int baud = settings_.Bauds[rate_];
-  port_.SetBaud(baud);
+  line_.SetBaud(baud);
   engine_.Restart(baud, settings_.Probe, now);
   // An answer to the last rate's probe, if one still comes, is noise at this
   // rate: nothing to wait for.
@@ -132,7 +132,7 @@ std::optional<DetectionOutcome> DriveDetector::End(
   running_ = false;
   outcome_.Family = family;
   outcome_.LineEchoes = engine_.EchoSeen();
-  const std::string where = port_.PortName() + " at " + RateText(outcome_.Baud);
+  const std::string where = line_.PortName() + " at " + RateText(outcome_.Baud);
   if (!family) {
     outcome_.Message = "A drive answers on " + where +
                        ", but no family's identification request: it is not one Corvane reads.";

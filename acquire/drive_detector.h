@@ -8,6 +8,7 @@
 // NextDue comes.
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "base/drive_family.h"
 #include "link/exchange_engine.h"
+#include "link/job_line.h"
 #include "link/modbus_timing.h"
 #include "link/port_line.h"
 #include "link/serial_port.h"
@@ -44,7 +46,11 @@ struct DetectionOutcome {
 
 class DriveDetector {
  public:
-  explicit DriveDetector(SerialPort& port) : port_(port), line_(port), engine_(line_) {}
+  // Detection on a job's line (the program's serial line), whose rate it sets.
+  explicit DriveDetector(JobLine& line) : line_(line), engine_(line_) {}
+  // Detection on a bare port of its own.
+  explicit DriveDetector(SerialPort& port)
+      : ownLine_(std::make_unique<PortLine>(port)), line_(*ownLine_), engine_(line_) {}
 
   // Opens the port (an open one stays open) and sends the first probe. Throws
   // PortError when the port cannot be opened; nothing was sent then.
@@ -77,8 +83,8 @@ class DriveDetector {
   // The engine's log of the rate just left, kept before the engine restarts.
   void KeepTraffic();
 
-  SerialPort& port_;
-  PortLine line_;
+  std::unique_ptr<PortLine> ownLine_;  // with a bare port only
+  JobLine& line_;
   ExchangeEngine engine_;
   DetectionSettings settings_;
   bool running_ = false;

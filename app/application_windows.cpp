@@ -33,11 +33,8 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
       line_(std::make_unique<SerialLine>(std::make_unique<DevicePort>(scheduler, drives_),
                                          scheduler)),
       lineSettings_(FollowState(state_, *line_)),
-      mainForm_(std::make_unique<TMainForm>(state_, *line_)),
-      comSetupPort_(scheduler, drives_),
-      eepromPort_(scheduler, drives_) {
-  comSetupForm_ = std::make_unique<TComSetupForm>(ComSetupPorts{comSetupPort_, eepromPort_}, state_,
-                                                  mainForm_.get());
+      mainForm_(std::make_unique<TMainForm>(state_, *line_)) {
+  comSetupForm_ = std::make_unique<TComSetupForm>(*line_, state_, mainForm_.get());
   QStringList systemPorts;
   QStringList descriptions;
   for (const PortRecord& port : SystemPortRecords()) {
@@ -51,7 +48,7 @@ ApplicationWindows::ApplicationWindows(Scheduler& scheduler)
     descriptions << description;
   }
   comSetupForm_->SetSystemPorts(systemPorts, descriptions);
-  eepromForm_ = std::make_unique<TEEPROMForm>(eepromPort_, scheduler, mainForm_.get());
+  eepromForm_ = std::make_unique<TEEPROMForm>(*line_, mainForm_.get());
   editForm_ = std::make_unique<TEditForm>(mainForm_->Document().ParamTable, mainForm_.get());
   setupForm_ = std::make_unique<TSetupForm>(state_, mainForm_.get());
   boxQuestions_ = std::make_unique<MessageBoxQuestions>(

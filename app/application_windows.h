@@ -31,7 +31,9 @@ class ApplicationWindows {
   ~ApplicationWindows();
 
   TMainForm& MainForm() { return *mainForm_; }
-  // The line the read-out runs on; it follows Communication Setup's settings.
+  // The program's one serial line: the read-out, Communication Setup's link
+  // test and detection and the EEPROM dialog run on it in turn; it follows
+  // Communication Setup's settings.
   SerialLine& Line() { return *line_; }
   TComSetupForm& ComSetupForm() { return *comSetupForm_; }
   TEEPROMForm& EEPROMForm() { return *eepromForm_; }
@@ -42,7 +44,6 @@ class ApplicationWindows {
   EdsFileTools& FileTools() { return *fileTools_; }
   RangeCheckCommand& RangeCheck() { return *rangeCheck_; }
   AppState& State() { return state_; }
-  SerialPort& EepromPort() { return eepromPort_; }
   VirtualDrives& Drives() { return drives_; }
 
   // The read-out and the commands ask through questions from now on, instead
@@ -64,8 +65,6 @@ class ApplicationWindows {
   std::unique_ptr<SerialLine> line_;
   Subscription lineSettings_;
   std::unique_ptr<TMainForm> mainForm_;
-  DevicePort comSetupPort_;
-  DevicePort eepromPort_;  // the EEPROM dialog's port
   std::unique_ptr<TComSetupForm> comSetupForm_;
   std::unique_ptr<TEEPROMForm> eepromForm_;
   std::unique_ptr<TEditForm> editForm_;

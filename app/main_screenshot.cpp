@@ -177,7 +177,7 @@ bool ReadOut(const QDir& dir) {
 bool Eeprom(const QString& path) {
   corvane::QtScheduler scheduler;
   corvane::ApplicationWindows windows(scheduler);
-  windows.EepromPort().SetPortName("virtual");
+  windows.ChoosePort(QStringLiteral("virtual"));
   corvane::TEEPROMForm& eeprom = windows.EEPROMForm();
   eeprom.show();
   eeprom.ReadTransparentButtonClick();

@@ -23,20 +23,32 @@ std::string CommandFrameOf(std::uint8_t function, std::uint16_t address, std::ui
 
 }  // namespace
 
-EepromSequencer::EepromSequencer(SerialPort& port, EepromView& view)
-    : port_(port),
+EepromSequencer::EepromSequencer(JobLine& line, EepromView& view)
+    : line_(line),
       view_(view),
-      line_(port),
+      engine_(line_),
+      values_(kEepromGridRows),
+      written_(kEepromGridRows),
+      current_(kEepromGridRows) {}
+
+EepromSequencer::EepromSequencer(SerialPort& port, EepromView& view)
+    : ownLine_(std::make_unique<PortLine>(port)),
+      line_(*ownLine_),
+      view_(view),
       engine_(line_),
       values_(kEepromGridRows),
       written_(kEepromGridRows),
       current_(kEepromGridRows) {
-  closed_ = port_.SubscribePortClose([this] {
+  closed_ = port.SubscribePortClose([this, &port] {
     // A port open again had its notice posted by an earlier, deliberate close.
-    if (!Running() || steps_.empty() || port_.IsOpen()) return;
-    End("Port " + port_.PortName() + " closed while " + Doing(steps_.front()) +
-        " (the cable was pulled or the device went away)");
+    if (!port.IsOpen()) PortLost();
   });
+}
+
+void EepromSequencer::PortLost() {
+  if (!Running() || steps_.empty()) return;
+  End("Port " + line_.PortName() + " closed while " + Doing(steps_.front()) +
+      " (the cable was pulled or the device went away)");
 }
 
 std::string EepromSequencer::Doing(const Step& step) {
@@ -107,7 +119,7 @@ bool EepromSequencer::StartDefault(microseconds now) {
 bool EepromSequencer::Begin(std::uint8_t operation, std::deque<Step> steps,
                             std::vector<std::string> notes, microseconds now) {
   request_ = {operation, std::move(steps), std::move(notes)};
-  ownBaud_ = port_.Baud() > 0 ? port_.Baud() : modbus_timing::kDefaultBaud;
+  ownBaud_ = line_.Baud() > 0 ? line_.Baud() : modbus_timing::kDefaultBaud;
   answeredBaud_ = 0;
   triedRates_ = false;
   ratesLeft_.clear();
@@ -139,13 +151,13 @@ void EepromSequencer::Run(microseconds now) {
   // Opened now, not at the first send: a close notice still on its way from an
   // earlier, deliberate close must find the port open and be no news.
   try {
-    if (!port_.IsOpen()) port_.Open();
+    if (!line_.IsOpen()) line_.Open();
   } catch (const PortError& error) {
     End(error.what());
     return;
   }
   try {
-    engine_.Restart(port_.Baud() > 0 ? port_.Baud() : modbus_timing::kDefaultBaud, exchange_, now);
+    engine_.Restart(line_.Baud() > 0 ? line_.Baud() : modbus_timing::kDefaultBaud, exchange_, now);
   } catch (const std::invalid_argument& error) {
     End(error.what());
     return;
@@ -156,7 +168,7 @@ void EepromSequencer::Run(microseconds now) {
 void EepromSequencer::TryNextRate(microseconds now) {
   phase_ = Phase::TryingRates;
   const int baud = ratesLeft_.front();
-  port_.SetBaud(baud);
+  line_.SetBaud(baud);
   // One request a rate: the question is only whether anything answers there.
   ExchangeSettings once = exchange_;
   once.Retries = 0;
@@ -178,7 +190,7 @@ void EepromSequencer::UseRateAnswer(const ExchangeOutcome& outcome, microseconds
       return;
     }
     // Nothing answered anywhere: the first run's findings stand.
-    port_.SetBaud(ownBaud_);
+    line_.SetBaud(ownBaud_);
     phase_ = Phase::Running;
     steps_.clear();
     operation_ = kEepromRead;
@@ -354,7 +366,7 @@ void EepromSequencer::End(std::string portProblem) {
   engine_.Abort();
   steps_.clear();
   // The port keeps the rate it was given, whatever rate answered.
-  if (ownBaud_ > 0 && port_.Baud() != ownBaud_) port_.SetBaud(ownBaud_);
+  if (ownBaud_ > 0 && line_.Baud() != ownBaud_) line_.SetBaud(ownBaud_);
   report_.PortProblem = std::move(portProblem);
   report_.OwnBaud = ownBaud_;
   report_.AnsweredBaud = answeredBaud_;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -17,12 +18,11 @@
 #include "base/subscription.h"
 #include "eeprom/eeprom_items.h"
 #include "link/exchange_engine.h"
+#include "link/job_line.h"
 #include "link/port_line.h"
 #include "link/rtu_reply.h"
 
 namespace corvane {
-
-class SerialPort;
 
 // EepromOperation: the function code each operation sends (Default writes too).
 inline constexpr std::uint8_t kEepromDefault = 0;
@@ -86,9 +86,18 @@ class EepromView {
 
 class EepromSequencer {
  public:
-  // A port that closes under a running sequence (a pulled cable, a vanished
-  // adapter) ends it at once, naming the item under way.
+  // The sequence on a job's line (the program's serial line): whoever lends
+  // it the line calls PortLost when the port closes under it.
+  EepromSequencer(JobLine& line, EepromView& view);
+  // The sequence on a bare port of its own; a port that closes under a running
+  // sequence ends it by itself.
   EepromSequencer(SerialPort& port, EepromView& view);
+  EepromSequencer(const EepromSequencer&) = delete;
+  EepromSequencer& operator=(const EepromSequencer&) = delete;
+
+  // The port closed under a running sequence (a pulled cable, a vanished
+  // adapter): it ends at once, naming the item under way.
+  void PortLost();
 
   // Each start returns false, doing nothing, while a sequence runs. The port
   // is opened if it is not open; when that fails the sequence ends at once and
@@ -159,9 +168,9 @@ class EepromSequencer {
   // "reading data_in[3]", "writing dlen_in": for messages.
   static std::string Doing(const Step& step);
 
-  SerialPort& port_;
+  std::unique_ptr<PortLine> ownLine_;  // with a bare port only
+  JobLine& line_;
   EepromView& view_;
-  PortLine line_;
   ExchangeEngine engine_;
   ExchangeSettings exchange_;
 

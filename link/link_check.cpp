@@ -64,9 +64,9 @@ std::string TimeoutText(std::chrono::milliseconds timeout) {
 
 void LinkCheck::Start(std::chrono::microseconds now) {
   // Opened here, before the engine, so a port that cannot open says so at once.
-  port_.Open();
+  line_.Open();
   engine_.Abort();
-  engine_.Restart(port_.Baud() > 0 ? port_.Baud() : modbus_timing::kDefaultBaud, settings_, now);
+  engine_.Restart(line_.Baud() > 0 ? line_.Baud() : modbus_timing::kDefaultBaud, settings_, now);
   // An earlier test's late answer answers this one just as well: every test
   // asks the same.
   engine_.ForgetLateReplies();

@@ -7,12 +7,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "link/exchange_engine.h"
+#include "link/job_line.h"
 #include "link/port_line.h"
 #include "link/serial_port.h"
 
@@ -30,7 +32,11 @@ struct LinkCheckOutcome {
 
 class LinkCheck {
  public:
-  explicit LinkCheck(SerialPort& port) : port_(port), line_(port), engine_(line_) {}
+  // The test on a job's line (the program's serial line).
+  explicit LinkCheck(JobLine& line) : line_(line), engine_(line_) {}
+  // The test on a bare port of its own.
+  explicit LinkCheck(SerialPort& port)
+      : ownLine_(std::make_unique<PortLine>(port)), line_(*ownLine_), engine_(line_) {}
 
   void SetExchangeSettings(const ExchangeSettings& settings) { settings_ = settings; }
 
@@ -49,6 +55,13 @@ class LinkCheck {
   std::optional<std::chrono::microseconds> NextDue() const;
 
   bool Running() const { return state_ == State::Running; }
+  // The test failed for want of a reply and a late answer would still pass it.
+  bool ListeningLate() const { return state_ == State::TimedOut; }
+  // Stops the test; nothing that comes after counts.
+  void Abort() {
+    engine_.Abort();
+    state_ = State::Idle;
+  }
   const TrafficLog& Traffic() const { return engine_.Traffic(); }
 
  private:
@@ -58,8 +71,8 @@ class LinkCheck {
   // After a failed test: whether what came since is the drive's answer after all.
   std::optional<LinkCheckOutcome> JudgeLate();
 
-  SerialPort& port_;
-  PortLine line_;
+  std::unique_ptr<PortLine> ownLine_;  // with a bare port only
+  JobLine& line_;
   ExchangeEngine engine_;
   ExchangeSettings settings_;
   State state_ = State::Idle;

@@ -11,10 +11,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 
 #include "app/dialogs/exchange_settings_form.h"
+#include "link/line_job.h"
 #include "link/modbus_timing.h"
-#include "link/qt/exchange_pacer.h"
+#include "link/qt/serial_line.h"
 #include "widgets/connection_drawing.h"
 #include "widgets/fixed_lines_label.h"
 #include "widgets/glyphs.h"
@@ -54,12 +60,72 @@ QLabel* WrappedLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* parent)
+// The link test on the line. After it failed for want of a reply it keeps the
+// line, listening: a late answer still passes it.
+class TComSetupForm::LinkTestJob : public LineJob {
+ public:
+  LinkTestJob(TComSetupForm& form, SerialLine& line) : form_(form), check_(line) {}
+
+  LinkCheck& Check() { return check_; }
+
+  std::string JobName() const override { return "the link test"; }
+  void Begin(std::chrono::microseconds now) override { check_.Start(now); }
+  void Received(std::span<const std::uint8_t> bytes, std::chrono::microseconds now) override {
+    if (const auto outcome = check_.OnReceived(bytes, now)) form_.ApplyOutcome(*outcome);
+  }
+  void Tick(std::chrono::microseconds now) override {
+    if (const auto outcome = check_.Tick(now)) form_.ApplyOutcome(*outcome);
+  }
+  std::optional<std::chrono::microseconds> NextDue() const override { return check_.NextDue(); }
+  void PortLost(const std::string& reason) override {
+    const bool running = check_.Running();
+    check_.Abort();
+    if (running) form_.ApplyOutcome({false, false, reason});
+  }
+  bool Done() const override { return !check_.Running() && !check_.ListeningLate(); }
+
+ private:
+  TComSetupForm& form_;
+  LinkCheck check_;
+};
+
+// Detection on the line: it sets the line's rate as it tries them; the line is
+// back at the set rate once it ends.
+class TComSetupForm::DetectionJob : public LineJob {
+ public:
+  DetectionJob(TComSetupForm& form, SerialLine& line) : form_(form), detector_(line) {}
+
+  DriveDetector& Detector() { return detector_; }
+
+  std::string JobName() const override { return "drive detection"; }
+  void Begin(std::chrono::microseconds now) override { detector_.Start({}, now); }
+  void Received(std::span<const std::uint8_t> bytes, std::chrono::microseconds now) override {
+    if (const auto found = detector_.OnReceived(bytes, now)) form_.ApplyDetection(*found);
+  }
+  void Tick(std::chrono::microseconds now) override {
+    if (const auto found = detector_.Tick(now)) form_.ApplyDetection(*found);
+  }
+  std::optional<std::chrono::microseconds> NextDue() const override { return detector_.NextDue(); }
+  void PortLost(const std::string& reason) override {
+    if (!detector_.Running()) return;
+    detector_.Abort();
+    DetectionOutcome lost;
+    lost.Message = reason;
+    form_.ApplyDetection(lost);
+  }
+  bool Done() const override { return !detector_.Running(); }
+
+ private:
+  TComSetupForm& form_;
+  DriveDetector detector_;
+};
+
+TComSetupForm::TComSetupForm(SerialLine& line, AppState& state, QWidget* parent)
     : QDialog(parent),
-      ports_(ports),
+      line_(line),
       state_(state),
-      linkCheck_(ports.ownPort),
-      detector_(ports.ownPort) {
+      linkTest_(std::make_unique<LinkTestJob>(*this, line)),
+      detection_(std::make_unique<DetectionJob>(*this, line)) {
   setWindowTitle(QStringLiteral("Communication Setup"));
   setWindowFlags(kDialogFrame | Qt::MSWindowsFixedSizeDialogHint);
   setModal(true);
@@ -156,11 +222,6 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   // platform's fonts, the height the three steps take.
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  // Single-shot, armed for the moment the link test next has something to do:
-  // a repeat, or the end of the wait for a reply.
-  timer1_.setSingleShot(true);
-  timer1_.setTimerType(Qt::PreciseTimer);
-  connect(&timer1_, &QTimer::timeout, this, &TComSetupForm::Timer1Timer);
   connect(portBox_, &QComboBox::currentTextChanged, this, &TComSetupForm::ComPortComboBoxChange);
   // The rate follows the box as it changes, so what Test and Go use is what the
   // box shows; text that is no rate is pointed out when typing ends.
@@ -176,11 +237,21 @@ TComSetupForm::TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* pare
   connect(detect_, &QPushButton::clicked, this, &TComSetupForm::DetectClick);
   ShowState();
   stateChanged_ = state_.Subscribe([this] { ShowState(); });
-  portData_ = ports_.ownPort.SubscribeData(
-      [this](std::span<const std::uint8_t> bytes) { ApdComPort1TriggerAvail(bytes); });
 }
 
-TComSetupForm::~TComSetupForm() = default;
+TComSetupForm::~TComSetupForm() {
+  ReturnLine();
+}
+
+void TComSetupForm::ReturnLine() {
+  line_.Return(*linkTest_);
+  linkTest_->Check().Abort();
+  if (detection_->Detector().Running()) {
+    detection_->Detector().Abort();
+    ShowDetecting(false);
+  }
+  line_.Return(*detection_);
+}
 
 void TComSetupForm::SetSystemPorts(const QStringList& names, const QStringList& descriptions) {
   const QString current = portBox_->currentText();
@@ -212,7 +283,7 @@ void TComSetupForm::PutOutFailLamp() {
   ShowStatus(QString(), false);
 }
 
-// The lamps show the state; the ports follow the chosen port and rate.
+// The lamps and the RS-485 box show the state (the line follows it by itself).
 void TComSetupForm::ShowState() {
   success_->SetChecked(state_.LinkTested());
   fail_->SetChecked(state_.LinkFailed());
@@ -220,28 +291,14 @@ void TComSetupForm::ShowState() {
     const QSignalBlocker block(rs485Box_);
     rs485Box_->setChecked(state_.Rs485());
   }
-  for (SerialPort* port : {&ports_.ownPort, &ports_.eepromPort}) {
-    if (port->Rs485() == state_.Rs485()) continue;
-    port->SetRs485(state_.Rs485());
-    // The mode is set as a port opens: one left open by a test, a detection or
-    // a read-out is closed, so that its next use opens it in the new mode.
-    port->Close();
-  }
-  // The EEPROM dialog talks at the line's rate too (its port name follows on close).
-  ports_.eepromPort.SetBaud(state_.Baud());
-  ports_.ownPort.SetPortName(state_.PortName());
-  ports_.ownPort.SetBaud(state_.Baud());
 }
 
 void TComSetupForm::Rs485CheckBoxChange(bool on) {
   if (on == state_.Rs485()) return;
-  if (detector_.Running()) {
-    detector_.Abort();
-    ShowDetecting(false);
-  }
-  timer1_.stop();
-  const bool wasOpen = ports_.ownPort.IsOpen();
-  state_.SetRs485(on);  // every port takes the mode; open ones close
+  // The line free, so that the new mode applies now.
+  ReturnLine();
+  const bool wasOpen = line_.IsOpen();
+  state_.SetRs485(on);  // the line takes the mode; an open port closes
   // The last test was made in the other mode: it proves nothing now.
   state_.PutOutLinkLamps();
   go_->setEnabled(false);
@@ -252,7 +309,7 @@ void TComSetupForm::Rs485CheckBoxChange(bool on) {
   }
   // Reopened at once, so a driver without the mode says so now.
   try {
-    ports_.ownPort.Open();
+    line_.Open();
   } catch (const PortError& error) {
     ShowStatus(QString::fromLocal8Bit(error.what()), true);
     return;
@@ -289,45 +346,46 @@ bool TComSetupForm::ApplyBaud(bool reportBadText) {
 void TComSetupForm::TestVrPowerButtonClick() {
   // Test takes no focus, so text typed into the baud box is only read here.
   if (!ApplyBaud(true)) return;
-  const QString port = QString::fromStdString(ports_.ownPort.PortName());
+  const QString port = QString::fromStdString(line_.Settings().PortName);
   if (port.isEmpty() || port == QLatin1String("0")) {
     ShowStatus(QStringLiteral("No port chosen: pick a port from the list."), true);
     return;
   }
+  // An earlier test still listening for a late answer makes way for this one.
+  line_.Return(*linkTest_);
   try {
-    linkCheck_.SetExchangeSettings(state_.Exchange());
-    linkCheck_.Start(Now());
+    linkTest_->Check().SetExchangeSettings(state_.Exchange());
+    line_.Lend(*linkTest_);
   } catch (const PortError& error) {
-    // A port that cannot be opened proves nothing any more, whatever the last
-    // test showed; the Fail lamp keeps its state.
+    // A port that cannot be opened, or a line another job holds, proves
+    // nothing any more, whatever the last test showed; the Fail lamp keeps
+    // its state.
     state_.LinkLost();
     ShowStatus(QString::fromLocal8Bit(error.what()), true);
     return;
   }
   state_.LinkTestStarted();
-  ArmTimer1();
-  ShowStatus(QStringLiteral("Testing port %1 at %2 baud ...").arg(port).arg(ports_.ownPort.Baud()),
-             false);
+  ShowStatus(QStringLiteral("Testing port %1 at %2 baud ...").arg(port).arg(line_.Baud()), false);
 }
 
 void TComSetupForm::DetectClick() {
-  if (detector_.Running() || linkCheck_.Running()) return;
-  const QString port = QString::fromStdString(ports_.ownPort.PortName());
+  if (detection_->Detector().Running() || linkTest_->Check().Running()) return;
+  const QString port = QString::fromStdString(line_.Settings().PortName);
   if (port.isEmpty() || port == QLatin1String("0")) {
     ShowStatus(QStringLiteral("No port chosen: pick a port from the list."), true);
     return;
   }
   state_.PutOutLinkLamps();
+  line_.Return(*linkTest_);  // no late answer counts now
+  linkTest_->Check().Abort();
   try {
-    detector_.Start({}, Now());
+    line_.Lend(*detection_);
   } catch (const PortError& error) {
-    ports_.ownPort.SetBaud(state_.Baud());
     ShowStatus(QString::fromLocal8Bit(error.what()), true);
     return;
   }
   ShowDetecting(true);
   ShowStatus(QStringLiteral("Looking for the drive on %1 ...").arg(port), false);
-  ArmTimer1();
 }
 
 void TComSetupForm::ShowDetecting(bool detecting) {
@@ -335,11 +393,10 @@ void TComSetupForm::ShowDetecting(bool detecting) {
   test_->setEnabled(!detecting);
 }
 
+// Called by the detection job; the line goes back to the set rate after it.
 void TComSetupForm::ApplyDetection(const DetectionOutcome& outcome) {
-  timer1_.stop();
   ShowDetecting(false);
   if (!outcome.Found || !outcome.Family) {
-    ports_.ownPort.SetBaud(state_.Baud());  // the rate the box shows
     ShowStatus(QString::fromStdString(outcome.Message), true);
     return;
   }
@@ -372,50 +429,7 @@ void TComSetupForm::TestVrPowerButtonMouseUp() {
   test_->SetActive(false);
 }
 
-void TComSetupForm::ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes) {
-  if (detector_.Running()) {
-    if (const auto found = detector_.OnReceived(bytes, Now())) {
-      ApplyDetection(*found);
-    } else {
-      ArmTimer1();
-    }
-    return;
-  }
-  if (const auto outcome = linkCheck_.OnReceived(bytes, Now())) {
-    ApplyOutcome(*outcome);
-  } else {
-    ArmTimer1();
-  }
-}
-
-void TComSetupForm::Timer1Timer() {
-  if (detector_.Running()) {
-    if (const auto found = detector_.Tick(Now())) {
-      ApplyDetection(*found);
-    } else {
-      ArmTimer1();
-    }
-    return;
-  }
-  if (const auto outcome = linkCheck_.Tick(Now())) {
-    ApplyOutcome(*outcome);
-  } else {
-    ArmTimer1();
-  }
-}
-
-std::chrono::microseconds TComSetupForm::Now() const {
-  if (Clock) return Clock();
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
-}
-
-void TComSetupForm::ArmTimer1() {
-  ArmFor(timer1_, detector_.Running() ? detector_.NextDue() : linkCheck_.NextDue(), Now());
-}
-
 void TComSetupForm::ApplyOutcome(const LinkCheckOutcome& outcome) {
-  timer1_.stop();
   if (outcome.Passed) {
     state_.LinkTestPassed();  // a late answer leaves the Fail lamp lit beside it
     go_->setEnabled(true);
@@ -433,9 +447,7 @@ void TComSetupForm::GoBitBtnClick() {
     return;
   }
   go_->setEnabled(false);
-  ports_.ownPort.Close();
-  timer1_.stop();
-  accept();
+  accept();  // closes the test's port
   // Start runs once the dialog's event loop has returned, never inside it.
   QMetaObject::invokeMethod(this, &TComSetupForm::StartRequested, Qt::QueuedConnection);
 }
@@ -447,13 +459,10 @@ void TComSetupForm::done(int result) {
 
 void TComSetupForm::FormClose() {
   go_->setEnabled(false);
-  if (detector_.Running()) {
-    detector_.Abort();
-    ShowDetecting(false);
-  }
-  ports_.ownPort.Close();
-  timer1_.stop();
-  ports_.eepromPort.SetPortName(ports_.ownPort.PortName());
+  ReturnLine();
+  // The port the test opened closes with the dialog; one a job of another
+  // window holds stays open.
+  if (!line_.Busy()) line_.Close();
 }
 
 void TComSetupForm::ShowStatus(const QString& text, bool problem) {

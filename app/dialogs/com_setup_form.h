@@ -1,23 +1,18 @@
 #pragma once
 // The communication setup dialog: choose port and baud rate, test that a drive
-// answers, and hand over to the read-out with Go. Port and baud go straight to the
-// main window's port and this dialog's own; the port is handed to the EEPROM
-// dialog's port whenever this dialog closes. Port, rate and the test's outcome
-// live in the program's state, which the lamps display. The dialog lives for
-// the whole run.
+// answers, and hand over to the read-out with Go. Port, rate and the test's
+// outcome live in the program's state, which the lamps display and the
+// program's serial line follows. The link test and the detection run as jobs
+// on that line. The dialog lives for the whole run.
 
 #include <QDialog>
-#include <QTimer>
 
-#include <chrono>
-#include <cstdint>
 #include <functional>
-#include <span>
+#include <memory>
 
 #include "acquire/app_state.h"
 #include "acquire/drive_detector.h"
 #include "link/link_check.h"
-#include "link/serial_port.h"
 #include "widgets/fixed_lines_label.h"
 
 class QCheckBox;
@@ -27,29 +22,22 @@ class QPushButton;
 
 namespace corvane {
 
+class SerialLine;
 class TExchangeSettingsForm;
 
 class ConnectionDrawing;
 class LampButton;
 class LampLed;
 
-// The ports this dialog configures. Both outlive the dialog. The program's
-// serial line follows the settings by itself.
-struct ComSetupPorts {
-  SerialPort& ownPort;     // this dialog's port, used by the link test
-  SerialPort& eepromPort;  // the EEPROM dialog's port: the rate at once, the name on close
-};
-
 class TComSetupForm : public QDialog {
   Q_OBJECT
 
  public:
-  TComSetupForm(ComSetupPorts ports, AppState& state, QWidget* parent = nullptr);
+  // line: the program's serial line (it outlives the dialog), which follows
+  // state by itself.
+  TComSetupForm(SerialLine& line, AppState& state, QWidget* parent = nullptr);
   ~TComSetupForm() override;
 
-  // The monotonic time the link test measures its waits by: the system's
-  // steady clock unless a test gives its own.
-  std::function<std::chrono::microseconds()> Clock;
   // How "Advanced..." runs its dialog (modal unless replaced); true: OK.
   std::function<bool(TExchangeSettingsForm& dialog)> ExecAdvanced;
 
@@ -80,7 +68,6 @@ class TComSetupForm : public QDialog {
   QCheckBox* Rs485CheckBox() const { return rs485Box_; }
   FixedLinesLabel* StatusLabel() const { return status_; }
   ConnectionDrawing* Image1() const { return drawing_; }
-  QTimer& Timer1() { return timer1_; }
 
  public slots:
   void ComPortComboBoxChange();
@@ -90,8 +77,6 @@ class TComSetupForm : public QDialog {
   void TestVrPowerButtonClick();
   void TestVrPowerButtonMouseDown();
   void TestVrPowerButtonMouseUp();
-  void ApdComPort1TriggerAvail(std::span<const std::uint8_t> bytes);
-  void Timer1Timer();
   void GoBitBtnClick();
 
  signals:
@@ -111,16 +96,18 @@ class TComSetupForm : public QDialog {
   void ApplyOutcome(const LinkCheckOutcome& outcome);
   void ApplyDetection(const DetectionOutcome& outcome);
   void ShowDetecting(bool detecting);
-  void ArmTimer1();
-  std::chrono::microseconds Now() const;
+  // The link test or the detection gives the line back (a test listening for
+  // a late answer holds it until then).
+  void ReturnLine();
 
-  ComSetupPorts ports_;
+  class LinkTestJob;
+  class DetectionJob;
+
+  SerialLine& line_;
   AppState& state_;
   Subscription stateChanged_;
-  LinkCheck linkCheck_;
-  DriveDetector detector_;
-  Subscription portData_;
-  QTimer timer1_;
+  std::unique_ptr<LinkTestJob> linkTest_;
+  std::unique_ptr<DetectionJob> detection_;
 
   ConnectionDrawing* drawing_;
   QComboBox* portBox_;

@@ -15,9 +15,7 @@
 
 #include "eeprom/ui/eeprom_glyphs.h"
 #include "link/modbus_timing.h"
-#include "link/qt/exchange_pacer.h"
-#include "link/scheduler.h"
-#include "link/serial_port.h"
+#include "link/qt/serial_line.h"
 #include "widgets/banded_grid.h"
 #include "widgets/glyph_button.h"
 #include "widgets/latin1_text.h"
@@ -52,8 +50,8 @@ GlyphButton* MakeButton(const QString& objectName, const QString& caption, const
 
 }  // namespace
 
-TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent)
-    : QDialog(parent, kDialogFrame), port_(port), scheduler_(scheduler), sequencer_(port, *this) {
+TEEPROMForm::TEEPROMForm(SerialLine& line, QWidget* parent)
+    : QDialog(parent, kDialogFrame), line_(line), sequencer_(line, *this) {
   setWindowTitle(QStringLiteral("EEPROM"));
   // A fixed size, also through the adjustSize the main window centres it with.
   setFixedSize(715, 605);
@@ -156,18 +154,11 @@ TEEPROMForm::TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent
   layout->addWidget(&grid, 1);
   layout->addWidget(LineLabel);
   layout->addWidget(bottom);
-
-  // Single-shot, armed for the moment the sequence next has something to do.
-  timer1_.setSingleShot(true);
-  timer1_.setTimerType(Qt::PreciseTimer);
-  connect(&timer1_, &QTimer::timeout, this, &TEEPROMForm::Timer1Timer);
-  data_ = port_.SubscribeData([this](std::span<const std::uint8_t> bytes) {
-    sequencer_.OnReceived(bytes, scheduler_.Now());
-    ArmTimer1();
-  });
 }
 
-TEEPROMForm::~TEEPROMForm() = default;
+TEEPROMForm::~TEEPROMForm() {
+  line_.Return(*this);
+}
 
 void TEEPROMForm::ResetMemo() {
   Memo1->setPlainText(
@@ -178,8 +169,8 @@ void TEEPROMForm::ResetMemo() {
 
 void TEEPROMForm::ShowLine() {
   LineLabel->setText(QStringLiteral("Port %1 at %2 baud, as set in Communication Setup")
-                         .arg(QString::fromStdString(port_.PortName()))
-                         .arg(port_.Baud()));
+                         .arg(QString::fromStdString(line_.Settings().PortName))
+                         .arg(line_.Settings().Baud));
 }
 
 void TEEPROMForm::showEvent(QShowEvent* event) {
@@ -242,14 +233,16 @@ std::vector<EepromEdit> TEEPROMForm::Edits() const {
 
 void TEEPROMForm::ReadTransparentButtonClick() {
   if (sequencer_.Running()) return;
-  Started(sequencer_.StartRead(scheduler_.Now()));
+  Run([this](std::chrono::microseconds now) { return sequencer_.StartRead(now); });
 }
 
 void TEEPROMForm::WriteTransparentButtonClick() {
   if (sequencer_.Running()) return;
   const std::vector<EepromEdit> edits = Edits();
   try {
-    Started(sequencer_.StartWrite(edits, scheduler_.Now()));
+    Run([this, &edits](std::chrono::microseconds now) {
+      return sequencer_.StartWrite(edits, now);
+    });
   } catch (const EepromInputError& error) {
     ResetMemo();
     Memo1->appendPlainText(QString::fromLatin1(error.what()));
@@ -259,20 +252,47 @@ void TEEPROMForm::WriteTransparentButtonClick() {
 
 void TEEPROMForm::DefaultTransparentButtonClick() {
   if (sequencer_.Running()) return;
-  Started(sequencer_.StartDefault(scheduler_.Now()));
+  Run([this](std::chrono::microseconds now) { return sequencer_.StartDefault(now); });
 }
 
-void TEEPROMForm::Started(bool started) {
-  // A start that failed at once (the port) has ended already.
-  ShowLine();
-  if (started && sequencer_.Running()) {
-    ShowRunning(true);
-    ArmTimer1();
+void TEEPROMForm::Run(std::function<bool(std::chrono::microseconds now)> start) {
+  start_ = std::move(start);
+  try {
+    line_.Lend(*this);  // opens the port and calls Begin
+  } catch (const PortError& error) {
+    EepromReport refused;
+    refused.PortProblem = error.what();
+    SequenceEnded(refused);
+    return;
   }
+  ShowLine();
+  // A start that failed at once (the port) has ended already.
+  if (sequencer_.Running()) ShowRunning(true);
 }
 
-void TEEPROMForm::ArmTimer1() {
-  ArmFor(timer1_, sequencer_.NextDue(), scheduler_.Now());
+void TEEPROMForm::Begin(std::chrono::microseconds now) {
+  start_(now);
+}
+
+void TEEPROMForm::Received(std::span<const std::uint8_t> bytes, std::chrono::microseconds now) {
+  sequencer_.OnReceived(bytes, now);
+}
+
+void TEEPROMForm::Tick(std::chrono::microseconds now) {
+  sequencer_.Tick(now);
+}
+
+std::optional<std::chrono::microseconds> TEEPROMForm::NextDue() const {
+  return sequencer_.NextDue();
+}
+
+// The sequencer names the item it stopped at.
+void TEEPROMForm::PortLost(const std::string&) {
+  sequencer_.PortLost();
+}
+
+bool TEEPROMForm::Done() const {
+  return !sequencer_.Running();
 }
 
 void TEEPROMForm::ShowRunning(bool running) {
@@ -284,11 +304,6 @@ void TEEPROMForm::ShowRunning(bool running) {
     ResetMemo();
     Memo1->appendPlainText(QStringLiteral("Working ..."));
   }
-}
-
-void TEEPROMForm::Timer1Timer() {
-  sequencer_.Tick(scheduler_.Now());
-  ArmTimer1();
 }
 
 void TEEPROMForm::CurrentValuesRefreshed() {
@@ -308,7 +323,6 @@ void TEEPROMForm::CurrentValuesRefreshed() {
 }
 
 void TEEPROMForm::SequenceEnded(const EepromReport& report) {
-  timer1_.stop();
   ShowRunning(false);
   ResetMemo();
   if (!report.PortProblem.empty()) {
@@ -339,7 +353,7 @@ void TEEPROMForm::SequenceEnded(const EepromReport& report) {
   for (const std::string& line : report.Notes) Memo1->appendPlainText(Latin1(line));
   if (closePortWhenIdle_) {
     closePortWhenIdle_ = false;
-    port_.Close();
+    line_.Close();
   }
 }
 
@@ -351,8 +365,8 @@ void TEEPROMForm::done(int result) {
   if (sequencer_.Running()) {
     // Closing the port now would cut off the reply under way.
     closePortWhenIdle_ = true;
-  } else {
-    port_.Close();
+  } else if (!line_.Busy()) {
+    line_.Close();  // one another job holds stays open
   }
   QDialog::done(result);
 }

@@ -1,18 +1,22 @@
 #pragma once
 // TEEPROMForm: the module EEPROM dialog. Shows the 21 items in a grid with a
 // check box and an Updated Value each; Read, Write and Default run the core's
-// EepromSequencer over the dialog's own port, paced by a timer armed for when
-// the sequence is next due. It talks at its port's rate (Communication Setup's)
-// and shows it; when the module answers nothing there it tries the other rates.
+// EepromSequencer as a job on the program's serial line, which hands it what
+// arrives and calls it when it is next due. It talks at the line's rate
+// (Communication Setup's) and shows it; when the module answers nothing there
+// it tries the other rates.
 
 #include <QDialog>
-#include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
-#include "base/subscription.h"
 #include "eeprom/eeprom_sequencer.h"
+#include "link/line_job.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -21,15 +25,14 @@ class QTableWidget;
 namespace corvane {
 
 class GlyphButton;
-class Scheduler;
-class SerialPort;
+class SerialLine;
 
-class TEEPROMForm : public QDialog, private EepromView {
+class TEEPROMForm : public QDialog, private EepromView, private LineJob {
   Q_OBJECT
 
  public:
-  // port is the dialog's own; scheduler tells the time the port delivers by.
-  TEEPROMForm(SerialPort& port, Scheduler& scheduler, QWidget* parent = nullptr);
+  // line: the program's serial line; it outlives the dialog.
+  explicit TEEPROMForm(SerialLine& line, QWidget* parent = nullptr);
   ~TEEPROMForm() override;
 
   // Grid rows count the heading as row 0, as the item table does.
@@ -44,14 +47,12 @@ class TEEPROMForm : public QDialog, private EepromView {
   void WriteTransparentButtonClick();
   void DefaultTransparentButtonClick();
   void TransparentButton1Click();  // Exit
-  void Timer1Timer();
   // The sequence's settings for its reply time-out and retries.
   void SetExchangeSettings(const ExchangeSettings& settings) {
     sequencer_.SetExchangeSettings(settings);
   }
 
   const EepromSequencer& Sequencer() const { return sequencer_; }
-  QTimer& Timer1() { return timer1_; }
 
   // How a refused start or a port failure reaches the user (a message box
   // unless replaced).
@@ -67,8 +68,8 @@ class TEEPROMForm : public QDialog, private EepromView {
   GlyphButton* TransparentButton1 = nullptr;
 
  public slots:
-  // Closing, by Exit, the close box or Escape, closes the port; a sequence
-  // still running keeps it until it ends.
+  // Closing, by Exit, the close box or Escape, closes the line's port; a
+  // sequence still running keeps it until it ends.
   void done(int result) override;
 
  protected:
@@ -80,19 +81,28 @@ class TEEPROMForm : public QDialog, private EepromView {
   // EepromView
   void CurrentValuesRefreshed() override;
   void SequenceEnded(const EepromReport& report) override;
+  // LineJob: the sequence on the line.
+  std::string JobName() const override { return "the EEPROM sequence"; }
+  void Begin(std::chrono::microseconds now) override;
+  void Received(std::span<const std::uint8_t> bytes, std::chrono::microseconds now) override;
+  void Tick(std::chrono::microseconds now) override;
+  std::optional<std::chrono::microseconds> NextDue() const override;
+  void PortLost(const std::string& reason) override;
+  bool Done() const override;
 
-  void Started(bool started);
-  void ArmTimer1();
+  // Borrows the line and starts the sequence as the line is lent; a line that
+  // cannot be had (another job holds it, the port does not open) is reported
+  // as a stopped sequence.
+  void Run(std::function<bool(std::chrono::microseconds now)> start);
   void ShowRunning(bool running);
   void ResetMemo();
   void ShowLine();
 
-  SerialPort& port_;
-  Scheduler& scheduler_;
+  SerialLine& line_;
   EepromSequencer sequencer_;
-  QTimer timer1_;
+  // What Begin starts: Read, Write or Default.
+  std::function<bool(std::chrono::microseconds now)> start_;
   bool closePortWhenIdle_ = false;
-  Subscription data_;
 };
 
 }  // namespace corvane

@@ -4,13 +4,17 @@
 #include <charconv>
 #include <utility>
 
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QString>
 
-#include "link/qt/shared_serial_device.h"
+#include "link/qt/line_modes.h"
+#include "link/qt/port_access.h"
 
 namespace corvane {
 namespace {
+
+constexpr const char* kSysfsRoot = "/sys";
 
 bool IsWholeNumber(const std::string& text) {
   return !text.empty() &&
@@ -19,10 +23,15 @@ bool IsWholeNumber(const std::string& text) {
 
 }  // namespace
 
-QtSerialPort::QtSerialPort() : context_(std::make_unique<QObject>()) {}
+QtSerialPort::QtSerialPort() : context_(std::make_unique<QObject>()) {
+  QObject::connect(&device_, &QSerialPort::readyRead, context_.get(), [this] { OnReadyRead(); });
+  QObject::connect(&device_, &QSerialPort::errorOccurred, context_.get(),
+                   [this](QSerialPort::SerialPortError error) { OnError(error); });
+}
 
 QtSerialPort::~QtSerialPort() {
-  if (device_) std::exchange(device_, nullptr)->Detach(this);
+  context_.reset();  // nothing queued reaches a port that is gone
+  if (device_.isOpen()) device_.close();
 }
 
 std::string QtSerialPort::DeviceForPortName(const std::string& name) {
@@ -53,52 +62,161 @@ std::string QtSerialPort::Label() const {
 
 void QtSerialPort::SetBaud(int baud) {
   baud_ = baud;
-  if (device_ && device_->HoldsConversation(this)) device_->TryApplyBaud(baud);
+  if (open_ && baud != appliedBaud_) {
+    if (device_.setBaudRate(baud)) {
+      appliedBaud_ = baud;
+    } else {
+      TakeError();  // appliedBaud_ still differs: the next write tries again and reports it
+    }
+  }
 }
 
 void QtSerialPort::Open() {
-  if (device_) return;
+  if (open_) return;
   const std::string location = DeviceForPortName(name_);
   if (location.empty()) {
     const bool noneChosen = name_.find_first_not_of('0') == std::string::npos;
     throw PortError("Cannot open " + Label() + ": " +
                     (noneChosen ? "no port chosen" : "no such port number"));
   }
-  auto device = SharedSerialDevice::ForLocation(QString::fromStdString(location));
-  device->Attach(this, baud_, Rs485(), Label());
-  line_ = device->Line();
-  device_ = std::move(device);
+  location_ = location;
+  device_.setPortName(QString::fromStdString(location));
+  device_.setBaudRate(baud_);
+  device_.setDataBits(QSerialPort::Data8);
+  device_.setParity(QSerialPort::NoParity);
+  device_.setStopBits(QSerialPort::TwoStop);
+  device_.setFlowControl(QSerialPort::NoFlowControl);
+  pendingError_.clear();
+  failing_ = false;
+  lostReason_.clear();
+  if (!device_.open(QIODevice::ReadWrite)) {
+    std::string message = "Cannot open " + Label() + ": " + TakeError();
+    // The system's own words ("Permission denied") do not say what to do.
+    // Asked of the path as given: the system's port list knows no
+    // pseudo-terminal and no /dev/serial/by-id link.
+    const PortAccess access = ProbePortAccess(location);
+    if (!access.Advice.empty()) message += ". " + access.Advice;
+    throw PortError(message);
+  }
+  // Bytes left in the device from before belong to nobody's conversation.
+  if (!device_.clear()) {
+    const std::string reason = TakeError();
+    device_.close();
+    throw PortError("Cannot clear " + Label() + " after opening: " + reason);
+  }
+  appliedBaud_ = baud_;
+  SurveyLine();
+  if (Rs485()) {
+    if (const std::string reason = EnableRs485(device_.handle()); !reason.empty()) {
+      // Running without it would garble the line: the open fails instead.
+      device_.close();
+      throw PortError("Cannot open " + Label() + ": " + reason);
+    }
+    line_.Rs485 = true;
+  }
+  open_ = true;
   failure_.clear();
 }
 
+void QtSerialPort::SurveyLine() {
+  line_ = {};
+  // A driver that refuses delivers received bytes in its own time: slower, not wrong.
+  line_.LowLatency = RequestLowLatency(device_.handle());
+  const QString device = QFileInfo(QString::fromStdString(location_)).canonicalFilePath();
+  if (!device.isEmpty()) {
+    const LatencyTimer timer =
+        ReadLatencyTimer(kSysfsRoot, QFileInfo(device).fileName().toStdString());
+    line_.LatencyTimerMs = timer.Ms;
+    line_.LatencyTimerPath = timer.Path;
+  }
+}
+
 void QtSerialPort::Close() {
-  if (!device_) return;
-  std::exchange(device_, nullptr)->Detach(this);
+  if (!open_) return;
+  open_ = false;
+  failing_ = false;
+  device_.close();
+  device_.clearError();
   EndReceiving();
   Post([this] { NotifyPortClose(); });
 }
 
 void QtSerialPort::PutBlock(const std::uint8_t* data, std::size_t count) {
-  if (!device_) {
+  if (!open_) {
     throw PortError("Cannot write to " + Label() + ": " +
                     (failure_.empty() ? std::string("the port is not open")
                                       : "the port was closed after a failure (" + failure_ + ")"));
   }
-  device_->Write(this, baud_, data, count, Label());
+  // Once the device is lost, every write until Fail says why, without touching it.
+  if (failing_) throw PortError("Cannot write to " + Label() + ": " + lostReason_);
+  if (!pendingError_.empty()) throw PortError("Cannot write to " + Label() + ": " + TakeError());
+  ApplyBaud(baud_);
+  const auto size = static_cast<qint64>(count);
+  if (device_.write(reinterpret_cast<const char*>(data), size) != size) {
+    throw PortError("Cannot write to " + Label() + ": " + TakeError());
+  }
+  // Hand the bytes to the system now rather than on the next event-loop pass;
+  // a failure while doing so shows here.
+  device_.flush();
+  if (!pendingError_.empty()) throw PortError("Cannot write to " + Label() + ": " + TakeError());
 }
 
-void QtSerialPort::Deliver(const char* data, std::size_t count) {
-  const auto* first = reinterpret_cast<const std::uint8_t*>(data);
-  Post([this, bytes = std::vector<std::uint8_t>(first, first + count), closes = closeCount_] {
-    if (closes == closeCount_) NotifyData(bytes);
-  });
+void QtSerialPort::ApplyBaud(int baud) {
+  if (baud == appliedBaud_) return;
+  if (!device_.setBaudRate(baud)) {
+    throw PortError("Cannot set " + std::to_string(baud) + " baud on " + Label() + ": " +
+                    TakeError());
+  }
+  appliedBaud_ = baud;
 }
 
-void QtSerialPort::DeviceLost(const std::string& reason) {
-  device_.reset();
-  failure_ = reason;
+void QtSerialPort::OnReadyRead() {
+  const QByteArray bytes = device_.readAll();
+  if (bytes.isEmpty() || !open_) return;
+  const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+  Post(
+      [this, chunk = std::vector<std::uint8_t>(first, first + bytes.size()), closes = closeCount_] {
+        if (closes == closeCount_) NotifyData(chunk);
+      });
+}
+
+void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
+  if (error == QSerialPort::NoError || !open_) return;
+  const std::string reason = device_.errorString().toStdString();
+  if (error == QSerialPort::ReadError) {
+    pendingError_ = "reading failed (" + reason + ")";
+  } else {
+    pendingError_ = reason.empty() ? "unknown error" : reason;
+  }
+  // The device failed or vanished: close the port, outside QSerialPort's own
+  // signal. A device that cannot be read is as good as gone: a hung-up
+  // terminal reports a read error on every pass of the event loop.
+  const bool lost = error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
+  if (lost && !failing_) {
+    failing_ = true;
+    lostReason_ = pendingError_;
+    Post([this] { Fail(); });
+  }
+}
+
+void QtSerialPort::Fail() {
+  if (!failing_ || !open_) return;
+  failing_ = false;
+  failure_ = std::exchange(lostReason_, {});
+  pendingError_.clear();
+  open_ = false;
+  device_.close();
+  device_.clearError();
   EndReceiving();
   Post([this] { NotifyPortClose(); });
+}
+
+std::string QtSerialPort::TakeError() {
+  std::string reason = pendingError_.empty() ? device_.errorString().toStdString() : pendingError_;
+  pendingError_.clear();
+  device_.clearError();
+  pendingError_.clear();  // clearError reports NoError, which leaves it empty
+  return reason.empty() ? "unknown error" : reason;
 }
 
 void QtSerialPort::EndReceiving() {

@@ -66,8 +66,7 @@ void SerialLine::Lend(LineJob& job) {
   try {
     job.Begin(Now());
   } catch (...) {
-    holder_ = nullptr;
-    pacer_.Stop();
+    Release();
     throw;
   }
   Settle();
@@ -75,8 +74,7 @@ void SerialLine::Lend(LineJob& job) {
 
 void SerialLine::Return(LineJob& job) {
   if (holder_ != &job) return;
-  holder_ = nullptr;
-  pacer_.Stop();
+  Release();
 }
 
 void SerialLine::Tick() {
@@ -90,12 +88,18 @@ void SerialLine::Rearm() {
 }
 
 void SerialLine::Settle() {
-  if (holder_ && holder_->Done()) holder_ = nullptr;
-  if (holder_) {
-    pacer_.Rearm();
-  } else {
-    pacer_.Stop();
-  }
+  if (holder_ && holder_->Done()) Release();
+  if (holder_) pacer_.Rearm();
+}
+
+void SerialLine::Release() {
+  holder_ = nullptr;
+  pacer_.Stop();
+  port_->SetBaud(settings_.Baud);
+}
+
+void SerialLine::SetBaud(int baud) {
+  port_->SetBaud(baud);
 }
 
 void SerialLine::Send(const std::vector<std::uint8_t>& frame) {
@@ -120,9 +124,11 @@ void SerialLine::Received(std::span<const std::uint8_t> bytes) {
 
 void SerialLine::PortClosed() {
   closed_.Notify();
-  if (!holder_) return;
-  LineJob* job = std::exchange(holder_, nullptr);
-  pacer_.Stop();
+  // A port open again had this notice posted by an earlier, deliberate close
+  // (a dialog's, before the job that holds the line now opened it).
+  if (!holder_ || port_->IsOpen()) return;
+  LineJob* job = holder_;
+  Release();
   job->PortLost("port " + port_->PortName() +
                 " closed (the cable was pulled or the device went away)");
 }

@@ -16,6 +16,7 @@
 
 #include "base/subscription.h"
 #include "link/exchange_engine.h"
+#include "link/job_line.h"
 #include "link/line_job.h"
 #include "link/qt/exchange_pacer.h"
 #include "link/scheduler.h"
@@ -36,7 +37,7 @@ struct LineSettings {
   ExchangeSettings Exchange;
 };
 
-class SerialLine : public QObject, public RequestLine {
+class SerialLine : public QObject, public JobLine {
   Q_OBJECT
 
  public:
@@ -47,7 +48,8 @@ class SerialLine : public QObject, public RequestLine {
   SerialLine(const SerialLine&) = delete;
   SerialLine& operator=(const SerialLine&) = delete;
 
-  // Applied at once: the rate to the open port; a port name or RS-485 mode
+  // Applied at once: the rate to the open port (and to the port between
+  // jobs); a port name or RS-485 mode
   // that differs closes an open port no job holds, so that the next job opens
   // it as set. While a job holds the line, a new port name or mode waits for
   // the next opening (the rate does not).
@@ -76,14 +78,17 @@ class SerialLine : public QObject, public RequestLine {
   // RequestLine: what the holder sends. Throws PortError when the port is
   // closed or refuses the write.
   void Send(const std::vector<std::uint8_t>& frame) override;
+  // The holder talks at baud until it gives the line back (detection and the
+  // EEPROM sequence try rates); the line is back at the set rate then.
+  void SetBaud(int baud) override;
 
   // The port itself, for what a job does not do: opening to test it, closing
   // it, its name and what it found out about its line.
-  void Open();
+  void Open() override;
   void Close();
-  bool IsOpen() const { return port_->IsOpen(); }
-  std::string PortName() const { return port_->PortName(); }
-  int Baud() const { return port_->Baud(); }
+  bool IsOpen() const override { return port_->IsOpen(); }
+  std::string PortName() const override { return port_->PortName(); }
+  int Baud() const override { return port_->Baud(); }
   LineReport Report() const { return port_->Line(); }
   // The port closed, by Close or because the device failed or vanished.
   [[nodiscard]] Subscription SubscribePortClose(SerialPort::PortCloseHandler handler) {
@@ -96,6 +101,8 @@ class SerialLine : public QObject, public RequestLine {
   // After every call into the holder: the line taken back once it is done,
   // otherwise the pacer armed for its next turn.
   void Settle();
+  // The line taken back from its holder, at the set rate again.
+  void Release();
 
   Scheduler& clock_;
   std::unique_ptr<SerialPort> port_;

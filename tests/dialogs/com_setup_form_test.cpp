@@ -1,5 +1,5 @@
-// The communication setup dialog against a fake port: the baud table, the lamp
-// states of a link test, the hand-over on close and Go.
+// The communication setup dialog on the program's serial line over a fake port:
+// the baud table, the lamp states of a link test, the line on close and Go.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +16,7 @@
 #include "app/line_follows_state.h"
 #include "fake_serial_port.h"
 #include "link/frames.h"
+#include "link/line_job.h"
 #include "widgets/lamp_button.h"
 #include "widgets/lamp_led.h"
 
@@ -36,17 +37,16 @@ struct Lamps {
 
 class ComSetupFormTest : public ::testing::Test {
  protected:
-  ComSetupFormTest() : ownPort(scheduler), eepromPort(scheduler) {
+  ComSetupFormTest() {
     QObject::connect(&form, &TComSetupForm::StartRequested, [this] { ++startCalls; });
-    form.Clock = [this] { return scheduler.Now(); };
   }
   // The reply time-out, and the quiet after it, pass for every attempt the
-  // test makes, on the clock the dialog measures by, the timer ticking.
+  // test makes, on the line's clock, the line's pacer ticking.
   void TimeOut() {
     const auto attempt = state.Exchange().ReplyTimeout + std::chrono::milliseconds(100);
     for (int step = 0; step < (state.Exchange().Retries + 1) * attempt.count() / 5; ++step) {
       scheduler.AdvanceBy(std::chrono::milliseconds(5));
-      form.Timer1Timer();
+      line.Tick();
     }
   }
 
@@ -55,21 +55,21 @@ class ComSetupFormTest : public ::testing::Test {
             form.GoBitBtn()->isEnabled()};
   }
   void Answer(std::vector<std::uint8_t> bytes) {
-    ownPort.Inject(std::move(bytes));
+    port.Inject(std::move(bytes));
     scheduler.RunUntilIdle();
   }
   // Answers each attempt of the running test with bytes, letting the clock
   // run by step after each, until the test is decided.
   void AnswerEveryAttempt(const std::vector<std::uint8_t>& bytes,
                           std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
-    std::size_t answered = ownPort.writes.size() - 1;  // the request just sent
+    std::size_t answered = port.writes.size() - 1;  // the request just sent
     for (int round = 0; round < 200 && !state.LinkTested() && !state.LinkFailed(); ++round) {
-      while (answered < ownPort.writes.size()) {
+      while (answered < port.writes.size()) {
         ++answered;
         Answer(bytes);
       }
       scheduler.AdvanceBy(step);
-      form.Timer1Timer();
+      line.Tick();
     }
   }
   void ChooseBaud(const QString& text) {
@@ -78,18 +78,17 @@ class ComSetupFormTest : public ::testing::Test {
   }
 
   ManualScheduler scheduler;
-  FakeSerialPort ownPort, eepromPort;
   // The program's serial line, following the settings as the windows have it.
-  std::unique_ptr<FakeSerialPort> mainOwned = std::make_unique<FakeSerialPort>(scheduler);
-  FakeSerialPort& mainPort = *mainOwned;
-  SerialLine line{std::move(mainOwned), scheduler};
+  std::unique_ptr<FakeSerialPort> portOwned = std::make_unique<FakeSerialPort>(scheduler);
+  FakeSerialPort& port = *portOwned;
+  SerialLine line{std::move(portOwned), scheduler};
   AppState state;
   Subscription lineSettings = FollowState(state, line);
-  TComSetupForm form{{ownPort, eepromPort}, state};
+  TComSetupForm form{line, state};
   int startCalls = 0;
 };
 
-TEST_F(ComSetupFormTest, BaudRateSetsBothPortsAndTheReplyWait) {
+TEST_F(ComSetupFormTest, BaudRateSetsTheLineAndTheReplyWait) {
   EXPECT_EQ(state.ReplyWaitTicks(), 10) << "untouched combo box keeps the initial wait";
   const struct {
     const char* text;
@@ -102,12 +101,11 @@ TEST_F(ComSetupFormTest, BaudRateSetsBothPortsAndTheReplyWait) {
                {"57600", 57600, 8} /* unknown: wait unchanged */};
   for (const auto& c : cases) {
     ChooseBaud(c.text);
-    EXPECT_EQ(mainPort.Baud(), c.baud) << c.text;
-    EXPECT_EQ(ownPort.Baud(), c.baud) << c.text;
+    EXPECT_EQ(port.Baud(), c.baud) << c.text;
     EXPECT_EQ(state.ReplyWaitTicks(), c.ticks) << c.text;
   }
   ChooseBaud("fast");
-  EXPECT_EQ(mainPort.Baud(), 57600) << "text that is no number changes nothing";
+  EXPECT_EQ(port.Baud(), 57600) << "text that is no number changes nothing";
   EXPECT_EQ(state.ReplyWaitTicks(), 8);
   EXPECT_TRUE(form.StatusLabel()->text().contains("not a baud rate"));
 }
@@ -118,10 +116,9 @@ TEST_F(ComSetupFormTest, TypedRateIsInForceWhenTestIsClicked) {
   edit.selectAll();
   QTest::keyClicks(&edit, "4800");  // no Enter: the mouse goes straight to Test
   QTest::mouseClick(form.TestVrPowerButton(), Qt::LeftButton);
-  EXPECT_EQ(ownPort.Baud(), 4800);
-  EXPECT_EQ(mainPort.Baud(), 4800);
+  EXPECT_EQ(port.Baud(), 4800);
   EXPECT_EQ(state.ReplyWaitTicks(), 20);
-  EXPECT_EQ(ownPort.writes.size(), 1u);
+  EXPECT_EQ(port.writes.size(), 1u);
   EXPECT_FALSE(form.StatusLabel()->text().contains("not a baud rate"))
       << "half-typed text is not an error";
 }
@@ -133,8 +130,8 @@ TEST_F(ComSetupFormTest, TextThatIsNoRateIsRefusedAtTestAndNothingIsSent) {
   edit.selectAll();
   QTest::keyClicks(&edit, "fast");
   QTest::mouseClick(form.TestVrPowerButton(), Qt::LeftButton);
-  EXPECT_TRUE(ownPort.writes.empty());
-  EXPECT_FALSE(form.Timer1().isActive());
+  EXPECT_TRUE(port.writes.empty());
+  EXPECT_FALSE(line.PacerActive());
   EXPECT_TRUE(form.StatusLabel()->text().contains("\"fast\" is not a baud rate"))
       << form.StatusLabel()->text().toStdString();
 }
@@ -155,14 +152,14 @@ TEST_F(ComSetupFormTest, LinkTestLampStates) {
   EXPECT_EQ(State(), (Lamps{false, false, false})) << "fresh";
 
   form.TestVrPowerButtonClick();
-  ASSERT_EQ(ownPort.writes.size(), 1u);
-  EXPECT_EQ(ownPort.writes[0],
+  ASSERT_EQ(port.writes.size(), 1u);
+  EXPECT_EQ(port.writes[0],
             (std::vector<std::uint8_t>{0xFF, 0x03, 0x21, 0x01, 0x00, 0x02, 0x8A, 0x29}));
   EXPECT_EQ(State(), (Lamps{false, false, false})) << "running";
-  EXPECT_TRUE(form.Timer1().isActive());
+  EXPECT_TRUE(line.PacerActive());
 
   TimeOut();  // every attempt without an answer
-  EXPECT_EQ(ownPort.writes.size(), 3u) << "the request and its two repeats";
+  EXPECT_EQ(port.writes.size(), 3u) << "the request and its two repeats";
   EXPECT_EQ(State(), (Lamps{false, true, false})) << "failed";
   EXPECT_TRUE(form.StatusLabel()->text().startsWith("No reply within 1 s"));
 
@@ -174,7 +171,7 @@ TEST_F(ComSetupFormTest, LinkTestLampStates) {
   EXPECT_EQ(State(), (Lamps{false, false, true})) << "new test: lamps out, Go as before";
   Answer(WithCrc("FF030400330001"));
   EXPECT_EQ(State(), (Lamps{true, false, true})) << "passed";
-  EXPECT_FALSE(form.Timer1().isActive());
+  EXPECT_FALSE(line.PacerActive());
 }
 
 TEST_F(ComSetupFormTest, OnlyAWellFormedAnswerFromStationFfPasses) {
@@ -193,7 +190,7 @@ TEST_F(ComSetupFormTest, OnlyAWellFormedAnswerFromStationFfPasses) {
   };
   for (const auto& c : cases) {
     scheduler.AdvanceBy(std::chrono::milliseconds(500));  // the user reads the verdict
-    const std::size_t before = ownPort.writes.size();
+    const std::size_t before = port.writes.size();
     form.TestVrPowerButtonClick();
     if (c.reply == WithCrc("FF0321010002")) {  // a converter that echoes what it sends
       Answer(c.reply);
@@ -205,7 +202,7 @@ TEST_F(ComSetupFormTest, OnlyAWellFormedAnswerFromStationFfPasses) {
       Answer({c.reply.begin() + 3, c.reply.end()});
     } else if (!c.passes) {  // every attempt meets the same
       AnswerEveryAttempt(c.reply);
-      EXPECT_EQ(ownPort.writes.size() - before, 3u) << c.what << ": the request and two repeats";
+      EXPECT_EQ(port.writes.size() - before, 3u) << c.what << ": the request and two repeats";
     } else {
       Answer(c.reply);
     }
@@ -251,14 +248,14 @@ TEST_F(ComSetupFormTest, AdvancedSetsTheTimeOutAndRetriesTheTestUses) {
 
   form.TestVrPowerButtonClick();
   scheduler.AdvanceBy(std::chrono::milliseconds(240));
-  form.Timer1Timer();
+  line.Tick();
   EXPECT_EQ(State(), (Lamps{false, false, false})) << "still waiting";
   scheduler.AdvanceBy(std::chrono::milliseconds(20));  // the time-out after the wire time
-  form.Timer1Timer();
+  line.Tick();
   scheduler.AdvanceBy(std::chrono::milliseconds(20));  // and the quiet after it
-  form.Timer1Timer();
+  line.Tick();
   EXPECT_EQ(State(), (Lamps{false, true, false}));
-  EXPECT_EQ(ownPort.writes.size(), 1u) << "no repeat";
+  EXPECT_EQ(port.writes.size(), 1u) << "no repeat";
   EXPECT_TRUE(form.StatusLabel()->text().startsWith("No reply within 250 ms"))
       << form.StatusLabel()->text().toStdString();
 
@@ -274,14 +271,14 @@ TEST_F(ComSetupFormTest, AdvancedSetsTheTimeOutAndRetriesTheTestUses) {
 TEST_F(ComSetupFormTest, PortThatCannotOpenEndsThePassedTestAndSaysWhy) {
   form.TestVrPowerButtonClick();
   Answer(WithCrc("FF030400000000"));
-  ownPort.openError = "Cannot open port 7 (/dev/ttyS6): No such file or directory";
-  ownPort.Close();
+  port.openError = "Cannot open port 7 (/dev/ttyS6): No such file or directory";
+  port.Close();
   form.TestVrPowerButtonClick();
   EXPECT_EQ(State(), (Lamps{false, false, true}));
   EXPECT_FALSE(state.LinkTested());
-  EXPECT_EQ(ownPort.writes.size(), 1u) << "nothing sent";
+  EXPECT_EQ(port.writes.size(), 1u) << "nothing sent";
   EXPECT_TRUE(form.StatusLabel()->text().contains("/dev/ttyS6"));
-  EXPECT_FALSE(form.Timer1().isActive());
+  EXPECT_FALSE(line.PacerActive());
 }
 
 // The system's ports are offered by name; what each is shows as its tooltip.
@@ -297,33 +294,35 @@ TEST_F(ComSetupFormTest, SystemPortsKeepTheirNameAndShowTheirDescription) {
   EXPECT_EQ(box->currentText(), "/dev/ttyUSB0");
 }
 
-// The EEPROM dialog's port gets the port on close and talks at the rate chosen
-// here (not at a fixed 19200: a module at another rate would not answer it).
-TEST_F(ComSetupFormTest, ClosingHandsThePortAndTheChosenRateToTheEepromPort) {
+// The EEPROM dialog talks on the line at the port and the rate chosen here (not
+// at a fixed 19200: a module at another rate would not answer it). A failed
+// test listening for a late answer gives the line back as the dialog closes.
+TEST_F(ComSetupFormTest, ClosingLeavesTheLineFreeAtTheChosenPortAndRate) {
   form.show();
   form.ComPortComboBox()->setCurrentText("3");
   ChooseBaud("9600");
-  EXPECT_EQ(mainPort.PortName(), "3");
-  EXPECT_EQ(ownPort.PortName(), "3");
+  form.TestVrPowerButtonClick();
+  TimeOut();
+  ASSERT_TRUE(state.LinkFailed());
+  EXPECT_TRUE(line.Busy()) << "the failed test listens for a late answer";
   form.close();  // the close box
   EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(eepromPort.PortName(), "3");
-  EXPECT_EQ(eepromPort.Baud(), 9600);
+  EXPECT_FALSE(line.Busy());
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(line.Settings().PortName, "3");
+  EXPECT_EQ(port.PortName(), "3");
+  EXPECT_EQ(port.Baud(), 9600);
 }
 
-TEST_F(ComSetupFormTest, Rs485BoxAndStateFollowEachOtherAndReachEveryPort) {
+TEST_F(ComSetupFormTest, Rs485BoxAndStateFollowEachOtherAndReachTheLine) {
   QCheckBox* box = form.Rs485CheckBox();
   ASSERT_FALSE(box->isChecked());
   box->click();
   EXPECT_TRUE(state.Rs485());
-  for (const FakeSerialPort* port : {&mainPort, &ownPort, &eepromPort}) {
-    EXPECT_TRUE(port->Rs485());
-  }
+  EXPECT_TRUE(port.Rs485());
   state.SetRs485(false);  // as the kept settings set it at start-up
   EXPECT_FALSE(box->isChecked());
-  for (const FakeSerialPort* port : {&mainPort, &ownPort, &eepromPort}) {
-    EXPECT_FALSE(port->Rs485());
-  }
+  EXPECT_FALSE(port.Rs485());
   state.SetRs485(true);
   EXPECT_TRUE(box->isChecked());
 }
@@ -333,41 +332,39 @@ TEST_F(ComSetupFormTest, Rs485BoxAndStateFollowEachOtherAndReachEveryPort) {
 // a read-out's port left open closes, the passed test goes out, and Test
 // reports the refusal instead of passing in the old mode.
 TEST_F(ComSetupFormTest, Rs485TickedAfterATestReopensThePortAndTestReportsARefusal) {
-  ownPort.rs485Refusal = mainPort.rs485Refusal =
-      "Cannot open port 3: the driver has no RS-485 mode";
+  port.rs485Refusal = "Cannot open port 3: the driver has no RS-485 mode";
   form.TestVrPowerButtonClick();
   Answer(WithCrc("FF030400000000"));
   ASSERT_TRUE(state.LinkTested());
-  ASSERT_TRUE(ownPort.IsOpen());
-  mainPort.Open();  // as a read-out leaves it
+  ASSERT_TRUE(port.IsOpen());
+  port.Open();  // as a read-out leaves it
 
   form.Rs485CheckBox()->click();
   EXPECT_FALSE(state.LinkTested()) << "the test was made in the other mode";
   EXPECT_EQ(State(), (Lamps{false, false, false}));
-  EXPECT_FALSE(mainPort.IsOpen()) << "the read-out opens it in the new mode";
-  EXPECT_FALSE(ownPort.IsOpen());
+  EXPECT_FALSE(port.IsOpen()) << "the read-out opens it in the new mode";
   EXPECT_TRUE(form.StatusLabel()->text().contains("no RS-485 mode"))
       << form.StatusLabel()->text().toStdString();
 
   form.TestVrPowerButtonClick();
   EXPECT_FALSE(state.LinkTested());
-  EXPECT_EQ(ownPort.writes.size(), 1u) << "nothing sent in a mode the port refused";
+  EXPECT_EQ(port.writes.size(), 1u) << "nothing sent in a mode the port refused";
   EXPECT_TRUE(form.StatusLabel()->text().contains("no RS-485 mode"))
       << form.StatusLabel()->text().toStdString();
 
   // Where the driver has the mode, the port reopens in it and Test runs.
-  ownPort.rs485Refusal.clear();
+  port.rs485Refusal.clear();
   form.Rs485CheckBox()->click();
   form.TestVrPowerButtonClick();
   form.Rs485CheckBox()->click();
-  EXPECT_TRUE(ownPort.IsOpen()) << "reopened in the new mode";
-  EXPECT_EQ(ownPort.openCount, 3);
+  EXPECT_TRUE(port.IsOpen()) << "reopened in the new mode";
+  EXPECT_EQ(port.openCount, 3);
   EXPECT_TRUE(form.StatusLabel()->text().contains("reopened"))
       << form.StatusLabel()->text().toStdString();
   scheduler.AdvanceBy(std::chrono::milliseconds(50));  // the line falls quiet
-  const std::size_t sent = ownPort.writes.size();
+  const std::size_t sent = port.writes.size();
   form.TestVrPowerButtonClick();
-  ASSERT_EQ(ownPort.writes.size(), sent + 1);
+  ASSERT_EQ(port.writes.size(), sent + 1);
   Answer(WithCrc("FF030400000000"));
   EXPECT_TRUE(state.LinkTested()) << form.StatusLabel()->text().toStdString();
 }
@@ -391,9 +388,55 @@ TEST_F(ComSetupFormTest, GoHandsOverOnlyAfterAPassedTest) {
   QCoreApplication::processEvents();
   EXPECT_EQ(startCalls, 1);
   EXPECT_FALSE(form.isVisible());
-  EXPECT_FALSE(ownPort.IsOpen());
+  EXPECT_FALSE(port.IsOpen());
   EXPECT_FALSE(form.GoBitBtn()->isEnabled());
   EXPECT_TRUE(form.LinkTested()) << "closing leaves the lamps";
+}
+
+// A job that holds the line until the test lets it go, as a read-out does.
+class HoldingJob : public LineJob {
+ public:
+  std::string JobName() const override { return "the read-out"; }
+  void Begin(std::chrono::microseconds) override {}
+  void Received(std::span<const std::uint8_t>, std::chrono::microseconds) override {}
+  void Tick(std::chrono::microseconds) override {}
+  std::optional<std::chrono::microseconds> NextDue() const override { return std::nullopt; }
+  void PortLost(const std::string&) override {}
+  bool Done() const override { return false; }
+};
+
+// Test and Detect while the read-out holds the line: refused with the reason,
+// nothing sent, the read-out left alone; once it is done, Test runs.
+TEST_F(ComSetupFormTest, TestAndDetectWhileAnotherJobHoldsTheLineSayWhoHoldsIt) {
+  form.show();
+  form.TestVrPowerButtonClick();
+  Answer(WithCrc("FF030400000000"));
+  ASSERT_TRUE(state.LinkTested());
+  HoldingJob readOut;
+  line.Lend(readOut);
+  const std::size_t sent = port.writes.size();
+
+  form.TestVrPowerButtonClick();
+  EXPECT_EQ(State(), (Lamps{false, false, true})) << "the passed test proves nothing now";
+  EXPECT_EQ(form.StatusLabel()->text(),
+            "Cannot start the link test: the read-out holds port 1 until it is done");
+  form.DetectClick();
+  EXPECT_EQ(form.StatusLabel()->text(),
+            "Cannot start drive detection: the read-out holds port 1 until it is done");
+  EXPECT_TRUE(form.DetectButton()->isEnabled());
+  EXPECT_TRUE(form.TestVrPowerButton()->isEnabled());
+  EXPECT_EQ(port.writes.size(), sent);
+  EXPECT_EQ(line.Holder(), &readOut);
+  form.close();
+  ASSERT_FALSE(form.isVisible());
+  EXPECT_EQ(line.Holder(), &readOut) << "closing leaves another's job alone";
+  EXPECT_TRUE(port.IsOpen());
+
+  line.Return(readOut);
+  scheduler.AdvanceBy(std::chrono::milliseconds(500));  // the line falls quiet
+  form.TestVrPowerButtonClick();
+  Answer(WithCrc("FF030400000000"));
+  EXPECT_TRUE(state.LinkTested());
 }
 
 TEST_F(ComSetupFormTest, TestButtonIsLitWhileHeld) {

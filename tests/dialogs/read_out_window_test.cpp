@@ -67,16 +67,15 @@ class ReadOutWindowTest : public ::testing::Test {
   }
 
   // The link test on the manual clock: its request may first wait out the
-  // line's silence after an earlier exchange, on the dialog's Timer1.
+  // line's silence after an earlier exchange, on the line's pacer.
   void PassLinkTest(const QString& port) {
     TComSetupForm& comSetup = windows.ComSetupForm();
-    comSetup.Clock = [this] { return scheduler.Now(); };
     comSetup.ComPortComboBox()->setCurrentText(port);
     comSetup.TestVrPowerButtonClick();
     scheduler.RunUntilIdle();
     for (int ms = 0; ms < 100 && !comSetup.LinkTested(); ++ms) {
       scheduler.AdvanceBy(1ms);
-      comSetup.Timer1Timer();
+      windows.Line().Tick();
       scheduler.RunUntilIdle();
     }
     ASSERT_TRUE(comSetup.LinkTested()) << comSetup.StatusLabel()->text().toStdString();
@@ -585,13 +584,12 @@ TEST(ReadOutQuestions, TheQuitQuestionDuringAReadOutIsAboveTheProgressWindow) {
   ApplicationWindows windows{scheduler};
   TMainForm& main = windows.MainForm();
   TComSetupForm& comSetup = windows.ComSetupForm();
-  comSetup.Clock = [&] { return scheduler.Now(); };
   comSetup.ComPortComboBox()->setCurrentText("virtual:qdr-t");
   comSetup.TestVrPowerButtonClick();
   for (int ms = 0; ms < 100 && !comSetup.LinkTested(); ++ms) {
     scheduler.RunUntilIdle();
     scheduler.AdvanceBy(1ms);
-    comSetup.Timer1Timer();
+    windows.Line().Tick();
   }
   ASSERT_TRUE(comSetup.LinkTested());
   main.Hooks().StartUpDialogs = {};  // only the question is to come up

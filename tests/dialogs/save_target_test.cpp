@@ -45,13 +45,12 @@ class SaveTargetTest : public ::testing::Test {
   // A read-out of the virtual drive: an EDS to save and export, and traffic.
   void ReadTheDrive() {
     TComSetupForm& comSetup = windows.ComSetupForm();
-    comSetup.Clock = [this] { return scheduler.Now(); };
     comSetup.ComPortComboBox()->setCurrentText(QStringLiteral("virtual:qdr-t"));
     comSetup.TestVrPowerButtonClick();
     scheduler.RunUntilIdle();
     for (int ms = 0; ms < 100 && !comSetup.LinkTested(); ++ms) {
       scheduler.AdvanceBy(1ms);
-      comSetup.Timer1Timer();
+      windows.Line().Tick();
       scheduler.RunUntilIdle();
     }
     ASSERT_TRUE(comSetup.LinkTested());

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -168,12 +169,15 @@ TEST_F(StartUpTest, ComSetupPutsOutBothLampsAndStaysLit) {
   EXPECT_EQ(watcher.seen.size(), 2u);
 }
 
-TEST_F(StartUpTest, PortChosenOnTheCommandLineReachesEveryPortOnClose) {
+TEST_F(StartUpTest, PortChosenOnTheCommandLineReachesTheLineAndTheEepromDialog) {
   windows.ChoosePort("virtual:qdr-k");
   EXPECT_EQ(windows.Line().PortName(), "virtual:qdr-k");
   DialogWatcher watcher;
   main.ComSetupVrPowerButtonClick();
-  EXPECT_EQ(windows.EepromPort().PortName(), "virtual:qdr-k") << "handed over on close";
+  windows.EEPROMForm().show();
+  EXPECT_TRUE(windows.EEPROMForm().LineLabel->text().startsWith("Port virtual:qdr-k at 19200 baud"))
+      << windows.EEPROMForm().LineLabel->text().toStdString();
+  windows.EEPROMForm().close();
 }
 
 }  // namespace

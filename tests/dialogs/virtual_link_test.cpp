@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/com_setup_form.h"
+#include "app/line_follows_state.h"
 #include "fake_serial_port.h"
 #include "link/frames.h"
+#include "link/qt/serial_line.h"
 #include "link/rtu_reply.h"
 #include "ports/device_port.h"
 #include "sim/builtin_profiles.h"
@@ -21,7 +23,6 @@
 namespace corvane {
 namespace {
 
-using fakes::FakeSerialPort;
 using fakes::ManualScheduler;
 
 std::string Profile() {
@@ -32,13 +33,21 @@ class VirtualLinkTest : public ::testing::Test {
  protected:
   ManualScheduler scheduler;
   VirtualDrives drives{Profile};
-  FakeSerialPort eepromPort{scheduler};
   AppState state;
 };
 
+// The dialog's serial line over port, following appState as the program's does.
+struct LineOver {
+  LineOver(std::unique_ptr<SerialPort> owned, ManualScheduler& scheduler, AppState& appState)
+      : port(*owned), line(std::move(owned), scheduler), follow(FollowState(appState, line)) {}
+  SerialPort& port;
+  SerialLine line;
+  Subscription follow;
+};
+
 TEST_F(VirtualLinkTest, PassesAgainstTheVirtualDrive) {
-  DevicePort ownPort(scheduler, drives);
-  TComSetupForm form({ownPort, eepromPort}, state);
+  LineOver rig(std::make_unique<DevicePort>(scheduler, drives), scheduler, state);
+  TComSetupForm form(rig.line, state);
   form.ComPortComboBox()->setCurrentText("virtual");
   form.TestVrPowerButtonClick();
   EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << "the answer takes wire time";
@@ -59,9 +68,8 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
   };
   for (const auto& c : cases) {
     auto drive = std::make_shared<sim::DriveModel>(sim::LoadBuiltinProfile(Profile()), c.settings);
-    sim::VirtualSerialPort ownPort(scheduler, drive);
-    TComSetupForm form({ownPort, eepromPort}, state);
-    form.Clock = [this] { return scheduler.Now(); };
+    LineOver rig(std::make_unique<sim::VirtualSerialPort>(scheduler, drive), scheduler, state);
+    TComSetupForm form(rig.line, state);
     form.BaudComboBox()->setCurrentText(QString::number(c.portBaud));
     form.TestVrPowerButtonClick();
     scheduler.RunUntilIdle();
@@ -69,9 +77,9 @@ TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
     // Every attempt's time-out, and the quiet after it, passes, whatever came.
     for (int attempt = 0; attempt <= state.Exchange().Retries; ++attempt) {
       scheduler.AdvanceBy(state.Exchange().ReplyTimeout + std::chrono::milliseconds(50));
-      form.Timer1Timer();
+      rig.line.Tick();
       scheduler.AdvanceBy(std::chrono::milliseconds(50));
-      form.Timer1Timer();
+      rig.line.Tick();
     }
     EXPECT_TRUE(form.FailAbLED()->IsChecked()) << c.what;
     EXPECT_FALSE(form.SuccessAbLED()->IsChecked()) << c.what;
@@ -156,16 +164,15 @@ TEST_F(VirtualLinkTest, DetectSetsTheRateAndFamilyTheDriveAnswersWith) {
     SCOPED_TRACE(c.what);
     AppState appState;
     auto drive = std::make_shared<sim::DriveModel>(sim::LoadBuiltinProfile("hlw620"), c.settings);
-    sim::VirtualSerialPort ownPort(scheduler, drive);
-    TComSetupForm form({ownPort, eepromPort}, appState);
-    form.Clock = [this] { return scheduler.Now(); };
+    LineOver rig(std::make_unique<sim::VirtualSerialPort>(scheduler, drive), scheduler, appState);
+    TComSetupForm form(rig.line, appState);
     const auto start = scheduler.Now();
     form.DetectClick();
     EXPECT_FALSE(form.DetectButton()->isEnabled()) << "one detection at a time";
     for (int ms = 0; ms < 10000 && !form.DetectButton()->isEnabled(); ++ms) {
       scheduler.AdvanceBy(std::chrono::milliseconds(1));
       scheduler.RunUntilIdle();
-      form.Timer1Timer();
+      rig.line.Tick();
     }
     ASSERT_TRUE(form.DetectButton()->isEnabled()) << "still looking";
     EXPECT_LT(scheduler.Now() - start, std::chrono::seconds(5));
@@ -179,7 +186,7 @@ TEST_F(VirtualLinkTest, DetectSetsTheRateAndFamilyTheDriveAnswersWith) {
       EXPECT_TRUE(status.starts_with("Found HLW620 Drives (Orsolan HLW620)")) << status;
     } else {
       EXPECT_EQ(form.BaudComboBox()->currentText(), "19200");
-      EXPECT_EQ(ownPort.Baud(), 19200) << "the rate the box shows";
+      EXPECT_EQ(rig.port.Baud(), 19200) << "the rate the box shows";
       EXPECT_EQ(appState.Family(), DriveFamily::VelkoQdr);
       EXPECT_FALSE(form.SuccessAbLED()->IsChecked());
       EXPECT_FALSE(form.GoBitBtn()->isEnabled());

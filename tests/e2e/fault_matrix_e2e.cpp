@@ -288,7 +288,7 @@ class WindowRig {
   void Eeprom(Phase phase, const QString& port, int waitMs = kWaitMs) {
     eepromMessages.clear();
     TEEPROMForm& form = windows.EEPROMForm();
-    windows.EepromPort().SetPortName(port.toStdString());
+    windows.ChoosePort(port);
     form.show();
     QTableWidget& grid = *form.EEPROMAdvStringGrid;
     for (const EepromItem& item : EepromItems()) grid.item(item.Row - 1, 3)->setText(QString());
@@ -303,7 +303,7 @@ class WindowRig {
     ASSERT_TRUE(fakes::WaitOnEventLoop([&] { return !form.Sequencer().Running(); }, waitMs))
         << "the EEPROM sequence did not end";
     form.TransparentButton1Click();
-    EXPECT_FALSE(windows.EepromPort().IsOpen()) << "Exit closes the dialog's port";
+    EXPECT_FALSE(windows.Line().IsOpen()) << "Exit closes the line's port";
   }
 
   std::string EdsText() { return windows.MainForm().Document().EdsText.Text(); }

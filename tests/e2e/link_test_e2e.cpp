@@ -22,11 +22,10 @@ class LinkTestOverPty : public ::testing::Test {
  protected:
   QtScheduler scheduler;
   VirtualDrives drives{[] { return std::string("qdr-w"); }};
-  DevicePort ownPort{scheduler, drives}, eepromPort{scheduler, drives};
   SerialLine line{std::make_unique<DevicePort>(scheduler, drives), scheduler};
   AppState state;
   Subscription lineSettings = FollowState(state, line);
-  TComSetupForm form{{ownPort, eepromPort}, state};
+  TComSetupForm form{line, state};
 };
 
 TEST_F(LinkTestOverPty, DriveOnTheLineLightsSuccess) {
@@ -42,8 +41,8 @@ TEST_F(LinkTestOverPty, DriveOnTheLineLightsSuccess) {
   EXPECT_EQ(line.PortName(), sim.Path().toStdString()) << "the read-out's line follows";
 
   form.close();  // the close box
-  EXPECT_EQ(eepromPort.PortName(), sim.Path().toStdString());
-  EXPECT_FALSE(ownPort.IsOpen());
+  EXPECT_FALSE(line.IsOpen());
+  EXPECT_FALSE(line.Busy());
 }
 
 // A drive at another rate hears garbage: by default it stays silent, and with

@@ -1,6 +1,6 @@
-// The serial line's port stays open after a read-out while the setup dialog and
-// the EEPROM dialog open ports of their own on the same device: all three must
-// keep talking to the drive in one run.
+// The program's one serial line to a device, taken in turn by the setup
+// dialog's link test, a job as the read-out's, and the EEPROM dialog: all three
+// keep talking to the drive in one run, through the one port.
 
 #include <QComboBox>
 #include <QTest>
@@ -42,7 +42,7 @@ class OneRequest : public LineJob {
   int registers_;
 };
 
-TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
+TEST(SharedPortOverPty, LinkTestReadOutAndEepromTakeTurnsOnTheOneLine) {
   fakes::SimProcess sim({"--profile", "qdr-w"});
   ASSERT_FALSE(sim.Path().isEmpty()) << sim.Error().toStdString();
   QtScheduler scheduler;
@@ -72,25 +72,20 @@ TEST(SharedPortOverPty, ReadOutPortSetupPortAndEepromPortAllWork) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return comSetup.LinkTested(); }, 5000));
   comSetup.close();
 
-  // So does the EEPROM dialog's port, which got the device when the dialog closed.
-  SerialPort& eeprom = windows.EepromPort();
-  ASSERT_EQ(eeprom.PortName(), sim.Path().toStdString());
-  std::vector<std::uint8_t> received;
-  const Subscription data = eeprom.SubscribeData([&](std::span<const std::uint8_t> bytes) {
-    received.insert(received.end(), bytes.begin(), bytes.end());
-  });
-  eeprom.Open();
-  SendCommandFrame(eeprom, "FF0371100001");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return DecodeReply(received, ExpectedReply::ReadRegisters(1)).Status ==
-               ReplyStatus::Complete;
-      },
-      5000));
-  EXPECT_EQ(DecodeReply(received, ExpectedReply::ReadRegisters(1)).Registers.at(0), 0x0008);
-  eeprom.Close();
+  // So does the EEPROM dialog, on the same line.
+  TEEPROMForm& eeprom = windows.EEPROMForm();
+  QStringList told;
+  eeprom.ShowMessage = [&](const QString& text) { told << text; };
+  eeprom.show();
+  eeprom.ReadTransparentButtonClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !eeprom.Sequencer().Running(); }, 10000));
+  EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+  ASSERT_TRUE(eeprom.Sequencer().CurrentValue(4).Value.has_value());
+  EXPECT_EQ(*eeprom.Sequencer().CurrentValue(4).Value, 0x0008);
+  eeprom.close();
 
-  EXPECT_TRUE(line.IsOpen()) << "the read-out's line is left alone";
+  EXPECT_FALSE(line.Busy());
+  EXPECT_FALSE(line.IsOpen()) << "Exit closes the line's port";
   main.close();
 }
 

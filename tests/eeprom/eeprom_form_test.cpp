@@ -1,5 +1,6 @@
 // The EEPROM dialog: the check-box and header rules, where typing goes, and
-// Read / Write / Default run against the virtual drive on a manual clock.
+// Read / Write / Default run as a job on a serial line to the virtual drive, on
+// a manual clock.
 
 #include <QApplication>
 #include <QHeaderView>
@@ -13,6 +14,8 @@
 
 #include "eeprom/ui/eeprom_form.h"
 #include "fake_serial_port.h"
+#include "link/line_job.h"
+#include "link/qt/serial_line.h"
 #include "manual_scheduler.h"
 #include "sim/builtin_profiles.h"
 #include "sim/fault.h"
@@ -35,7 +38,8 @@ class EepromFormTest : public ::testing::Test {
   explicit EepromFormTest(sim::DriveSettings settings = {})
       : drive(std::make_shared<sim::DriveModel>(sim::LoadBuiltinProfile(sim::kDefaultProfileName),
                                                 settings)),
-        port(scheduler, drive) {
+        portOwned(std::make_unique<sim::VirtualSerialPort>(scheduler, drive)),
+        port(*portOwned) {
     form.ShowMessage = [this](const QString& text) { messages << text; };
   }
 
@@ -71,11 +75,11 @@ class EepromFormTest : public ::testing::Test {
     for (int row = 1; row < kEepromGridRows; ++row) count += form.Checked(row) ? 1 : 0;
     return count;
   }
-  // The dialog's 1 ms timer, on the manual clock (bounded).
+  // The line's pacer every 1 ms of the manual clock (bounded).
   void RunSequence() {
     for (int k = 0; k < 60000 && form.Sequencer().Running(); ++k) {
       scheduler.AdvanceBy(1ms);
-      form.Timer1Timer();
+      line.Tick();
     }
     ASSERT_FALSE(form.Sequencer().Running());
   }
@@ -90,8 +94,10 @@ class EepromFormTest : public ::testing::Test {
 
   fakes::ManualScheduler scheduler;
   std::shared_ptr<sim::DriveModel> drive;
-  sim::VirtualSerialPort port;
-  TEEPROMForm form{port, scheduler};
+  std::unique_ptr<sim::VirtualSerialPort> portOwned;
+  sim::VirtualSerialPort& port;
+  SerialLine line{std::move(portOwned), scheduler};
+  TEEPROMForm form{line};
   QStringList messages;
 };
 
@@ -206,7 +212,7 @@ TEST_F(EepromFormTest, CurrentValueHeaderReadsEveryItemWhileTheButtonsWait) {
   ClickHeader(kCurrent);
   ASSERT_TRUE(form.Sequencer().Running());
   EXPECT_TRUE(ButtonsDisabled());
-  EXPECT_TRUE(form.Timer1().isActive());
+  EXPECT_TRUE(line.PacerActive());
   // Clicks meanwhile change nothing.
   form.ReadTransparentButtonClick();
   form.DefaultTransparentButtonClick();
@@ -214,7 +220,7 @@ TEST_F(EepromFormTest, CurrentValueHeaderReadsEveryItemWhileTheButtonsWait) {
   RunSequence();
   EXPECT_EQ(drive->RequestCount(), 21u);
   EXPECT_TRUE(ButtonsEnabled());
-  EXPECT_FALSE(form.Timer1().isActive());
+  EXPECT_FALSE(line.PacerActive());
   for (const EepromItem& item : EepromItems()) {
     EXPECT_EQ(Cell(item.Row, kCurrent)->text().toStdString(),
               EepromValueText(*drive->Registers().Value(item.Register)))
@@ -262,14 +268,16 @@ TEST_F(EepromFormTest, WriteRefusesATypedValueThatIsNotHexAndSendsNothing) {
 }
 
 TEST_F(EepromFormTest, APortThatCannotOpenIsReportedAndLeavesTheDialogIdle) {
-  fakes::FakeSerialPort failing(scheduler);
-  failing.openError = "Cannot open port /dev/ttyUSB9: No such file or directory";
-  TEEPROMForm dialog(failing, scheduler);
+  auto failing = std::make_unique<fakes::FakeSerialPort>(scheduler);
+  failing->openError = "Cannot open port /dev/ttyUSB9: No such file or directory";
+  SerialLine failingLine(std::move(failing), scheduler);
+  TEEPROMForm dialog(failingLine);
   QStringList told;
   dialog.ShowMessage = [&](const QString& text) { told << text; };
   dialog.DefaultTransparentButtonClick();
   EXPECT_FALSE(dialog.Sequencer().Running());
-  EXPECT_FALSE(dialog.Timer1().isActive());
+  EXPECT_FALSE(failingLine.Busy());
+  EXPECT_FALSE(failingLine.PacerActive());
   EXPECT_TRUE(dialog.ReadTransparentButton->isEnabled());
   ASSERT_EQ(told.size(), 1);
   EXPECT_TRUE(told[0].contains("/dev/ttyUSB9: No such file")) << told[0].toStdString();
@@ -290,6 +298,51 @@ TEST_F(EepromFormTest, ClosingWhileASequenceRunsClosesThePortWhenItEnds) {
   RunSequence();
   form.TransparentButton1Click();
   EXPECT_FALSE(port.IsOpen());
+}
+
+// A job that holds the line until it is given back, as a read-out does.
+class ReadOutStandIn : public LineJob {
+ public:
+  std::string JobName() const override { return "the read-out"; }
+  void Begin(std::chrono::microseconds) override {}
+  void Received(std::span<const std::uint8_t>, std::chrono::microseconds) override {}
+  void Tick(std::chrono::microseconds) override {}
+  std::optional<std::chrono::microseconds> NextDue() const override { return std::nullopt; }
+  void PortLost(const std::string&) override {}
+  bool Done() const override { return false; }
+};
+
+// The dialog and the read-out take turns on the one line: neither starts while
+// the other holds it, and the refusal names the holder.
+TEST_F(EepromFormTest, TheSequenceAndTheReadOutTakeTurnsOnTheLine) {
+  ReadOutStandIn readOut;
+  line.Lend(readOut);
+  form.ReadTransparentButtonClick();
+  EXPECT_FALSE(form.Sequencer().Running());
+  EXPECT_TRUE(ButtonsEnabled());
+  EXPECT_EQ(drive->RequestCount(), 0u);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(
+      messages[0],
+      "Stopped: Cannot start the EEPROM sequence: the read-out holds port 1 until it is done");
+  EXPECT_EQ(line.Holder(), &readOut);
+  line.Return(readOut);
+
+  form.ReadTransparentButtonClick();
+  ASSERT_TRUE(form.Sequencer().Running());
+  try {
+    line.Lend(readOut);
+    ADD_FAILURE() << "the read-out started under the EEPROM sequence";
+  } catch (const LineBusy& busy) {
+    EXPECT_STREQ(busy.what(),
+                 "Cannot start the read-out: the EEPROM sequence holds port 1 until it is done");
+  }
+  RunSequence();
+  EXPECT_EQ(drive->RequestCount(), 21u);
+  EXPECT_FALSE(line.Busy()) << "the line is free once the sequence ends";
+  line.Lend(readOut);
+  EXPECT_EQ(line.Holder(), &readOut);
+  line.Return(readOut);
 }
 
 class EepromFormFaultTest : public EepromFormTest {

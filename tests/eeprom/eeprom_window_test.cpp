@@ -1,5 +1,6 @@
 // Tools > Modify EEPROM in the program: the dialog over the main window, on
-// the port the communication setup named, reading the built-in virtual drive.
+// the program's serial line at the port the communication setup named, reading the built-in virtual
+// drive.
 
 #include <QAction>
 #include <QComboBox>
@@ -22,14 +23,14 @@ using namespace std::chrono_literals;
 TEST(EepromWindow, ModifyEepromReadsTheVirtualDriveIntoTheDialog) {
   fakes::ManualScheduler scheduler;
   ApplicationWindows windows{scheduler};
-  windows.EepromPort().SetPortName("virtual");
+  windows.ChoosePort("virtual");
   TEEPROMForm& form = windows.EEPROMForm();
   fakes::DialogWatcher watcher([&](QDialog& dialog) {
     if (&dialog != &form) return;
     form.ReadTransparentButtonClick();
     for (int k = 0; k < 60000 && form.Sequencer().Running(); ++k) {
       scheduler.AdvanceBy(1ms);
-      form.Timer1Timer();
+      windows.Line().Tick();
     }
   });
   windows.MainForm().Actions().ModifyEEPROM->trigger();
@@ -42,7 +43,7 @@ TEST(EepromWindow, ModifyEepromReadsTheVirtualDriveIntoTheDialog) {
     EXPECT_EQ(value.size(), 4) << item.Name;
     EXPECT_NE(value, "----") << item.Name;
   }
-  EXPECT_FALSE(windows.EepromPort().IsOpen()) << "closing the dialog closes its port";
+  EXPECT_FALSE(windows.Line().IsOpen()) << "closing the dialog closes the line's port";
 }
 
 // Reads through Tools > Modify EEPROM as the user would, after Communication
@@ -51,7 +52,6 @@ struct EepromAtRate {
   explicit EepromAtRate(int moduleBaud) {
     windows.Drives().SetDriveSettings({.LineBaud = moduleBaud});
     windows.ChoosePort("virtual");
-    windows.ComSetupForm().Clock = [this] { return scheduler.Now(); };
   }
   void SetRate(int baud) {
     windows.ComSetupForm().BaudComboBox()->setCurrentText(QString::number(baud));
@@ -61,11 +61,11 @@ struct EepromAtRate {
     setup.DetectClick();
     for (int ms = 0; ms < 20000 && !setup.DetectButton()->isEnabled(); ++ms) {
       scheduler.AdvanceBy(1ms);
-      setup.Timer1Timer();
+      windows.Line().Tick();
     }
   }
   void Read() {
-    windows.ComSetupForm().reject();  // closing hands the port over
+    windows.ComSetupForm().reject();  // closing frees the line
     TEEPROMForm& form = windows.EEPROMForm();
     fakes::DialogWatcher watcher([&](QDialog& dialog) {
       if (&dialog != &form) return;
@@ -73,7 +73,7 @@ struct EepromAtRate {
       form.ReadTransparentButtonClick();
       for (int k = 0; k < 120000 && form.Sequencer().Running(); ++k) {
         scheduler.AdvanceBy(1ms);
-        form.Timer1Timer();
+        windows.Line().Tick();
       }
     });
     windows.MainForm().Actions().ModifyEEPROM->trigger();
@@ -126,7 +126,7 @@ TEST(EepromWindow, AModuleAtAnotherRateIsReadThereAndTheRateNamed) {
   EXPECT_EQ(rig.ItemsRead(), 21);
   EXPECT_TRUE(rig.Memo().contains("The module did not answer at 19200 baud but did at 38400 baud"))
       << rig.Memo().toStdString();
-  EXPECT_EQ(rig.windows.EepromPort().Baud(), 19200);
+  EXPECT_EQ(rig.windows.Line().Baud(), 19200) << "the line is back at the set rate";
   EXPECT_EQ(rig.windows.State().Baud(), 19200);
 }
 

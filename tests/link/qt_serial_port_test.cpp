@@ -29,7 +29,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr int kWaitMs = 5000;
 
-// One handle with what it has received and how often it was told of a close.
+// A port with what it has received and how often it was told of a close.
 struct Endpoint {
   explicit Endpoint(const std::string& device, int baud = 19200) {
     port.SetPortName(device);
@@ -125,51 +125,58 @@ TEST(QtSerialPortTest, WorkedFramesGoOutByteExact) {
   }
 }
 
-TEST(QtSerialPortTest, HandlesOnOneDeviceShareItAndKeepTheirOwnBaud) {
+TEST(QtSerialPortTest, ThePortTalksAtItsRateChangesItAtOnceAndReopens) {
   fakes::PtyPair pty;
-  // The second handle names the device through a symbolic link.
+  // Reopened, it names the device through a symbolic link.
   const TempSymlink link(pty.SlavePath(), "corvane-link");
-  Endpoint mainWindow(pty.SlavePath(), 19200);
-  Endpoint dialog(link.Path(), 9600);
+  Endpoint line(pty.SlavePath(), 19200);
 
-  mainWindow.port.Open();
-  dialog.port.Open();  // a second open of the device would fail on its lock
-
-  mainWindow.port.PutBlock(Bytes{0x01});
+  line.port.Open();
+  line.port.PutBlock(Bytes{0x01});
   EXPECT_EQ(ReadFromSlave(pty, 1), Bytes{0x01});
   EXPECT_EQ(pty.SlaveBaud(), 19200);
   pty.WriteToSlave({0xA1});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow.received.size() == 1; }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return line.received.size() == 1; }, kWaitMs));
 
-  dialog.port.PutBlock(Bytes{0x02});
-  EXPECT_EQ(ReadFromSlave(pty, 1), Bytes{0x02});
+  // A job trying another rate: applied at once, while open.
+  line.port.SetBaud(9600);
   EXPECT_EQ(pty.SlaveBaud(), 9600);
+  line.port.PutBlock(Bytes{0x02});
+  EXPECT_EQ(ReadFromSlave(pty, 1), Bytes{0x02});
   pty.WriteToSlave({0xB1, 0xB2});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.received.size() == 2; }, kWaitMs));
-  EXPECT_EQ(mainWindow.received, Bytes{0xA1}) << "the reply went to the handle that asked";
-  EXPECT_EQ(dialog.received, (Bytes{0xB1, 0xB2}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return line.received.size() == 3; }, kWaitMs));
+  EXPECT_EQ(line.received, (Bytes{0xA1, 0xB1, 0xB2}));
 
-  // The handle holding the conversation changes the rate at once.
-  dialog.port.SetBaud(4800);
-  EXPECT_EQ(pty.SlaveBaud(), 4800);
-
-  dialog.port.Close();
+  line.port.Close();
   DrainQueuedNotifications();
-  EXPECT_EQ(dialog.closes, 1);
-  EXPECT_EQ(mainWindow.closes, 0);
-  EXPECT_TRUE(mainWindow.port.IsOpen());
+  EXPECT_EQ(line.closes, 1);
+  EXPECT_FALSE(line.port.IsOpen());
 
-  mainWindow.port.PutBlock(Bytes{0x03});
-  EXPECT_EQ(ReadFromSlave(pty, 1), Bytes{0x03});
-  EXPECT_EQ(pty.SlaveBaud(), 19200);
-  pty.WriteToSlave({0xA2});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow.received.size() == 2; }, kWaitMs));
-  EXPECT_EQ(mainWindow.received, (Bytes{0xA1, 0xA2}));
-
-  // Reopening joins the device that is still open.
-  dialog.port.Open();
-  dialog.port.PutBlock(Bytes{0x04});
+  line.port.SetPortName(link.Path());
+  line.port.SetBaud(4800);
+  line.port.Open();
+  EXPECT_EQ(pty.SlaveBaud(), 4800);
+  line.port.PutBlock(Bytes{0x04});
   EXPECT_EQ(ReadFromSlave(pty, 1), Bytes{0x04});
+}
+
+// One port object per device: a second one on a device already open is
+// refused, as Windows refuses a second opening of a COM port.
+TEST(QtSerialPortTest, ASecondPortOnAnOpenDeviceIsRefused) {
+  fakes::PtyPair pty;
+  Endpoint first(pty.SlavePath());
+  Endpoint second(pty.SlavePath());
+  first.port.Open();
+  try {
+    second.port.Open();
+    ADD_FAILURE() << "a second port opened the device";
+  } catch (const PortError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("Cannot open port " + pty.SlavePath() + ": ", 0), 0u)
+        << error.what();
+  }
+  EXPECT_FALSE(second.port.IsOpen());
+  first.port.PutBlock(Bytes{0x01});
+  EXPECT_EQ(ReadFromSlave(pty, 1), Bytes{0x01}) << "the first keeps the device";
 }
 
 TEST(QtSerialPortTest, OpenFailuresNameThePortTheDeviceAndTheReason) {
@@ -309,29 +316,24 @@ TEST(QtSerialPortTest, DataNotificationsQueuedAtCloseAreNotDelivered) {
   }
 }
 
-TEST(QtSerialPortTest, DeviceThatGoesAwayClosesEveryHandleOnIt) {
+TEST(QtSerialPortTest, DeviceThatGoesAwayClosesThePort) {
   auto pty = std::make_unique<fakes::PtyPair>();
-  Endpoint first(pty->SlavePath());
-  Endpoint second(pty->SlavePath());
-  first.port.Open();
-  second.port.Open();
+  Endpoint line(pty->SlavePath());
+  line.port.Open();
   pty.reset();
 
-  EXPECT_TRUE(QTest::qWaitFor([&] { return first.closes == 1 && second.closes == 1; }, kWaitMs));
-  EXPECT_FALSE(first.port.IsOpen());
-  EXPECT_FALSE(second.port.IsOpen());
-  EXPECT_FALSE(first.port.FailureReason().empty());
-  EXPECT_THROW(first.port.PutBlock(Bytes{0x01}), PortError);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return line.closes == 1; }, kWaitMs));
+  EXPECT_FALSE(line.port.IsOpen());
+  EXPECT_FALSE(line.port.FailureReason().empty());
+  EXPECT_THROW(line.port.PutBlock(Bytes{0x01}), PortError);
 }
 
 // A write can come before the event loop has noticed the device is gone: the
-// write itself finds out. The reason must still reach every handle on the device.
-TEST(QtSerialPortTest, EveryHandleLearnsWhyTheDeviceWentAwayEvenAfterAWriteFoundOut) {
+// write itself finds out. The reason must still close the port and stay known.
+TEST(QtSerialPortTest, ThePortLearnsWhyTheDeviceWentAwayEvenAfterAWriteFoundOut) {
   fakes::PtyPair pty;
   Endpoint writer(pty.SlavePath());
-  Endpoint other(pty.SlavePath());
   writer.port.Open();
-  other.port.Open();
   pty.CloseMaster();
 
   std::string reason;
@@ -346,31 +348,22 @@ TEST(QtSerialPortTest, EveryHandleLearnsWhyTheDeviceWentAwayEvenAfterAWriteFound
   }
   ASSERT_FALSE(reason.empty());
   try {
-    other.port.PutBlock(Bytes{0x02});
-    ADD_FAILURE() << "the other handle wrote to a device that is gone";
+    writer.port.PutBlock(Bytes{0x02});
+    ADD_FAILURE() << "wrote again to a device that is gone";
   } catch (const PortError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot write to port " + pty.SlavePath() + ": " + reason);
   }
-  Endpoint late(pty.SlavePath());
-  try {
-    late.port.Open();
-    ADD_FAILURE() << "joined a device that is gone";
-  } catch (const PortError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot open port " + pty.SlavePath() + ": " + reason);
-  }
 
-  EXPECT_TRUE(QTest::qWaitFor([&] { return writer.closes == 1 && other.closes == 1; }, kWaitMs));
-  for (Endpoint* handle : {&writer, &other}) {
-    EXPECT_FALSE(handle->port.IsOpen());
-    EXPECT_EQ(handle->port.FailureReason(), reason);
-    try {
-      handle->port.PutBlock(Bytes{0x03});
-      ADD_FAILURE() << "wrote to a closed port";
-    } catch (const PortError& error) {
-      EXPECT_NE(std::string(error.what()).find("closed after a failure (" + reason + ")"),
-                std::string::npos)
-          << error.what();
-    }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return writer.closes == 1; }, kWaitMs));
+  EXPECT_FALSE(writer.port.IsOpen());
+  EXPECT_EQ(writer.port.FailureReason(), reason);
+  try {
+    writer.port.PutBlock(Bytes{0x03});
+    ADD_FAILURE() << "wrote to a closed port";
+  } catch (const PortError& error) {
+    EXPECT_NE(std::string(error.what()).find("closed after a failure (" + reason + ")"),
+              std::string::npos)
+        << error.what();
   }
 }
 

@@ -172,5 +172,48 @@ TEST_F(SerialLineTest, TheHoldersTickComesFromTheLine) {
   EXPECT_FALSE(line->PacerActive()) << "nothing due: no timer runs";
 }
 
+// A dialog closes the port as it closes; the next job opens it again before
+// that close's notice arrives. The notice is old news, not a lost port.
+TEST_F(SerialLineTest, TheNoticeOfAnEarlierCloseDoesNotEndTheJobThatReopenedThePort) {
+  line->Open();
+  line->Close();  // its notice is on its way
+  RecordingJob job(*line, "the EEPROM sequence");
+  line->Lend(job);
+  scheduler.RunUntilIdle();
+  EXPECT_TRUE(job.lost.empty()) << job.lost;
+  EXPECT_EQ(line->Holder(), &job);
+}
+
+// Detection and the EEPROM sequence try rates; whichever way they end (done,
+// given back, the port lost), the next job finds the line at the set rate.
+TEST_F(SerialLineTest, AJobsOwnRateLastsUntilItGivesTheLineBack) {
+  const struct {
+    const char* how;
+    void (*end)(SerialLine&, fakes::FakeSerialPort&, fakes::ManualScheduler&, LineJob&);
+  } endings[] = {
+      {"done",
+       [](SerialLine&, fakes::FakeSerialPort& port, fakes::ManualScheduler& clock, LineJob&) {
+         port.Inject({1, 2, 3, 4});
+         clock.RunUntilIdle();
+       }},
+      {"given back", [](SerialLine& line, fakes::FakeSerialPort&, fakes::ManualScheduler&,
+                        LineJob& job) { line.Return(job); }},
+      {"port lost",
+       [](SerialLine&, fakes::FakeSerialPort& port, fakes::ManualScheduler& clock, LineJob&) {
+         port.Close();
+         clock.RunUntilIdle();
+       }},
+  };
+  for (const auto& ending : endings) {
+    RecordingJob job(*line, "drive detection");
+    line->Lend(job);
+    line->SetBaud(4800);
+    EXPECT_EQ(port->Baud(), 4800) << ending.how;
+    ending.end(*line, *port, scheduler, job);
+    EXPECT_FALSE(line->Busy()) << ending.how;
+    EXPECT_EQ(port->Baud(), 19200) << ending.how;
+  }
+}
+
 }  // namespace
 }  // namespace corvane
