@@ -1,6 +1,6 @@
 #pragma once
-// The program's windows and ports, created once in a fixed order and wired to one
-// another: the serial line, main window, communication setup, EEPROM, range correction, drive
+// The program's windows and its one serial line, created once in a fixed order and wired to
+// one another: the serial line, main window, communication setup, EEPROM, range correction, drive
 // family; then the read-out that drives them. All live until the program ends; the dialogs keep
 // their state between openings.
 
