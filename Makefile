@@ -100,9 +100,19 @@ windows: deps-windows
 	scripts/build-windows-app "$$(scripts/build-windows-qt --where)"
 
 # Never builds Qt: a fresh machine's make test would not fit its time.
-test-windows-app:
+# Builds the Windows programs and their packages, unpacks the zip and runs
+# what it holds under Wine against this build's virtual drive
+# (tests/windows/windows_app_e2e); the window's last screenshot goes to
+# build/windows-app/e2e/window-under-wine.png.
+test-windows-app: deps $(BUILD)/build.ninja
 	@if qt=$$(scripts/build-windows-qt --where); then \
-	  scripts/build-windows-app "$$qt"; \
+	  cmake --build --preset $(PRESET) --target corvane-cli corvane-drive-sim && \
+	  scripts/build-windows-app "$$qt" && \
+	  rm -rf build/windows-app/e2e/unpacked && mkdir -p build/windows-app/e2e/unpacked && \
+	  unzip -q build/windows-app/corvane-*-windows-x64.zip -d build/windows-app/e2e/unpacked && \
+	  SETUP=$$(ls build/windows-app/corvane-*-setup.exe) \
+	  tests/windows/windows_app_e2e build/windows-app/e2e/unpacked/corvane-* $(BUILD)/bin \
+	    build/windows-app/e2e build/windows-app/e2e/window-under-wine.png; \
 	else \
 	  echo "SKIPPED test-windows-app: Qt for Windows is not cached (make windows builds it)"; \
 	fi

@@ -1,5 +1,6 @@
 #include "app/document_file_actions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStatusBar>
@@ -138,7 +139,8 @@ void DocumentFileActions::Save() {
   }
   main_.Document().MarkEdsTextSaved();
   lastSavedPath_ = path;
-  main_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(path), 8000);
+  main_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)),
+                                 8000);
 }
 
 void DocumentFileActions::Open() {
@@ -157,18 +159,20 @@ void DocumentFileActions::Open() {
   // no EDS, and reading it whole would only take the memory.
   constexpr qint64 kLargestFile = 64 * 1024 * 1024;
   if (!file.open(QIODevice::ReadOnly)) {
-    fail(QStringLiteral("Cannot open %1: %2.").arg(path, file.errorString()));
+    fail(QStringLiteral("Cannot open %1: %2.")
+             .arg(QDir::toNativeSeparators(path), file.errorString()));
     return;
   }
   if (file.size() > kLargestFile) {
     fail(QStringLiteral("Cannot open %1: at %2 MB it is far too large for an EDS file.")
-             .arg(path)
+             .arg(QDir::toNativeSeparators(path))
              .arg(file.size() / (1024 * 1024)));
     return;
   }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    fail(QStringLiteral("Cannot read %1: %2.").arg(path, file.errorString()));
+    fail(QStringLiteral("Cannot read %1: %2.")
+             .arg(QDir::toNativeSeparators(path), file.errorString()));
     return;
   }
   OpenedEds opened;
@@ -176,7 +180,8 @@ void DocumentFileActions::Open() {
     opened = OpenEds(main_.Document(),
                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   } catch (const EdsReadError& error) {
-    fail(QStringLiteral("Cannot open %1: %2.").arg(path, Latin1(error.what())));
+    fail(QStringLiteral("Cannot open %1: %2.")
+             .arg(QDir::toNativeSeparators(path), Latin1(error.what())));
     return;
   }
   openedPath_ = path;
@@ -184,7 +189,7 @@ void DocumentFileActions::Open() {
   readOut_.CloseWindow();  // an earlier read-out's save prompt would save this file
   main_.PageControl1().ShowPage(MainPage::Eds);
   main_.AddMessage(QStringLiteral("Opened %1: %2 parameter%3 in %4 group%5.")
-                       .arg(path)
+                       .arg(QDir::toNativeSeparators(path))
                        .arg(opened.ParameterCount)
                        .arg(opened.ParameterCount == 1 ? "" : "s")
                        .arg(opened.GroupCount)

@@ -280,11 +280,13 @@ void ReadOutController::SaveTrafficLog() {
   sequencer_.Traffic().Write(out);
   out.close();
   if (!out) {
-    questions_->ShowError(QStringLiteral("Cannot write the traffic log to %1.").arg(path));
+    questions_->ShowError(
+        QStringLiteral("Cannot write the traffic log to %1.").arg(QDir::toNativeSeparators(path)));
     return;
   }
   main_.AddMessage(QStringLiteral("Traffic log saved to %1.").arg(QDir::toNativeSeparators(path)));
-  main_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(path), 8000);
+  main_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)),
+                                 8000);
 }
 
 }  // namespace corvane

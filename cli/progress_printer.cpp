@@ -1,6 +1,12 @@
 #include "cli/progress_printer.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 
@@ -26,11 +32,42 @@ std::string Printable(const std::string& text) {
 
 }  // namespace
 
+#ifdef _WIN32
+
+int TerminalColumns(int fd) {
+  const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (console != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(console, &info)) {
+    const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    if (columns > 0) return columns;
+  }
+  return 80;
+}
+
+bool RedrawsInPlace(int fd) {
+  if (!_isatty(fd)) return false;
+  // The bar erases the rest of its line with an ANSI sequence: only a console
+  // that takes them (Windows 10 and later, once asked) shows it as meant.
+  const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  DWORD mode = 0;
+  if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) return false;
+  if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return true;
+  return SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+#else
+
 int TerminalColumns(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return 80;
 }
+
+bool RedrawsInPlace(int fd) {
+  return isatty(fd) != 0;
+}
+
+#endif
 
 std::string MinutesSeconds(std::chrono::milliseconds duration) {
   const long long seconds = duration.count() <= 0 ? 0 : (duration.count() + 999) / 1000;

@@ -46,6 +46,10 @@ class ProgressPrinter : public ReadOutView {
 // does not say.
 int TerminalColumns(int fd);
 
+// Whether fd is a terminal that can redraw the bar's line in place (on
+// Windows: a console that takes ANSI sequences, which this asks it to).
+bool RedrawsInPlace(int fd);
+
 // "1:05" for 65 s; whole seconds, rounded up.
 std::string MinutesSeconds(std::chrono::milliseconds duration);
 

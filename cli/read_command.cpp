@@ -1,7 +1,5 @@
 #include "cli/read_command.h"
 
-#include <unistd.h>
-
 #include <QList>
 #include <QString>
 
@@ -60,10 +58,13 @@ constexpr const char* kReadUsage =
 constexpr std::array<const char*, 6> kIdentityKeys = {"ProdCode", "MajRev",  "MinRev",
                                                       "ProdName", "Catalog", "DescText"};
 
+constexpr int kStandardError = 2;
+
 // The bar redraws one line in place; only a terminal shows that as intended.
 ProgressPrinter::Style StyleFor(const std::ostream& err, bool verbose) {
-  return !verbose && &err == &std::cerr && isatty(STDERR_FILENO) ? ProgressPrinter::Style::Bar
-                                                                 : ProgressPrinter::Style::Lines;
+  return !verbose && &err == &std::cerr && RedrawsInPlace(kStandardError)
+             ? ProgressPrinter::Style::Bar
+             : ProgressPrinter::Style::Lines;
 }
 
 // A cell for a message line: drives pad names with zero bytes, which a
@@ -336,7 +337,7 @@ int RunReadCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (line.Verbose) settings.Echo = &err;
   std::ostringstream silenced;
   std::ostream& notes = line.Quiet ? silenced : err;
-  ProgressPrinter progress(notes, StyleFor(err, line.Verbose), TerminalColumns(STDERR_FILENO));
+  ProgressPrinter progress(notes, StyleFor(err, line.Verbose), TerminalColumns(kStandardError));
   if ((settings.DetectBaud || settings.DetectFamily) && !line.Quiet && !line.Json) {
     err << "Looking for the drive on " << settings.Port << " ...\n" << std::flush;
   }

@@ -1,7 +1,5 @@
 #include "cli/scan_command.h"
 
-#include <QSerialPortInfo>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -15,6 +13,7 @@
 #include "link/line_report.h"
 #include "link/qt/qt_scheduler.h"
 #include "ports/device_port.h"
+#include "ports/system_ports.h"
 #include "ports/virtual_drives.h"
 
 namespace corvane {
@@ -95,9 +94,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
   if (ports.empty()) {
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-      ports.push_back(info.systemLocation().toStdString());
-    }
+    for (const PortRecord& record : SystemPortRecords()) ports.push_back(record.Location);
   }
   if (ports.empty()) {
     err << "corvane-cli scan: this system has no serial ports. Plug the adapter in, or name "

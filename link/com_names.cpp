@@ -66,6 +66,26 @@ bool ComNameLess(const std::string& a, const std::string& b) {
   return a < b;
 }
 
+std::optional<UsbIds> UsbIdsOfHardwareId(const std::string& hardwareId) {
+  std::string upper = hardwareId;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const auto field = [&upper](const std::string& key) -> std::optional<std::uint16_t> {
+    const std::size_t at = upper.find(key);
+    if (at == std::string::npos || at + key.size() + 4 > upper.size()) return std::nullopt;
+    std::uint16_t value = 0;
+    for (std::size_t k = at + key.size(); k < at + key.size() + 4; ++k) {
+      const char c = upper[k];
+      if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+      value = static_cast<std::uint16_t>(value * 16 + (c <= '9' ? c - '0' : c - 'A' + 10));
+    }
+    return value;
+  };
+  const auto vendor = field("VID_");
+  const auto product = field("PID_");
+  if (!vendor || !product) return std::nullopt;
+  return UsbIds{*vendor, *product};
+}
+
 std::string ComOpenFailureReason(std::uint32_t errorCode, const std::string& systemText) {
   switch (errorCode) {
     case kFileNotFound:

@@ -3,6 +3,7 @@
 // open, kept free of the Win32 headers so that every build can check them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -25,6 +26,14 @@ bool ComNameLess(const std::string& a, const std::string& b);
 // error code (GetLastError). systemText is the system's own wording, used for
 // codes without a better one.
 std::string ComOpenFailureReason(std::uint32_t errorCode, const std::string& systemText);
+
+// The USB vendor and product a Windows hardware id names ("USB\\VID_0403&PID_6001",
+// "FTDIBUS\\VID_0403+PID_6001+A1B2C3A"): nullopt when it names no USB device.
+struct UsbIds {
+  std::uint16_t Vendor = 0;
+  std::uint16_t Product = 0;
+};
+std::optional<UsbIds> UsbIdsOfHardwareId(const std::string& hardwareId);
 
 // The message for a port whose driver cannot switch an RS-485 transmitter.
 inline constexpr const char* kNoComRs485Mode =

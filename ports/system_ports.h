@@ -1,6 +1,7 @@
 #pragma once
-// The serial ports the system reports (QSerialPortInfo), as port records with
-// their by-id names and whether each can be opened.
+// The serial ports the system reports (QSerialPortInfo; on Windows the COM
+// ports the drivers registered), as port records with their by-id names and
+// whether each can be opened.
 
 #include <string>
 #include <vector>

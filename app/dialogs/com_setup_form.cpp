@@ -204,7 +204,7 @@ TComSetupForm::TComSetupForm(SerialLine& line, AppState& state, QWidget* parent)
   // 3. Go.
   auto* step3 = new QHBoxLayout;
   step3->addWidget(WrappedLabel(QStringLiteral("Press \"Go\" to Create EDS file !!"), this), 1);
-  go_ = new QPushButton(QIcon(OkGlyph()), QStringLiteral("Go"), this);
+  go_ = new QPushButton(QIcon(OkGlyph()), QStringLiteral("&Go"), this);
   go_->setIconSize(QSize(20, 20));
   go_->setStyleSheet(
       QStringLiteral("QPushButton { color: maroon; font-weight: bold; }"
@@ -388,6 +388,13 @@ void TComSetupForm::DetectClick() {
   ShowStatus(QStringLiteral("Looking for the drive on %1 ...").arg(port), false);
 }
 
+// Go is the next step once the drive answered: Enter presses it.
+void TComSetupForm::OfferGo() {
+  go_->setEnabled(true);
+  go_->setDefault(true);
+  go_->setFocus(Qt::OtherFocusReason);
+}
+
 void TComSetupForm::ShowDetecting(bool detecting) {
   detect_->setEnabled(!detecting);
   test_->setEnabled(!detecting);
@@ -408,7 +415,7 @@ void TComSetupForm::ApplyDetection(const DetectionOutcome& outcome) {
   // passed, and Go may start the read-out.
   state_.LinkTestStarted();
   state_.LinkTestPassed();
-  go_->setEnabled(true);
+  OfferGo();
   ShowStatus(QString::fromStdString(outcome.Message) +
                  QStringLiteral(" The rate and the drive type are set: press Go."),
              false);
@@ -432,7 +439,7 @@ void TComSetupForm::TestVrPowerButtonMouseUp() {
 void TComSetupForm::ApplyOutcome(const LinkCheckOutcome& outcome) {
   if (outcome.Passed) {
     state_.LinkTestPassed();  // a late answer leaves the Fail lamp lit beside it
-    go_->setEnabled(true);
+    OfferGo();
   } else {
     state_.LinkTestFailed();
   }

@@ -96,6 +96,7 @@ class TComSetupForm : public QDialog {
   void ApplyOutcome(const LinkCheckOutcome& outcome);
   void ApplyDetection(const DetectionOutcome& outcome);
   void ShowDetecting(bool detecting);
+  void OfferGo();
   // The link test or the detection gives the line back (a test listening for
   // a late answer holds it until then).
   void ReturnLine();

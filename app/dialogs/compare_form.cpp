@@ -1,6 +1,7 @@
 #include "app/dialogs/compare_form.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -70,7 +71,8 @@ TCompareForm::TCompareForm(QWidget* parent) : QDialog(parent) {
 
 void TCompareForm::SetComparison(const QString& fileName,
                                  const std::vector<EdsDifference>& differences) {
-  file_->setText(QStringLiteral("The EDS in the window compared with %1").arg(fileName));
+  file_->setText(QStringLiteral("The EDS in the window compared with %1")
+                     .arg(QDir::toNativeSeparators(fileName)));
   table_->setRowCount(static_cast<int>(differences.size()));
   const QString absent = QStringLiteral("(not there)");
   int row = 0;

@@ -17,6 +17,12 @@
 #include <iterator>
 #endif
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "link/com_names.h"
+#endif
+
 namespace corvane {
 namespace {
 
@@ -166,6 +172,25 @@ PortAccess ProbePortAccess(const std::string& device, const std::vector<std::str
     return {PortAccessState::Usable, {}};
   }
   close(fd);
+#elif defined(_WIN32)
+  // A COM port opens for one program at a time: try it, and let go at once.
+  (void)lockFolders;
+  (void)user;
+  const std::string path = ComDevicePath(device);
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) {
+      return {PortAccessState::Busy,
+              "Another program has it open: close that program, or choose another port."};
+    }
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+      return {PortAccessState::Missing, {}};
+    }
+    return {PortAccessState::Usable, {}};
+  }
+  CloseHandle(handle);
 #else
   (void)device;
   (void)lockFolders;

@@ -40,7 +40,12 @@ RequestExecutionLevel user
 
 Function .onInit
   SetRegView 64
+  ; A folder given with /D= wins over the install mode's default folder, which
+  ; MULTIUSER_INIT would put in its place.
+  StrCpy $0 $INSTDIR
   !insertmacro MULTIUSER_INIT
+  StrCmp $0 "" +2
+  StrCpy $INSTDIR $0
 FunctionEnd
 
 Function un.onInit

@@ -55,6 +55,7 @@ TEST_F(VirtualLinkTest, PassesAgainstTheVirtualDrive) {
   EXPECT_TRUE(form.SuccessAbLED()->IsChecked()) << form.StatusLabel()->text().toStdString();
   EXPECT_FALSE(form.FailAbLED()->IsChecked());
   EXPECT_TRUE(form.GoBitBtn()->isEnabled());
+  EXPECT_TRUE(form.GoBitBtn()->isDefault()) << "Enter goes on to the read-out";
 }
 
 TEST_F(VirtualLinkTest, FailsWhenTheDriveIsSilentOrAtAnotherBaudRate) {
@@ -183,6 +184,7 @@ TEST_F(VirtualLinkTest, DetectSetsTheRateAndFamilyTheDriveAnswersWith) {
       EXPECT_EQ(appState.Family(), DriveFamily::OrsolanHlw620);
       EXPECT_TRUE(form.SuccessAbLED()->IsChecked());
       EXPECT_TRUE(form.GoBitBtn()->isEnabled());
+      EXPECT_TRUE(form.GoBitBtn()->isDefault()) << "Enter goes on to the read-out";
       EXPECT_TRUE(status.starts_with("Found HLW620 Drives (Orsolan HLW620)")) << status;
     } else {
       EXPECT_EQ(form.BaudComboBox()->currentText(), "19200");

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -63,6 +65,28 @@ TEST(ComNamesTest, OpenFailuresAreSaidInTheUsersWords) {
   EXPECT_EQ(ComOpenFailureReason(1450, "Insufficient system resources.\r\n"),
             "Insufficient system resources");
   EXPECT_EQ(ComOpenFailureReason(9999, ""), "system error 9999");
+}
+
+TEST(ComNamesTest, UsbIdsComeFromTheHardwareIdOfEveryDriverStyle) {
+  const struct {
+    const char* HardwareId;
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> Ids;
+  } cases[] = {
+      {"USB\\VID_0403&PID_6001&REV_0600", std::pair{0x0403, 0x6001}},
+      {"FTDIBUS\\VID_0403+PID_6015+DK0ABCDEA\\0000", std::pair{0x0403, 0x6015}},
+      {"usb\\vid_067b&pid_2303", std::pair{0x067B, 0x2303}},
+      {"ACPI\\PNP0501", std::nullopt},         // a motherboard port: no USB ids
+      {"USB\\VID_04&PID_6001", std::nullopt},  // cut short
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto ids = UsbIdsOfHardwareId(c.HardwareId);
+    ASSERT_EQ(ids.has_value(), c.Ids.has_value()) << c.HardwareId;
+    if (ids) {
+      EXPECT_EQ(ids->Vendor, c.Ids->first) << c.HardwareId;
+      EXPECT_EQ(ids->Product, c.Ids->second) << c.HardwareId;
+    }
+  }
 }
 
 }  // namespace
