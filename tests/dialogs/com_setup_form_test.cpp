@@ -15,6 +15,7 @@
 #include "app/dialogs/exchange_settings_form.h"
 #include "app/line_follows_state.h"
 #include "fake_serial_port.h"
+#include "holding_job.h"
 #include "link/frames.h"
 #include "link/line_job.h"
 #include "widgets/lamp_button.h"
@@ -393,18 +394,6 @@ TEST_F(ComSetupFormTest, GoHandsOverOnlyAfterAPassedTest) {
   EXPECT_TRUE(form.LinkTested()) << "closing leaves the lamps";
 }
 
-// A job that holds the line until the test lets it go, as a read-out does.
-class HoldingJob : public LineJob {
- public:
-  std::string JobName() const override { return "the read-out"; }
-  void Begin(std::chrono::microseconds) override {}
-  void Received(std::span<const std::uint8_t>, std::chrono::microseconds) override {}
-  void Tick(std::chrono::microseconds) override {}
-  std::optional<std::chrono::microseconds> NextDue() const override { return std::nullopt; }
-  void PortLost(const std::string&) override {}
-  bool Done() const override { return false; }
-};
-
 // Test and Detect while the read-out holds the line: refused with the reason,
 // nothing sent, the read-out left alone; once it is done, Test runs.
 TEST_F(ComSetupFormTest, TestAndDetectWhileAnotherJobHoldsTheLineSayWhoHoldsIt) {
@@ -412,7 +401,7 @@ TEST_F(ComSetupFormTest, TestAndDetectWhileAnotherJobHoldsTheLineSayWhoHoldsIt) 
   form.TestVrPowerButtonClick();
   Answer(WithCrc("FF030400000000"));
   ASSERT_TRUE(state.LinkTested());
-  HoldingJob readOut;
+  fakes::HoldingJob readOut;
   line.Lend(readOut);
   const std::size_t sent = port.writes.size();
 

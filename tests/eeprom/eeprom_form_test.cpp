@@ -14,6 +14,7 @@
 
 #include "eeprom/ui/eeprom_form.h"
 #include "fake_serial_port.h"
+#include "holding_job.h"
 #include "link/line_job.h"
 #include "link/qt/serial_line.h"
 #include "manual_scheduler.h"
@@ -300,22 +301,10 @@ TEST_F(EepromFormTest, ClosingWhileASequenceRunsClosesThePortWhenItEnds) {
   EXPECT_FALSE(port.IsOpen());
 }
 
-// A job that holds the line until it is given back, as a read-out does.
-class ReadOutStandIn : public LineJob {
- public:
-  std::string JobName() const override { return "the read-out"; }
-  void Begin(std::chrono::microseconds) override {}
-  void Received(std::span<const std::uint8_t>, std::chrono::microseconds) override {}
-  void Tick(std::chrono::microseconds) override {}
-  std::optional<std::chrono::microseconds> NextDue() const override { return std::nullopt; }
-  void PortLost(const std::string&) override {}
-  bool Done() const override { return false; }
-};
-
 // The dialog and the read-out take turns on the one line: neither starts while
 // the other holds it, and the refusal names the holder.
 TEST_F(EepromFormTest, TheSequenceAndTheReadOutTakeTurnsOnTheLine) {
-  ReadOutStandIn readOut;
+  fakes::HoldingJob readOut;
   line.Lend(readOut);
   form.ReadTransparentButtonClick();
   EXPECT_FALSE(form.Sequencer().Running());
