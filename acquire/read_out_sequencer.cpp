@@ -32,20 +32,11 @@ std::string FileTimeText(const CivilTime& time) {
   return TwoDigits(time.Hour) + ":" + TwoDigits(time.Minute) + ":" + TwoDigits(time.Second);
 }
 
-ReadOutSequencer::ReadOutSequencer(EdsDocument& document, ReadOutLink& link, ReadOutView& view)
-    : document_(document), view_(view), engine_(link) {}
+ReadOutSequencer::ReadOutSequencer(ReadOutLink& link, ReadOutView& view)
+    : view_(view), engine_(link) {}
 
-std::uint8_t ReadOutSequencer::GroupCount() const {
-  return document_.GroupCount;
-}
-std::uint32_t ReadOutSequencer::ParamCount() const {
-  return document_.ParamCount;
-}
-const std::array<std::uint32_t, MaxGroups>& ReadOutSequencer::GroupParamCounts() const {
-  return document_.GroupParamCounts;
-}
 bool ReadOutSequencer::NoParameters() const {
-  return document_.ParamCount == 0;
+  return paramCount_ == 0;
 }
 bool ReadOutSequencer::FamilyConfirmed() const {
   return !familyChecked_ || answeringFamily_ == settings_.Family;
@@ -55,19 +46,23 @@ std::string ReadOutSequencer::UnconfirmedFamilyMessage() const {
   return UnconfirmedFamilyText(settings_.Family, answeringFamily_, settings_.ChooseFamily);
 }
 
-void ReadOutSequencer::Start(const ReadOutSettings& settings, const CivilTime& date,
-                             microseconds now) {
+void ReadOutSequencer::Start(EdsDocument& into, const ReadOutSettings& settings,
+                             const CivilTime& date, microseconds now) {
   if (settings.Baud <= 0) {
     throw std::invalid_argument("The read-out needs a baud rate, not " +
                                 std::to_string(settings.Baud));
   }
+  document_ = &into;
   settings_ = settings;
   phase_ = Phase::Idle;
   acquisitionState_ = 1;
   sizedGroupCount_ = 0;
-  document_.GroupCount = 0;
-  document_.ParamCount = 0;
-  document_.GroupParamCounts.fill(0);
+  groupCount_ = 0;
+  paramCount_ = 0;
+  groupParamCounts_.fill(0);
+  into.GroupCount = 0;
+  into.ParamCount = 0;
+  into.GroupParamCounts.fill(0);
   readGroupIndex_ = readParamIndex_ = paramRow_ = 0;
   lastMax_ = lastMin_ = lastDefault_ = 0;
   progressPosition_ = 0;
@@ -87,7 +82,7 @@ void ReadOutSequencer::Start(const ReadOutSettings& settings, const CivilTime& d
 
   const std::string day = FileDateText(date);
   const std::string time = FileTimeText(date);
-  EdsTable& file = document_.FileSection;
+  EdsTable& file = into.FileSection;
   file.SetCell(KeywordColumn::Value, FileRow::CreateDate, day);
   file.SetCell(KeywordColumn::Value, FileRow::CreateTime, time);
   file.SetCell(KeywordColumn::Value, FileRow::ModDate, day);
@@ -332,12 +327,12 @@ std::string ReadOutSequencer::ProgressSummary() const {
       return "identifying the drive";
     case 2:
       return "size of group " + std::to_string(sizedGroupCount_ ? sizedGroupCount_ - 1 : 0) +
-             " of " + std::to_string(document_.GroupCount) + " groups";
+             " of " + std::to_string(groupCount_) + " groups";
     case 3:
       return (pending_ ? pending_->Exchange.Step : std::string("parameters")) + ", " +
-             std::to_string(progressPosition_) + " of " + std::to_string(document_.ParamCount);
+             std::to_string(progressPosition_) + " of " + std::to_string(paramCount_);
     default:
-      return "all " + std::to_string(document_.ParamCount) + " parameters read";
+      return "all " + std::to_string(paramCount_) + " parameters read";
   }
 }
 

@@ -60,13 +60,17 @@ struct ReadOutSettings {
 
 class ReadOutSequencer {
  public:
-  ReadOutSequencer(EdsDocument& document, ReadOutLink& link, ReadOutView& view);
+  ReadOutSequencer(ReadOutLink& link, ReadOutView& view);
 
-  // Resets the counters and the traffic log, dates the [File] section and sends
-  // the family's identification frame. A PortError from the link propagates and
+  // Resets the counters and the traffic log, dates into's [File] section and
+  // sends the family's identification frame. The read-out fills into, which
+  // must outlive it; once the walk has finished, failed or been cancelled the
+  // sequencer no longer touches it, and what it says of the walk (counts,
+  // traffic, progress) is its own. A PortError from the link propagates and
   // leaves the sequencer idle. now is monotonic time. Throws
   // std::invalid_argument for a baud rate that is not positive.
-  void Start(const ReadOutSettings& settings, const CivilTime& date, std::chrono::microseconds now);
+  void Start(EdsDocument& into, const ReadOutSettings& settings, const CivilTime& date,
+             std::chrono::microseconds now);
   void OnReceived(std::span<const std::uint8_t> bytes, std::chrono::microseconds now);
   // Sends what is due and times out what is overdue; call it when NextDue comes
   // (calling it more often does no harm).
@@ -95,10 +99,10 @@ class ReadOutSequencer {
   std::string UnconfirmedFamilyMessage() const;
 
   std::uint8_t AcquisitionState() const { return acquisitionState_; }
-  std::uint8_t GroupCount() const;
+  std::uint8_t GroupCount() const { return groupCount_; }
   std::uint8_t SizedGroupCount() const { return sizedGroupCount_; }
-  std::uint32_t ParamCount() const;
-  const std::array<std::uint32_t, MaxGroups>& GroupParamCounts() const;
+  std::uint32_t ParamCount() const { return paramCount_; }
+  const std::array<std::uint32_t, MaxGroups>& GroupParamCounts() const { return groupParamCounts_; }
   std::uint32_t ReadGroupIndex() const { return readGroupIndex_; }
   std::uint32_t ReadParamIndex() const { return readParamIndex_; }
   std::uint32_t ParamRow() const { return paramRow_; }
@@ -160,14 +164,17 @@ class ReadOutSequencer {
   void StepAttributes(const std::vector<std::uint16_t>* registers);
   void ReportTimeLeft();
 
-  EdsDocument& document_;
+  EdsDocument* document_ = nullptr;  // what the read-out under way fills
   ReadOutView& view_;
   ExchangeEngine engine_;
 
   ReadOutSettings settings_;
   Phase phase_ = Phase::Idle;
   std::uint8_t acquisitionState_ = 1;
+  std::uint8_t groupCount_ = 0;  // as the drive reported
   std::uint8_t sizedGroupCount_ = 0;
+  std::uint32_t paramCount_ = 0;
+  std::array<std::uint32_t, MaxGroups> groupParamCounts_{};
   std::uint32_t readGroupIndex_ = 0;
   std::uint32_t readParamIndex_ = 0;
   std::uint32_t paramRow_ = 0;

@@ -30,9 +30,10 @@ void ReadOutSequencer::StepIdentity(const std::vector<std::uint16_t>& registers)
                           " parameter groups; at most " + std::to_string(MaxGroups) +
                           " can be read"};
   }
-  document_.GroupCount = identity.GroupCount;
+  groupCount_ = identity.GroupCount;
+  document_->GroupCount = groupCount_;
   series_ = identity.Series();
-  if (const auto caption = WriteIdentity(document_, settings_.Family, identity)) {
+  if (const auto caption = WriteIdentity(*document_, settings_.Family, identity)) {
     view_.DriveCaption(*caption);
   }
   // No request lies between identity and group sizes, so nothing is gained by a
@@ -43,19 +44,20 @@ void ReadOutSequencer::StepIdentity(const std::vector<std::uint16_t>& registers)
 }
 
 void ReadOutSequencer::StepGroupSizes(const std::vector<std::uint16_t>* registers) {
-  const std::uint8_t groupCount = document_.GroupCount;
+  const std::uint8_t groupCount = groupCount_;
   if (sizedGroupCount_ > 0 && registers) {
     const std::size_t group = sizedGroupCount_ - 1u;
     const std::uint32_t size = DecodeGroupSize(*registers, settings_.Family);
-    document_.GroupParamCounts[group] = size;
-    document_.ParamCount += size;
+    groupParamCounts_[group] = size;
+    paramCount_ += size;
+    document_->GroupParamCounts[group] = size;
+    document_->ParamCount = paramCount_;
     // Series R lists its single group over rows of 25 numbers. A series R drive
     // reporting several groups keeps one row per group, so that every group is
     // still sized and read.
     const bool split = series_ && series_->Letter == 'R' && groupCount == 1;
-    const int row =
-        AppendGroupNumbers(document_.GroupTable, sizedGroupCount_, document_.ParamCount - size + 1,
-                           document_.ParamCount, split);
+    const int row = AppendGroupNumbers(document_->GroupTable, sizedGroupCount_,
+                                       paramCount_ - size + 1, paramCount_, split);
     sizedGroupCount_ = static_cast<std::uint8_t>(row);
   }
   if (sizedGroupCount_ < groupCount) {
@@ -67,12 +69,12 @@ void ReadOutSequencer::StepGroupSizes(const std::vector<std::uint16_t>* register
     ++sizedGroupCount_;
     return;
   }
-  const std::uint32_t count = document_.ParamCount;
-  document_.ParamClassSection.SetCell(KeywordColumn::Value, ParamClassRow::MaxInst,
-                                      std::to_string(count));
-  document_.ParamTable.SetRowCount(static_cast<int>(count) + 1);
+  const std::uint32_t count = paramCount_;
+  document_->ParamClassSection.SetCell(KeywordColumn::Value, ParamClassRow::MaxInst,
+                                       std::to_string(count));
+  document_->ParamTable.SetRowCount(static_cast<int>(count) + 1);
   for (std::uint32_t row = 1; row <= count; ++row) {
-    document_.ParamTable.SetCell(ParamColumn::Keyword, static_cast<int>(row), ParamKeyword(row));
+    document_->ParamTable.SetCell(ParamColumn::Keyword, static_cast<int>(row), ParamKeyword(row));
   }
   view_.Progress(0, count);
   attributesFrom_ = now_;
@@ -82,18 +84,18 @@ void ReadOutSequencer::StepGroupSizes(const std::vector<std::uint16_t>* register
 }
 
 void ReadOutSequencer::StepAttributes(const std::vector<std::uint16_t>* registers) {
-  const std::uint8_t groupCount = document_.GroupCount;
-  const auto& counts = document_.GroupParamCounts;
+  const std::uint8_t groupCount = groupCount_;
+  const auto& counts = groupParamCounts_;
   if (paramRow_ != 0 && registers) {
     const DecodedAttributes decoded = DecodeAttributes(*registers, settings_.Family, series_);
     const int row = static_cast<int>(paramRow_);
-    ApplyAttributes(document_.ParamTable, row, decoded);
+    ApplyAttributes(document_->ParamTable, row, decoded);
     lastDefault_ = decoded.Default;
     lastMax_ = decoded.Max;
     lastMin_ = decoded.Min;
     view_.ParameterCaption("Reading Pr  " + std::to_string(readGroupIndex_) + " - " +
                            std::to_string(readParamIndex_) + ":   " +
-                           document_.ParamTable.Cell(ParamColumn::Name, row));
+                           document_->ParamTable.Cell(ParamColumn::Name, row));
   }
   // Passes over every finished or empty group, not just one, so an empty group
   // anywhere cannot stall the walk.
@@ -105,7 +107,7 @@ void ReadOutSequencer::StepAttributes(const std::vector<std::uint16_t>* register
     acquisitionState_ = 4;
     ++readParamIndex_;
     ++paramRow_;
-    if (document_.ParamCount == 0 && !familyChecked_) {
+    if (paramCount_ == 0 && !familyChecked_) {
       // Nothing read shows the family fits: the drive is asked first.
       CheckFamily();
       return;
@@ -121,9 +123,9 @@ void ReadOutSequencer::StepAttributes(const std::vector<std::uint16_t>* register
       "while reading parameter " + label + " (group " + std::to_string(readGroupIndex_) +
           ", index " + std::to_string(readParamIndex_) + ")"};
   ++progressPosition_;
-  view_.Progress(progressPosition_, document_.ParamCount);
-  document_.ParamTable.SetCell(ParamColumn::Address, static_cast<int>(paramRow_) + 1,
-                               ParamAddress(static_cast<std::uint16_t>(paramRow_ + 1)));
+  view_.Progress(progressPosition_, paramCount_);
+  document_->ParamTable.SetCell(ParamColumn::Address, static_cast<int>(paramRow_) + 1,
+                                ParamAddress(static_cast<std::uint16_t>(paramRow_ + 1)));
   ++readParamIndex_;
   ++paramRow_;
   ReportTimeLeft();
@@ -139,7 +141,7 @@ void ReadOutSequencer::ReportTimeLeft() {
   // Said only once the parameter count is known, from the requests still to
   // send and the pace the engine measured on this line so far.
   if (acquisitionState_ != 3) return;
-  const std::uint32_t attributes = document_.ParamCount - progressPosition_ + 1u;
+  const std::uint32_t attributes = paramCount_ - progressPosition_ + 1u;
   const std::size_t replyBytes = 5u + 2u * ProfileOf(settings_.Family).AttributeRegisters;
   microseconds each = engine_.ExchangeTime(8, replyBytes);
   // Replies that came late or needed a repeat cost far more than one exchange

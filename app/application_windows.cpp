@@ -88,6 +88,9 @@ void ApplicationWindows::WireHooks() {
   TSetupForm& setup = *setupForm_;
   QObject::connect(&comSetup, &TComSetupForm::StartRequested, &main,
                    &TMainForm::StartVrPowerButtonClick);
+  // The range correction writes into the document the window shows.
+  QObject::connect(&main, &TMainForm::DocumentSwapped, editForm_.get(),
+                   [&main, &edit = *editForm_] { edit.UseTable(main.Document().ParamTable); });
 
   MainFormHooks& hooks = main.Hooks();
   hooks.StartUpDialogs = [&main, &setup, &comSetup] {

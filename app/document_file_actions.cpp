@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
+#include <memory>
+
 #include "app/composition_report.h"
 #include "app/eds_pages.h"
 #include "app/main_form.h"
@@ -175,9 +177,11 @@ void DocumentFileActions::Open() {
              .arg(QDir::toNativeSeparators(path), file.errorString()));
     return;
   }
+  // The file becomes a new document; the one shown stays until it has opened.
+  auto document = std::make_unique<EdsDocument>();
   OpenedEds opened;
   try {
-    opened = OpenEds(main_.Document(),
+    opened = OpenEds(*document,
                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   } catch (const EdsReadError& error) {
     fail(QStringLiteral("Cannot open %1: %2.")
@@ -187,6 +191,7 @@ void DocumentFileActions::Open() {
   openedPath_ = path;
   lastSavedPath_ = path;
   readOut_.CloseWindow();  // an earlier read-out's save prompt would save this file
+  main_.SwapInDocument(std::move(document));
   main_.PageControl1().ShowPage(MainPage::Eds);
   main_.AddMessage(QStringLiteral("Opened %1: %2 parameter%3 in %4 group%5.")
                        .arg(QDir::toNativeSeparators(path))

@@ -20,7 +20,7 @@ QFont MemoFont() {
 }
 
 EdsPages::EdsPages(EdsDocument& document, QWidget* parent)
-    : QTabWidget(parent), document_(document) {
+    : QTabWidget(parent), document_(&document) {
   setObjectName("PageControl1");
   StringGrid1 = AddGrid(document.FileSection, true, "File");
   StringGrid2 = AddGrid(document.DeviceSection, true, "Device");
@@ -39,7 +39,24 @@ EdsPages::EdsPages(EdsDocument& document, QWidget* parent)
   StringGrid6 = AddGrid(document.GroupTable, true, "Groups");
 
   Memo4 = AddMemo("EDS");
-  new EdsTextBinding(document.EdsText, *Memo4, Memo4);
+  textBinding_ = new EdsTextBinding(document.EdsText, *Memo4, Memo4);
+
+  const auto modelOf = [](QTableView* view) { return static_cast<EdsTableModel*>(view->model()); };
+  fileModel_ = modelOf(StringGrid1);
+  deviceModel_ = modelOf(StringGrid2);
+  paramClassModel_ = modelOf(StringGrid4);
+  paramModel_ = modelOf(StringGrid5);
+  groupModel_ = modelOf(StringGrid6);
+}
+
+void EdsPages::Show(EdsDocument& document) {
+  document_ = &document;
+  fileModel_->Show(document.FileSection);
+  deviceModel_->Show(document.DeviceSection);
+  paramClassModel_->Show(document.ParamClassSection);
+  paramModel_->Show(document.ParamTable);
+  groupModel_->Show(document.GroupTable);
+  textBinding_->Show(document.EdsText);
 }
 
 QTableView* EdsPages::AddGrid(EdsTable& table, bool editable, const QString& caption) {
@@ -49,7 +66,7 @@ QTableView* EdsPages::AddGrid(EdsTable& table, bool editable, const QString& cap
   // put them into its text.
   auto* model = new EdsTableModel(
       table, editable ? EdsTableModel::Editing::Editable : EdsTableModel::Editing::ReadOnly, view,
-      [&document = document_] { return document.TablesReadOnly(); });
+      [this] { return document_->TablesReadOnly(); });
   view->setModel(model);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   if (!editable) view->setEditTriggers(QAbstractItemView::NoEditTriggers);

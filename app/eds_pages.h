@@ -1,6 +1,7 @@
 #pragma once
 // The main window's tabbed view of the EdsDocument: one page per EDS section,
-// each grid and text box bound to its part of the document.
+// each grid and text box bound to its part of the document. Show turns every
+// page over to another document at once.
 
 #include <QTabWidget>
 
@@ -11,6 +12,7 @@ namespace corvane {
 
 class EdsDocument;
 class EdsTable;
+class EdsTableModel;
 class EdsTextBinding;
 
 // Page order of PageControl1.
@@ -21,6 +23,9 @@ class EdsPages : public QTabWidget {
 
  public:
   EdsPages(EdsDocument& document, QWidget* parent = nullptr);
+
+  // Every page shows document's part from now on; the page on top stays.
+  void Show(EdsDocument& document);
 
   void ShowPage(MainPage page) { setCurrentIndex(static_cast<int>(page)); }
   MainPage CurrentPage() const { return static_cast<MainPage>(currentIndex()); }
@@ -35,9 +40,15 @@ class EdsPages : public QTabWidget {
 
  private:
   QTableView* AddGrid(EdsTable& table, bool editable, const QString& caption);
-
-  const EdsDocument& document_;
   QPlainTextEdit* AddMemo(const QString& caption);
+
+  const EdsDocument* document_;
+  EdsTableModel* fileModel_ = nullptr;
+  EdsTableModel* deviceModel_ = nullptr;
+  EdsTableModel* paramClassModel_ = nullptr;
+  EdsTableModel* paramModel_ = nullptr;
+  EdsTableModel* groupModel_ = nullptr;
+  EdsTextBinding* textBinding_ = nullptr;
 };
 
 // The 12-pixel monospace type of the two text pages.

@@ -9,10 +9,17 @@ namespace corvane {
 EdsTableModel::EdsTableModel(EdsTable& table, Editing editing, QObject* parent,
                              std::function<bool()> locked)
     : QAbstractTableModel(parent),
-      table_(table),
+      table_(&table),
       editing_(editing),
       locked_(std::move(locked)),
       subscription_(table.Subscribe([this](const TableChange& change) { TableChanged(change); })) {}
+
+void EdsTableModel::Show(EdsTable& table) {
+  beginResetModel();
+  subscription_ = table.Subscribe([this](const TableChange& change) { TableChanged(change); });
+  table_ = &table;
+  endResetModel();
+}
 
 void EdsTableModel::TableChanged(const TableChange& change) {
   switch (change.What) {
@@ -34,16 +41,16 @@ void EdsTableModel::TableChanged(const TableChange& change) {
 }
 
 int EdsTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : table_.RowCount() - 1;
+  return parent.isValid() ? 0 : table_->RowCount() - 1;
 }
 
 int EdsTableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : table_.ColumnCount() - 1;
+  return parent.isValid() ? 0 : table_->ColumnCount() - 1;
 }
 
 QVariant EdsTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  QString text = Latin1(table_.Cell(index.column() + 1, index.row() + 1));
+  QString text = Latin1(table_->Cell(index.column() + 1, index.row() + 1));
   // Drives pad names with zero bytes; the cell keeps them, the grid shows none.
   if (role == Qt::DisplayRole) text.remove(QChar(0));
   return text;
@@ -53,16 +60,16 @@ QVariant EdsTableModel::headerData(int section, Qt::Orientation orientation, int
   const bool horizontal = orientation == Qt::Horizontal;
   const int column = horizontal ? section + 1 : 0;
   const int row = horizontal ? 0 : section + 1;
-  if (column >= table_.ColumnCount() || row >= table_.RowCount() || section < 0) return {};
+  if (column >= table_->ColumnCount() || row >= table_->RowCount() || section < 0) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return Latin1(table_.Cell(column, row));
+      return Latin1(table_->Cell(column, row));
     case Qt::TextAlignmentRole:
       // The headings centre themselves with leading blanks.
       return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::SizeHintRole:
-      return horizontal ? QSize(table_.ColumnWidth(column), table_.RowHeight())
-                        : QSize(table_.ColumnWidth(0), table_.RowHeight());
+      return horizontal ? QSize(table_->ColumnWidth(column), table_->RowHeight())
+                        : QSize(table_->ColumnWidth(0), table_->RowHeight());
     default:
       return {};
   }
@@ -79,7 +86,7 @@ bool EdsTableModel::setData(const QModelIndex& index, const QVariant& value, int
   if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) {
     return false;
   }
-  table_.SetCell(index.column() + 1, index.row() + 1, value.toString().toLatin1().toStdString());
+  table_->SetCell(index.column() + 1, index.row() + 1, value.toString().toLatin1().toStdString());
   return true;  // the table's notification has told the views
 }
 

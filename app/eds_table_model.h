@@ -22,7 +22,9 @@ class EdsTableModel : public QAbstractTableModel {
   EdsTableModel(EdsTable& table, Editing editing, QObject* parent = nullptr,
                 std::function<bool()> locked = {});
 
-  EdsTable& Table() const { return table_; }
+  EdsTable& Table() const { return *table_; }
+  // Shows table in place of the one shown so far (another document's).
+  void Show(EdsTable& table);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -38,7 +40,7 @@ class EdsTableModel : public QAbstractTableModel {
   void RowCountChanged(int oldCount, int newCount);
   void ResetDone();
 
-  EdsTable& table_;
+  EdsTable* table_;
   Editing editing_;
   std::function<bool()> locked_;
   Subscription subscription_;

@@ -55,23 +55,36 @@ int EditorLength(const QTextDocument& document) {
 }  // namespace
 
 EdsTextBinding::EdsTextBinding(EdsTextBuffer& text, QPlainTextEdit& editor, QObject* parent)
-    : QObject(parent), text_(text), editor_(editor) {
-  editor_.setPlainText(ToEditor(text_.Text()));
-  shown_ = text_.Size();
+    : QObject(parent), text_(&text), editor_(editor) {
+  editor_.setPlainText(ToEditor(text_->Text()));
+  shown_ = text_->Size();
   connect(editor_.document(), &QTextDocument::contentsChange, this,
           &EdsTextBinding::EditorContentsChange);
+  Subscribe();
+}
+
+void EdsTextBinding::Subscribe() {
   subscription_ =
-      text_.Subscribe([this](std::size_t position, std::size_t removed, std::size_t inserted) {
+      text_->Subscribe([this](std::size_t position, std::size_t removed, std::size_t inserted) {
         TextChanged(position, removed, inserted);
       });
+}
+
+void EdsTextBinding::Show(EdsTextBuffer& text) {
+  text_ = &text;
+  Subscribe();
+  // The whole editor is replaced as one program change, in pieces when large;
+  // like every program change it ends the undo history, so nothing typed into
+  // the other text can be undone into this one.
+  TextChanged(0, shown_, text_->Size());
 }
 
 void EdsTextBinding::TextChanged(std::size_t position, std::size_t removed, std::size_t inserted) {
   if (applyingDocumentChange_) return;  // our own write-back
   QScopedValueRollback<bool> guard(applyingDocumentChange_, true);
   if (!filling_ && inserted <= kPieceBytes) {
-    PutIntoEditor(position, removed, std::string_view(text_.Text()).substr(position, inserted));
-    shown_ = text_.Size();
+    PutIntoEditor(position, removed, std::string_view(text_->Text()).substr(position, inserted));
+    shown_ = text_->Size();
     return;
   }
   // The editor keeps what lies before the change and takes the rest in pieces;
@@ -91,7 +104,7 @@ void EdsTextBinding::TextChanged(std::size_t position, std::size_t removed, std:
 void EdsTextBinding::FillStep() {
   if (!filling_) return;
   QScopedValueRollback<bool> guard(applyingDocumentChange_, true);
-  const std::string_view text = text_.Text();
+  const std::string_view text = text_->Text();
   std::size_t end = std::min(text.size(), shown_ + kPieceBytes);
   if (end < text.size()) {
     const std::size_t lineEnd = text.rfind('\n', end - 1);  // whole lines, where there are any
@@ -138,13 +151,13 @@ void EdsTextBinding::EditorContentsChange(int position, int charsRemoved, int ch
   position = std::clamp(position, 0, std::min(oldLength, newLength));
   const int removed = std::clamp(charsRemoved, 0, oldLength - position);
   const int added = std::clamp(charsAdded, 0, newLength - position);
-  text_.Splice(static_cast<std::size_t>(position), static_cast<std::size_t>(removed),
-               EditorBytes(document, position, added));
+  text_->Splice(static_cast<std::size_t>(position), static_cast<std::size_t>(removed),
+                EditorBytes(document, position, added));
   const int described = oldLength - removed + added;
   if (described != newLength) {
     // The report did not describe the change; take the editor's whole text
     // in place of what it showed.
-    text_.Splice(0, static_cast<std::size_t>(described), EditorBytes(document, 0, newLength));
+    text_->Splice(0, static_cast<std::size_t>(described), EditorBytes(document, 0, newLength));
   }
   shown_ = static_cast<std::size_t>(newLength);
   for (int k = position; k < position + added; ++k) {

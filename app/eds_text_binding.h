@@ -29,10 +29,14 @@ class EdsTextBinding : public QObject {
 
   EdsTextBinding(EdsTextBuffer& text, QPlainTextEdit& editor, QObject* parent = nullptr);
 
+  // Shows text in place of the text shown so far (another document's).
+  void Show(EdsTextBuffer& text);
+
   // Whether the editor still shows only the start of the text.
   bool Filling() const { return filling_; }
 
  private:
+  void Subscribe();
   void TextChanged(std::size_t position, std::size_t removed, std::size_t inserted);
   void EditorContentsChange(int position, int charsRemoved, int charsAdded);
   void ShowUnstorableAsSaved();
@@ -41,7 +45,7 @@ class EdsTextBinding : public QObject {
   void PutIntoEditor(std::size_t position, std::size_t count, std::string_view bytes);
   void FillStep();
 
-  EdsTextBuffer& text_;
+  EdsTextBuffer* text_;
   QPlainTextEdit& editor_;
   bool applyingDocumentChange_ = false;
   // The editor shows text_'s first shown_ bytes; all of them unless filling_.

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "acquire/read_out_start.h"
 #include "app/eds_pages.h"
@@ -69,7 +70,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::BuildLayout() {
   tree_ = new NavigationTree;
-  pages_ = new EdsPages(document_);
+  pages_ = new EdsPages(*document_);
   pages_->ShowPage(MainPage::Params);
 
   splitter2_ = new QSplitter(Qt::Horizontal);
@@ -161,7 +162,7 @@ void TMainForm::StartVrPowerButtonClick() {
   if (hooks_.MayDiscardEds && !hooks_.MayDiscardEds()) return;
   LampButton& button = *toolBar_.StartVrPowerButton;
   button.SetActive(true);
-  if (PrepareStart(document_, state_)) {
+  if (PrepareStart(*document_, state_)) {
     Call(hooks_.Start);
   } else {
     Call(hooks_.ShowComSetupForStart);
@@ -171,8 +172,14 @@ void TMainForm::StartVrPowerButtonClick() {
 
 void TMainForm::FileNew1Execute() {
   if (hooks_.MayDiscardEds && !hooks_.MayDiscardEds()) return;
-  document_.Clear();
+  SwapInDocument(std::make_unique<EdsDocument>());
   AddMessage(QStringLiteral("New document: the tables and the EDS text are empty."));
+}
+
+void TMainForm::SwapInDocument(std::unique_ptr<EdsDocument> next) {
+  const std::unique_ptr<EdsDocument> shown = std::exchange(document_, std::move(next));
+  pages_->Show(*document_);
+  emit DocumentSwapped();
 }
 
 void TMainForm::SetupClick() {

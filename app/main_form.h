@@ -1,8 +1,8 @@
 #pragma once
 // The main window: menus, toolbar, navigation tree, the EDS pages, the message
-// panel and the status bar. It owns the EdsDocument and Timer2, and shows the
-// serial line it is given; the dialogs and the read-out plug in through
-// MainFormHooks.
+// panel and the status bar. It owns the EdsDocument it shows (a read-out, Open
+// and New each swap in a new one) and shows the serial line it is given; the
+// dialogs and the read-out plug in through MainFormHooks.
 
 #include <QMainWindow>
 #include <QTimer>
@@ -55,7 +55,11 @@ class TMainForm : public QMainWindow {
   ~TMainForm() override;
 
   MainFormHooks& Hooks() { return hooks_; }
-  EdsDocument& Document() { return document_; }
+  // The document the window shows; the reference lasts until the next swap.
+  EdsDocument& Document() { return *document_; }
+  // Shows next in place of the document shown so far, which goes: the pages,
+  // and whoever listens to DocumentSwapped, turn to next first.
+  void SwapInDocument(std::unique_ptr<EdsDocument> next);
   SerialLine& Line() { return line_; }
 
   AppState& State() { return state_; }
@@ -90,6 +94,10 @@ class TMainForm : public QMainWindow {
   void FormClose();
   void LinePortClose();
 
+ signals:
+  // Another document is shown: references into the last one are gone.
+  void DocumentSwapped();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -99,7 +107,7 @@ class TMainForm : public QMainWindow {
   void Connect();
 
   AppState& state_;
-  EdsDocument document_;
+  std::unique_ptr<EdsDocument> document_ = std::make_unique<EdsDocument>();
   SerialLine& line_;
   Subscription portClose_;
   MainFormHooks hooks_;

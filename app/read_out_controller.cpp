@@ -41,7 +41,7 @@ ReadOutController::ReadOutController(TMainForm& main, AppState& state, TEditForm
       line_(line),
       scheduler_(scheduler),
       questions_(&questions),
-      sequencer_(main.Document(), *this, *this) {}
+      sequencer_(*this, *this) {}
 
 ReadOutController::~ReadOutController() {
   line_.Return(*this);
@@ -86,11 +86,17 @@ void ReadOutController::Start() {
 
 void ReadOutController::Begin(std::chrono::microseconds now) {
   main_.AddMessage(QStringLiteral("Reading parameters from AC Motor drive ...."));
+  // The read-out fills a new document, which the window shows from now on:
+  // nothing of an earlier drive, or of the user's edits to it, can reach it.
+  auto reading = std::make_unique<EdsDocument>();
+  reading->KeepSavedTextOf(main_.Document());
+  EdsDocument& into = *reading;
+  main_.SwapInDocument(std::move(reading));
   // The family is chosen in the Setup dialog, under the Tools menu.
   const auto chooseFamily = [](DriveFamily) {
     return std::string("choose it under Tools > VFD Type");
   };
-  sequencer_.Start({state_.Family(), line_.Baud(), line_.Settings().Exchange, chooseFamily},
+  sequencer_.Start(into, {state_.Family(), line_.Baud(), line_.Settings().Exchange, chooseFamily},
                    questions_->Today(), now);
 }
 

@@ -88,7 +88,7 @@ ReadOutBenchRow RunReadOutBench(const ReadOutBenchSetup& setup, const std::strin
   QEventLoop loop;
   BenchLink link(port, loop);
   EdsDocument document;
-  ReadOutSequencer sequencer(document, link, link);
+  ReadOutSequencer sequencer(link, link);
   ExchangePacer pacer([&clock] { return clock.Now(); });
   pacer.Due = [&](microseconds now) { sequencer.Tick(now); };
   pacer.NextDue = [&] { return sequencer.NextDue(); };
@@ -123,7 +123,7 @@ ReadOutBenchRow RunReadOutBench(const ReadOutBenchSetup& setup, const std::strin
   document.ClearReadOutTables();
   const microseconds startedAt = clock.Now();
   try {
-    sequencer.Start({profile.Family, baud, {}, {}}, {2026, 1, 1, 0, 0, 0}, startedAt);
+    sequencer.Start(document, {profile.Family, baud, {}, {}}, {2026, 1, 1, 0, 0, 0}, startedAt);
   } catch (const PortError& error) {
     throw std::runtime_error(what + ": " + error.what());
   }

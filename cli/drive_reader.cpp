@@ -27,7 +27,7 @@ namespace {
 class HeadlessReadOut : private ReadOutLink, private ReadOutView, private LineJob {
  public:
   HeadlessReadOut(EdsDocument& document, SerialLine& line, ReadOutView* progress)
-      : line_(line), progress_(progress), sequencer_(document, *this, *this) {}
+      : document_(document), line_(line), progress_(progress), sequencer_(*this, *this) {}
 
   // Returns the failure, empty when the walk reached its end.
   std::string Run(const ReadOutSettings& settings, const CivilTime& date) {
@@ -48,7 +48,7 @@ class HeadlessReadOut : private ReadOutLink, private ReadOutView, private LineJo
   // LineJob
   std::string JobName() const override { return "the read-out"; }
   void Begin(std::chrono::microseconds now) override {
-    sequencer_.Start(*settings_, *date_, now);
+    sequencer_.Start(document_, *settings_, *date_, now);
     started_ = true;
   }
   void Received(std::span<const std::uint8_t> bytes, std::chrono::microseconds now) override {
@@ -84,6 +84,7 @@ class HeadlessReadOut : private ReadOutLink, private ReadOutView, private LineJo
     if (progress_) progress_->Failed(message);
   }
 
+  EdsDocument& document_;
   SerialLine& line_;
   ReadOutView* progress_;
   ReadOutSequencer sequencer_;

@@ -103,6 +103,9 @@ class EdsDocument {
   // what was last saved (nothing, at first). MarkEdsTextSaved after a save.
   bool EdsTextUnsaved() const { return !EdsText.Empty() && EdsText.Text() != savedEdsText_; }
   void MarkEdsTextSaved() { savedEdsText_ = EdsText.Text(); }
+  // What earlier was last saved, for a document that follows it: a read-out
+  // that gives the saved text again leaves nothing unsaved.
+  void KeepSavedTextOf(const EdsDocument& earlier) { savedEdsText_ = earlier.savedEdsText_; }
 
   // Whether the tables were edited since the EDS text was composed from them
   // (or opened into them): edits only the tables hold until a recompose puts

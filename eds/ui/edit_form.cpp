@@ -47,7 +47,7 @@ QLabel* MakeBanner(QWidget* parent) {
 }  // namespace
 
 TEditForm::TEditForm(EdsTable& paramTable, QWidget* parent)
-    : QDialog(parent), paramTable_(paramTable) {
+    : QDialog(parent), paramTable_(&paramTable) {
   setWindowTitle(QStringLiteral("Edit"));
   // A dialog's frame: a title and a close box (which asks as OK does), nothing
   // to minimise or maximise it with.
@@ -183,7 +183,7 @@ void TEditForm::UpdateTransparentButtonClick() {
 
 bool TEditForm::Apply() {
   const std::vector<RangeRow> rows = Rows();
-  const RangeUpdate update = ApplyRangeCorrections(rows, paramTable_);
+  const RangeUpdate update = ApplyRangeCorrections(rows, *paramTable_);
   // What was written is the new starting point, up to the row that stopped it.
   for (std::size_t k = 0; k < update.WrittenRows && k < applied_.size(); ++k) applied_[k] = rows[k];
   QString written;

@@ -26,6 +26,10 @@ class TEditForm : public QDialog {
  public:
   explicit TEditForm(EdsTable& paramTable, QWidget* parent = nullptr);
 
+  // Update writes into paramTable from now on (the window shows another
+  // document).
+  void UseTable(EdsTable& paramTable) { paramTable_ = &paramTable; }
+
   // A pass's listed rows replace the grid's rows; a pass that listed none
   // leaves the grid as it was (the dialog is not shown then).
   void SetRows(const std::vector<RangeRow>& rows);
@@ -65,7 +69,7 @@ class TEditForm : public QDialog {
   // Whether the dialog may close now, asking about unapplied values first.
   bool MayClose();
 
-  EdsTable& paramTable_;
+  EdsTable* paramTable_;
   std::vector<RangeRow> applied_;  // the rows as listed, or as Update last wrote them
 };
 

@@ -86,7 +86,7 @@ struct ReadOutRig {
 
   void Start(DriveFamily family, int baud = 19200, ExchangeSettings exchange = {}) {
     settings = {family, baud, exchange, {}};
-    sequencer.Start(settings, {2007, 3, 5, 9, 4, 7}, now);
+    sequencer.Start(document, settings, {2007, 3, 5, 9, 4, 7}, now);
   }
   void Receive(const std::vector<std::uint8_t>& bytes) { sequencer.OnReceived(bytes, now); }
   void Tick(int count = 1) {
@@ -123,7 +123,7 @@ struct ReadOutRig {
   EdsDocument document;
   RecordingLink link;
   RecordingView view;
-  ReadOutSequencer sequencer{document, link, view};
+  ReadOutSequencer sequencer{link, view};
   ReadOutSettings settings;
   std::chrono::microseconds now{1'000'000};
   std::size_t answered = 0;

@@ -43,7 +43,7 @@ struct VirtualReadOut : ReadOutLink {
   void Run(int baud, DriveFamily family, FamilyChoiceAdvice advice = {}) {
     document.ResetForReadOut();
     document.ClearReadOutTables();
-    sequencer.Start({family, baud, {}, std::move(advice)}, {2026, 12, 1, 8, 30, 0},
+    sequencer.Start(document, {family, baud, {}, std::move(advice)}, {2026, 12, 1, 8, 30, 0},
                     scheduler.Now());
     PostTick();
     scheduler.RunUntilIdle(std::chrono::hours(1));
@@ -61,7 +61,7 @@ struct VirtualReadOut : ReadOutLink {
   sim::VirtualSerialPort port;
   EdsDocument document;
   RecordingView view;
-  ReadOutSequencer sequencer{document, *this, view};
+  ReadOutSequencer sequencer{*this, view};
   Subscription data;
   Subscription closed;
 };

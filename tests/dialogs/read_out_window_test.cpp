@@ -96,7 +96,8 @@ class ReadOutWindowTest : public ::testing::Test {
   fakes::ScriptedQuestions answers;  // outlives the windows that ask
   ApplicationWindows windows{scheduler};
   TMainForm& main = windows.MainForm();
-  EdsDocument& doc = main.Document();
+  // The document the window shows now: a read-out and Open swap in another.
+  EdsDocument& Doc() { return main.Document(); }
   std::vector<QString> errors;
   std::vector<QString> notices;    // notes that are no failure
   std::vector<QString> questions;  // what Confirm asked, answered by agree
@@ -118,7 +119,7 @@ TEST_F(ReadOutWindowTest, ReadOutRunsInTheProgressWindowAndEndsInTheSavePrompt) 
   EXPECT_GE(progress->width(), 350);
   EXPECT_FALSE(main.isEnabled()) << "the main window waits for the read-out";
   EXPECT_EQ(LastMessage(), "Reading parameters from AC Motor drive ....");
-  EXPECT_EQ(doc.FileSection.Cell(KeywordColumn::Value, FileRow::CreateDate), "03-05-2007");
+  EXPECT_EQ(Doc().FileSection.Cell(KeywordColumn::Value, FileRow::CreateDate), "03-05-2007");
 
   // Half-way: what is being read, and how long it will take.
   for (int ms = 0; ms < 2000; ++ms) {
@@ -139,8 +140,8 @@ TEST_F(ReadOutWindowTest, ReadOutRunsInTheProgressWindowAndEndsInTheSavePrompt) 
   EXPECT_TRUE(main.isEnabled());
   EXPECT_EQ(main.PageControl1().CurrentPage(), MainPage::Eds);
   EXPECT_EQ(LastMessage(), "EDS file has been finished !!");
-  EXPECT_EQ(doc.ParamCount, 128u);
-  EXPECT_TRUE(doc.EdsText.Text().starts_with("[File]\n"));
+  EXPECT_EQ(Doc().ParamCount, 128u);
+  EXPECT_TRUE(Doc().EdsText.Text().starts_with("[File]\n"));
   EXPECT_FALSE(windows.Line().PacerActive());
 }
 
@@ -191,7 +192,7 @@ TEST_F(ReadOutWindowTest, CorrectionDialogComesBeforeTheTextAndItsUpdateIsInTheT
     auto* edit = qobject_cast<TEditForm*>(&dialog);
     if (!edit) return;
     edit->ShowMessage = [&](const QString&, const QString& text) { messages.push_back(text); };
-    textBeforeDialog = !doc.EdsText.Text().empty();
+    textBeforeDialog = !Doc().EdsText.Text().empty();
     progressVisibleWithDialog = windows.ReadOut().Progress()->isVisible();
     ASSERT_EQ(edit->ParameterAdvStringGrid->rowCount(), 2);
     edit->ParameterAdvStringGridClickCell(1, 2);
@@ -212,9 +213,9 @@ TEST_F(ReadOutWindowTest, CorrectionDialogComesBeforeTheTextAndItsUpdateIsInTheT
       << messages[0].toStdString();
   EXPECT_FALSE(textBeforeDialog);
   EXPECT_FALSE(progressVisibleWithDialog) << "the progress window steps aside for the dialog";
-  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Default, 3), "2500");
-  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Default, 41), "20");
-  const std::string& text = doc.EdsText.Text();
+  EXPECT_EQ(Doc().ParamTable.Cell(ParamColumn::Default, 3), "2500");
+  EXPECT_EQ(Doc().ParamTable.Cell(ParamColumn::Default, 41), "20");
+  const std::string& text = Doc().EdsText.Text();
   for (const char* entry : {"Param3 ", "Param41 "}) {
     const std::size_t at = text.find(entry);
     ASSERT_NE(at, std::string::npos) << entry;
@@ -244,7 +245,7 @@ TEST_F(ReadOutWindowTest, CancelStopsCleanlyAndTheNextReadOutWorks) {
   EXPECT_TRUE(main.isEnabled());
   EXPECT_TRUE(PanelHasLine("Read-out cancelled at "));
   EXPECT_TRUE(LastMessage().startsWith("The tables hold only what was read before the stop"));
-  EXPECT_TRUE(doc.EdsText.Text().empty()) << "nothing composed";
+  EXPECT_TRUE(Doc().EdsText.Text().empty()) << "nothing composed";
   EXPECT_TRUE(windows.Line().IsOpen()) << "the port stays usable";
   EXPECT_TRUE(errors.empty());
   scheduler.RunUntilIdle();  // replies still on the way are let through and ignored
@@ -252,7 +253,7 @@ TEST_F(ReadOutWindowTest, CancelStopsCleanlyAndTheNextReadOutWorks) {
   main.StartVrPowerButtonClick();
   fakes::RunWindowReadOut(windows, scheduler);
   EXPECT_EQ(LastMessage(), "EDS file has been finished !!");
-  EXPECT_EQ(doc.ParamCount, 128u);
+  EXPECT_EQ(Doc().ParamCount, 128u);
 }
 
 TEST_F(ReadOutWindowTest, PortThatCannotOpenAtStartIsNamedAndTheWindowComesBack) {
@@ -312,7 +313,7 @@ TEST_F(ReadOutWindowTest, PortLostMidReadStopsWithTheReason) {
   EXPECT_TRUE(errors[0].contains("closed")) << errors[0].toStdString();
   EXPECT_EQ(windows.ReadOut().Progress(), nullptr);
   EXPECT_TRUE(main.isEnabled());
-  EXPECT_TRUE(doc.EdsText.Text().empty());
+  EXPECT_TRUE(Doc().EdsText.Text().empty());
 }
 
 // The same drive and the same clock give the same file, whether the window's
@@ -352,7 +353,7 @@ TEST_F(ReadOutWindowTest, AnUnmarkedRowReadAsSignedIsSaidOnThePanel) {
   fakes::RunWindowReadOut(windows, scheduler);
   EXPECT_TRUE(PanelHasLine("Param7 Trim Bias: the drive does not mark it signed"))
       << main.Messages().MessageMemo->toPlainText().toStdString();
-  EXPECT_NE(doc.EdsText.Text().find("-100, 100, 0, "), std::string::npos);
+  EXPECT_NE(Doc().EdsText.Text().find("-100, 100, 0, "), std::string::npos);
 }
 
 TEST_F(ReadOutWindowTest, SaveThatFailsSaysWhyAndKeepsTheText) {
@@ -368,7 +369,7 @@ TEST_F(ReadOutWindowTest, SaveThatFailsSaysWhyAndKeepsTheText) {
   main.ToolButton2Click();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].contains("no-such-folder")) << errors[0].toStdString();
-  EXPECT_FALSE(doc.EdsText.Text().empty());
+  EXPECT_FALSE(Doc().EdsText.Text().empty());
   EXPECT_EQ(windows.FileActions().LastSavedPath(), good)
       << "the next dialog starts where a save worked";
   // A FIFO chosen in the dialog is no place for a file: refused, left a FIFO.
@@ -410,7 +411,7 @@ TEST_F(ReadOutWindowTest, SaveNeverReplacesAGoodFileWithNothingAndAsksBeforeWrit
   windows.ReadOut().Progress()->CancelButton()->click();
   QApplication::processEvents();
   scheduler.RunUntilIdle();
-  ASSERT_TRUE(doc.EdsText.Text().empty());
+  ASSERT_TRUE(Doc().EdsText.Text().empty());
   main.ToolButton2Click();  // the Save command
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].startsWith("There is no EDS text to save")) << errors[0].toStdString();
@@ -422,11 +423,11 @@ TEST_F(ReadOutWindowTest, SaveNeverReplacesAGoodFileWithNothingAndAsksBeforeWrit
   main.StartVrPowerButtonClick();
   fakes::RunWindowReadOut(windows, scheduler);
   windows.ReadOut().Progress()->SavePromptCancelButton()->click();
-  std::string text = doc.EdsText.Text();
+  std::string text = Doc().EdsText.Text();
   const auto maxInst = text.find("MaxInst");
   ASSERT_NE(maxInst, std::string::npos);
   text.insert(text.find(';', maxInst), "0");  // ten times the parameters it holds
-  doc.EdsText.SetText(text);
+  Doc().EdsText.SetText(text);
   main.ToolButton2Click();
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_TRUE(questions[0].contains("MaxInst")) << questions[0].toStdString();
@@ -450,13 +451,13 @@ TEST_F(ReadOutWindowTest, StartAndCloseAskBeforeAnUnsavedEdsIsDiscarded) {
   EXPECT_TRUE(questions.empty()) << "nothing to lose yet";
   fakes::RunWindowReadOut(windows, scheduler);
   windows.ReadOut().Progress()->SavePromptCancelButton()->click();
-  const std::string composed = doc.EdsText.Text();
+  const std::string composed = Doc().EdsText.Text();
   ASSERT_FALSE(composed.empty());
 
   main.StartVrPowerButtonClick();  // declined: the text stays, no read-out
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "The EDS has not been saved. Discard it?");
-  EXPECT_EQ(doc.EdsText.Text(), composed);
+  EXPECT_EQ(Doc().EdsText.Text(), composed);
   EXPECT_FALSE(windows.ReadOut().Sequencer().Running());
 
   main.show();
@@ -479,7 +480,7 @@ TEST_F(ReadOutWindowTest, StartAndCloseAskBeforeAnUnsavedEdsIsDiscarded) {
   EXPECT_EQ(questions.size(), 2u);
   fakes::RunWindowReadOut(windows, scheduler);
   windows.ReadOut().Progress()->SavePromptCancelButton()->click();
-  doc.EdsText.AppendLine("$ checked by hand");
+  Doc().EdsText.AppendLine("$ checked by hand");
   agree = true;
   main.StartVrPowerButtonClick();
   EXPECT_EQ(questions.size(), 3u);
@@ -497,17 +498,17 @@ TEST_F(ReadOutWindowTest, TableEditsNotYetRecomposedAreAskedAboutBeforeTheyAreCl
   fakes::RunWindowReadOut(windows, scheduler);
   windows.ReadOut().Progress()->SavePromptOkButton()->click();  // saved
   ASSERT_TRUE(QFile::exists(savePath));
-  const std::string saved = doc.EdsText.Text();
+  const std::string saved = Doc().EdsText.Text();
 
   int inRange = 1;
-  while (!doc.ParamTable.Cell(ParamColumn::Illegal, inRange).empty()) ++inRange;
-  doc.ParamTable.SetCell(ParamColumn::Illegal, inRange, "V");
+  while (!Doc().ParamTable.Cell(ParamColumn::Illegal, inRange).empty()) ++inRange;
+  Doc().ParamTable.SetCell(ParamColumn::Illegal, inRange, "V");
   main.show();
   ASSERT_TRUE(windows.FileActions().MayDiscardEds()) << "a range mark is not the user's edit";
   EXPECT_TRUE(questions.empty());
 
   answers.On.AskOpenPath = [this](const QString&) { return savePath; };
-  doc.ParamTable.SetCell(ParamColumn::Name, 3, "RENAMED");
+  Doc().ParamTable.SetCell(ParamColumn::Name, 3, "RENAMED");
   const std::string tablesQuestion =
       "The tables hold edits that are not in the EDS text yet (Tools > Recompose EDS puts them "
       "there, then Save keeps them). Discard the edits?";
@@ -517,8 +518,8 @@ TEST_F(ReadOutWindowTest, TableEditsNotYetRecomposedAreAskedAboutBeforeTheyAreCl
   EXPECT_FALSE(main.close());
   ASSERT_EQ(questions.size(), 4u);
   for (const QString& question : questions) EXPECT_EQ(question.toStdString(), tablesQuestion);
-  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Name, 3), "RENAMED") << "declined: the edit stays";
-  EXPECT_EQ(doc.EdsText.Text(), saved);
+  EXPECT_EQ(Doc().ParamTable.Cell(ParamColumn::Name, 3), "RENAMED") << "declined: the edit stays";
+  EXPECT_EQ(Doc().EdsText.Text(), saved);
   EXPECT_FALSE(windows.ReadOut().Sequencer().Running());
 
   // Recomposed, the edit is in the text, which is then what is unsaved.
@@ -534,14 +535,14 @@ TEST_F(ReadOutWindowTest, TableEditsNotYetRecomposedAreAskedAboutBeforeTheyAreCl
 
   // The same for a file opened, edited and not recomposed.
   main.Actions().FileOpen1->trigger();
-  ASSERT_EQ(doc.ParamTable.Cell(ParamColumn::Name, 3), "RENAMED");
+  ASSERT_EQ(Doc().ParamTable.Cell(ParamColumn::Name, 3), "RENAMED");
   EXPECT_TRUE(questions.empty());
-  doc.GroupTable.SetCell(GroupColumn::Name, 1, "Renamed group");
+  Doc().GroupTable.SetCell(GroupColumn::Name, 1, "Renamed group");
   agree = true;
   main.Actions().FileNew1->trigger();
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0].toStdString(), tablesQuestion);
-  EXPECT_TRUE(doc.EdsText.Empty()) << "agreed: New cleared the document";
+  EXPECT_TRUE(Doc().EdsText.Empty()) << "agreed: New cleared the document";
   EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }
 
@@ -715,21 +716,21 @@ TEST_F(ReadOutWindowTest, RecomposeTakesOnlyACompletedReadOutAndSaysWhatTheCheck
   recompose();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].startsWith("There is nothing to recompose")) << errors[0].toStdString();
-  EXPECT_TRUE(doc.EdsText.Text().empty());
+  EXPECT_TRUE(Doc().EdsText.Text().empty());
 
   PassLinkTest("virtual:qdr-r");
   DialogWatcher watcher;
   main.StartVrPowerButtonClick();
   fakes::RunWindowReadOut(windows, scheduler);
   windows.ReadOut().Progress()->SavePromptCancelButton()->click();
-  const std::string composed = doc.EdsText.Text();
+  const std::string composed = Doc().EdsText.Text();
   recompose();
   EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
-  EXPECT_EQ(doc.EdsText.Text(), composed) << "the same tables on the same clock";
+  EXPECT_EQ(Doc().EdsText.Text(), composed) << "the same tables on the same clock";
   EXPECT_TRUE(main.Messages().MessageMemo->toPlainText().contains(
       "Check of the recomposed EDS: 0 errors, "));
 
-  doc.DeviceSection.SetCell(KeywordColumn::Value, DeviceRow::ProdCode, "");  // edited by hand
+  Doc().DeviceSection.SetCell(KeywordColumn::Value, DeviceRow::ProdCode, "");  // edited by hand
   recompose();
   const QString memo = main.Messages().MessageMemo->toPlainText();
   const QString check = memo.mid(memo.lastIndexOf("Check of the recomposed EDS: "));
@@ -744,7 +745,7 @@ TEST_F(ReadOutWindowTest, RecomposeTakesOnlyACompletedReadOutAndSaysWhatTheCheck
   recompose();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].startsWith("There is nothing to recompose")) << errors[0].toStdString();
-  EXPECT_TRUE(doc.EdsText.Text().empty()) << "nothing half-read is composed";
+  EXPECT_TRUE(Doc().EdsText.Text().empty()) << "nothing half-read is composed";
 }
 
 // The document belongs to one read-out. A later drive's read-out starts from
@@ -759,10 +760,10 @@ TEST_F(ReadOutWindowTest, EveryReadOutStartsFromEmptyTablesAndAStoppedOneIsMarke
   const auto value = [&](const EdsTable& table, int row) {
     return table.Cell(KeywordColumn::Value, row);
   };
-  ASSERT_EQ(value(doc.DeviceSection, DeviceRow::ProdName), "Velko QDR-W");
-  const int qdrWRows = doc.ParamTable.RowCount();
-  const int qdrWGroups = doc.GroupTable.RowCount();
-  ASSERT_FALSE(value(doc.ParamClassSection, ParamClassRow::MaxInst).empty());
+  ASSERT_EQ(value(Doc().DeviceSection, DeviceRow::ProdName), "Velko QDR-W");
+  const int qdrWRows = Doc().ParamTable.RowCount();
+  const int qdrWGroups = Doc().GroupTable.RowCount();
+  ASSERT_FALSE(value(Doc().ParamClassSection, ParamClassRow::MaxInst).empty());
   agree = true;  // its EDS may go
 
   struct Case {
@@ -785,16 +786,16 @@ TEST_F(ReadOutWindowTest, EveryReadOutStartsFromEmptyTablesAndAStoppedOneIsMarke
     QApplication::processEvents();
     scheduler.RunUntilIdle();
     ASSERT_FALSE(windows.ReadOut().Sequencer().Running());
-    EXPECT_NE(value(doc.DeviceSection, DeviceRow::ProdName), "Velko QDR-W");
-    EXPECT_NE(value(doc.FileSection, FileRow::DescText), "TQ-31W EDS File");
-    EXPECT_EQ(value(doc.ParamClassSection, ParamClassRow::MaxInst), "");
-    EXPECT_LT(doc.ParamTable.RowCount(), qdrWRows);
-    EXPECT_LE(doc.GroupTable.RowCount(), qdrWGroups);
-    for (int row = 1; row < doc.GroupTable.RowCount(); ++row) {
-      EXPECT_EQ(doc.GroupTable.Cell(GroupColumn::Params, row).find("200"), std::string::npos);
+    EXPECT_NE(value(Doc().DeviceSection, DeviceRow::ProdName), "Velko QDR-W");
+    EXPECT_NE(value(Doc().FileSection, FileRow::DescText), "TQ-31W EDS File");
+    EXPECT_EQ(value(Doc().ParamClassSection, ParamClassRow::MaxInst), "");
+    EXPECT_LT(Doc().ParamTable.RowCount(), qdrWRows);
+    EXPECT_LE(Doc().GroupTable.RowCount(), qdrWGroups);
+    for (int row = 1; row < Doc().GroupTable.RowCount(); ++row) {
+      EXPECT_EQ(Doc().GroupTable.Cell(GroupColumn::Params, row).find("200"), std::string::npos);
     }
-    EXPECT_TRUE(doc.EdsText.Text().empty());
-    EXPECT_FALSE(doc.TablesComplete());
+    EXPECT_TRUE(Doc().EdsText.Text().empty());
+    EXPECT_FALSE(Doc().TablesComplete());
     EXPECT_EQ(LastMessage(),
               "The tables hold only what was read before the stop: they cannot be composed or "
               "recomposed. Start reads the drive again.");
@@ -810,7 +811,7 @@ TEST_F(ReadOutWindowTest, DriveWithoutIdentityIsAskedForItAndNeverNamesTheEarlie
   main.StartVrPowerButtonClick();
   fakes::RunWindowReadOut(windows, scheduler);
   windows.ReadOut().Progress()->SavePromptCancelButton()->click();
-  ASSERT_NE(doc.EdsText.Text().find("HLW620"), std::string::npos);
+  ASSERT_NE(Doc().EdsText.Text().find("HLW620"), std::string::npos);
   agree = true;
 
   std::vector<std::string> asked;
@@ -837,7 +838,7 @@ TEST_F(ReadOutWindowTest, DriveWithoutIdentityIsAskedForItAndNeverNamesTheEarlie
     windows.ReadOut().Progress()->SavePromptCancelButton()->click();
     EXPECT_EQ(asked, (std::vector<std::string>{"ProdCode", "MajRev", "MinRev", "ProdName",
                                                "Catalog", "DescText"}));
-    const std::string& text = doc.EdsText.Text();
+    const std::string& text = Doc().EdsText.Text();
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find("HLW"), std::string::npos) << "nothing of the earlier drive";
     if (given) {
@@ -897,7 +898,7 @@ TEST_F(ReadOutWindowTest, AFamilyTheDriveDoesNotConfirmIsNamedAndComposedOnlyOnY
       EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
       if (!*c.answers) {
         EXPECT_TRUE(questions.empty()) << questions.front().toStdString();
-        EXPECT_FALSE(doc.EdsText.Text().empty());
+        EXPECT_FALSE(Doc().EdsText.Text().empty());
         windows.ReadOut().Progress()->SavePromptCancelButton()->click();
         continue;
       }
@@ -911,11 +912,11 @@ TEST_F(ReadOutWindowTest, AFamilyTheDriveDoesNotConfirmIsNamedAndComposedOnlyOnY
           << questions[0].toStdString();
       EXPECT_TRUE(PanelHasLine(QStringLiteral("The read-out as ")));
       if (yes) {
-        EXPECT_FALSE(doc.EdsText.Text().empty());
+        EXPECT_FALSE(Doc().EdsText.Text().empty());
         ASSERT_NE(windows.ReadOut().Progress(), nullptr);
         windows.ReadOut().Progress()->SavePromptCancelButton()->click();
       } else {
-        EXPECT_EQ(doc.EdsText.Text(), "") << "nothing composed";
+        EXPECT_EQ(Doc().EdsText.Text(), "") << "nothing composed";
         EXPECT_EQ(identityAsked, 0) << "nothing more is asked";
         EXPECT_TRUE(windows.ReadOut().Progress() == nullptr ||
                     !windows.ReadOut().Progress()->isVisible());
@@ -961,16 +962,16 @@ TEST_F(ReadOutWindowTest, OpenedFileIsEditedRecomposedAndSavedAndAForeignOneIsOn
   main.Actions().FileNew1->trigger();
   main.Actions().FileOpen1->trigger();
   EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
-  EXPECT_TRUE(doc.TablesComplete());
-  EXPECT_EQ(doc.ParamCount, 128u);
-  EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(doc.EdsText.Text())), read);
+  EXPECT_TRUE(Doc().TablesComplete());
+  EXPECT_EQ(Doc().ParamCount, 128u);
+  EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(Doc().EdsText.Text())), read);
   EXPECT_EQ(main.PageControl1().CurrentPage(), MainPage::Eds);
   EXPECT_TRUE(PanelHasLine(QStringLiteral("Opened %1: 128 parameters in ").arg(savePath)));
   EXPECT_TRUE(PanelHasLine("Check of drive.eds: 0 errors, "));
 
   // The edit and the date are all that changes.
   answers.On.Today = [] { return CivilTime{2027, 1, 2, 3, 4, 5}; };
-  doc.ParamTable.SetCell(ParamColumn::Name, 5, "RENAMED");
+  Doc().ParamTable.SetCell(ParamColumn::Name, 5, "RENAMED");
   windows.FileActions().RecomposeEds();
   EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
   savePath = dir.filePath("edited.eds");
@@ -998,16 +999,16 @@ TEST_F(ReadOutWindowTest, OpenedFileIsEditedRecomposedAndSavedAndAForeignOneIsOn
       notices[0].startsWith("foreign.eds is open for viewing only: it has a [Assembly] "
                             "section"))
       << notices[0].toStdString();
-  EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(doc.EdsText.Text())), foreign);
+  EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(Doc().EdsText.Text())), foreign);
   errors.clear();
   windows.FileActions().RecomposeEds();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].startsWith("foreign.eds is open for viewing only"))
       << errors[0].toStdString();
-  EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(doc.EdsText.Text())), foreign);
+  EXPECT_EQ(QByteArray::fromStdString(EdsFileBytes(Doc().EdsText.Text())), foreign);
 
   // Files that are no EDS, or no file: the window keeps what it shows.
-  const QString shown = QString::fromStdString(doc.EdsText.Text());
+  const QString shown = QString::fromStdString(Doc().EdsText.Text());
   WriteFile(dir.filePath("notes.txt"), "shopping list\r\n");
   for (const QString& path : {dir.filePath("notes.txt"), dir.filePath("missing.eds")}) {
     openPath = path;
@@ -1015,17 +1016,17 @@ TEST_F(ReadOutWindowTest, OpenedFileIsEditedRecomposedAndSavedAndAForeignOneIsOn
     main.Actions().FileOpen1->trigger();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].startsWith("Cannot open " + path + ": ")) << errors[0].toStdString();
-    EXPECT_EQ(QString::fromStdString(doc.EdsText.Text()), shown);
+    EXPECT_EQ(QString::fromStdString(Doc().EdsText.Text()), shown);
   }
 
   // An unsaved text is asked about first; No keeps it.
-  doc.EdsText.AppendLine("$ a note typed by hand");
+  Doc().EdsText.AppendLine("$ a note typed by hand");
   openPath = savePath;
   agree = false;
   questions.clear();
   main.Actions().FileOpen1->trigger();
   EXPECT_EQ(questions, std::vector<QString>{"The EDS has not been saved. Discard it?"});
-  EXPECT_TRUE(doc.EdsText.Text().ends_with("$ a note typed by hand\n"));
+  EXPECT_TRUE(Doc().EdsText.Text().ends_with("$ a note typed by hand\n"));
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ class WindowEditsTest : public ::testing::Test {
   fakes::ScriptedQuestions answers;  // outlives the windows that ask
   ApplicationWindows windows{scheduler};
   TMainForm& main = windows.MainForm();
-  EdsDocument& doc = main.Document();
+  // The document the window shows now: a read-out and Open swap in another.
+  EdsDocument& Doc() { return main.Document(); }
   QTemporaryDir dir;
   QString openPath;
   QString savePath = dir.filePath("saved.eds");
@@ -175,7 +176,7 @@ TEST_F(WindowEditsTest, SaveCompareAndExportNeverActOnATextOlderThanTheTables) {
   ASSERT_TRUE(TypeIntoCell(*main.PageControl1().StringGrid2, DeviceRow::ProdName,
                            KeywordColumn::Value, "Renamed Drive"));
   ASSERT_TRUE(TypeIntoCell(*main.PageControl1().StringGrid6, 1, GroupColumn::Name, "Renamed"));
-  const std::string text = doc.EdsText.Text();
+  const std::string text = Doc().EdsText.Text();
   main.Actions().CompareEds->trigger();
   EXPECT_EQ(compared, (std::vector<std::string>{"[Device] ProdName: Renamed Drive",
                                                 "Group1 Renamed: name: Renamed"}));
@@ -189,7 +190,7 @@ TEST_F(WindowEditsTest, SaveCompareAndExportNeverActOnATextOlderThanTheTables) {
       Logged("Exported 3 parameters from the tables (their edits are not in the EDS text "
              "yet) as CSV to "))
       << Log();
-  EXPECT_EQ(doc.EdsText.Text(), text) << "neither changes the window's text";
+  EXPECT_EQ(Doc().EdsText.Text(), text) << "neither changes the window's text";
   EXPECT_TRUE(errors.empty()) << errors.front();
 
   // Recomposed, the text is what they act on again, without a question.
@@ -199,7 +200,7 @@ TEST_F(WindowEditsTest, SaveCompareAndExportNeverActOnATextOlderThanTheTables) {
   savePath = dir.filePath("recomposed.eds");
   main.Actions().FileSave1->trigger();
   EXPECT_TRUE(questions.empty());
-  EXPECT_EQ(FileBytes(savePath), EdsFileBytes(doc.EdsText.Text()));
+  EXPECT_EQ(FileBytes(savePath), EdsFileBytes(Doc().EdsText.Text()));
   main.Actions().CompareEds->trigger();
   EXPECT_TRUE(Logged("Compared with ")) << Log();
 }
@@ -213,7 +214,7 @@ TEST_F(WindowEditsTest, RecomposeAsksBeforeItReplacesTypedTextAndSaveKeepsIt) {
 
   main.show();
   TypeAtTheEndOfTheText("$ checked on site");
-  const std::string typed = doc.EdsText.Text();
+  const std::string typed = Doc().EdsText.Text();
   ASSERT_TRUE(typed.ends_with("$ checked on site"));
   const std::string question =
       "The EDS text holds changes typed into it. Recomposing replaces the whole text with one "
@@ -221,7 +222,7 @@ TEST_F(WindowEditsTest, RecomposeAsksBeforeItReplacesTypedTextAndSaveKeepsIt) {
   agree = false;
   main.Actions().RecomposeEds->trigger();
   EXPECT_EQ(questions, std::vector<std::string>{question});
-  EXPECT_EQ(doc.EdsText.Text(), typed) << "declined: the typed text stays";
+  EXPECT_EQ(Doc().EdsText.Text(), typed) << "declined: the typed text stays";
 
   main.Actions().FileSave1->trigger();
   EXPECT_EQ(FileBytes(savePath), EdsFileBytes(typed));
@@ -242,8 +243,8 @@ TEST_F(WindowEditsTest, RecomposeAsksBeforeItReplacesTypedTextAndSaveKeepsIt) {
   agree = true;
   main.Actions().RecomposeEds->trigger();
   EXPECT_EQ(questions, std::vector<std::string>{question});
-  EXPECT_EQ(doc.EdsText.Text().find("$ checked on site"), std::string::npos);
-  EXPECT_NE(doc.EdsText.Text().find("DescText     = \"Edited\";"), std::string::npos);
+  EXPECT_EQ(Doc().EdsText.Text().find("$ checked on site"), std::string::npos);
+  EXPECT_NE(Doc().EdsText.Text().find("DescText     = \"Edited\";"), std::string::npos);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -301,7 +302,7 @@ TEST_F(WindowEditsTest, CheckRangesCorrectsAnOpenedFilesDefaultInTheTables) {
 
   Open(fakes::WithEntryField(base, "Param2", 11, "6000"));  // default over its maximum 5100
   const int row = 2;
-  ASSERT_EQ(doc.ParamTable.Cell(ParamColumn::Illegal, row), "V");
+  ASSERT_EQ(Doc().ParamTable.Cell(ParamColumn::Illegal, row), "V");
   int shown = 0;
   answers.On.RunDialog = [&](QDialog& dialog) {
     auto& form = dynamic_cast<TEditForm&>(dialog);
@@ -316,19 +317,19 @@ TEST_F(WindowEditsTest, CheckRangesCorrectsAnOpenedFilesDefaultInTheTables) {
   };
   main.Actions().CheckRanges->trigger();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Default, row), "4500");
+  EXPECT_EQ(Doc().ParamTable.Cell(ParamColumn::Default, row), "4500");
   EXPECT_TRUE(
       Logged("Check Ranges: the corrections are in the tables. Tools > Recompose EDS puts "
              "them into the EDS text; Save offers to."))
       << Log();
-  EXPECT_TRUE(doc.TablesEditedSinceComposed());
+  EXPECT_TRUE(Doc().TablesEditedSinceComposed());
 
   main.Actions().CheckRanges->trigger();
   EXPECT_EQ(shown, 1) << "nothing left to correct";
   EXPECT_TRUE(Logged("Check Ranges: every default lies within its range.")) << Log();
 
   main.Actions().RecomposeEds->trigger();
-  EXPECT_NE(doc.EdsText.Text().find("0, 5100, 4500,"), std::string::npos);
+  EXPECT_NE(Doc().EdsText.Text().find("0, 5100, 4500,"), std::string::npos);
   EXPECT_TRUE(errors.empty()) << errors.front();
 
   // A file shown for viewing only takes no corrections.

@@ -167,12 +167,16 @@ TEST_F(MainFormTest, NewAsksBeforeAnUnsavedEdsGoesAndThenEmptiesEveryTable) {
   agree = true;
   form->Actions().FileNew1->trigger();
   EXPECT_EQ(asked, 2);
-  EXPECT_TRUE(doc.EdsText.Empty());
-  EXPECT_FALSE(doc.TablesComplete());
-  EXPECT_EQ(doc.ParamTable.RowCount(), 2);
-  EXPECT_EQ(doc.ParamTable.Cell(ParamColumn::Name, 1), "");
-  EXPECT_EQ(doc.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), "");
-  EXPECT_EQ(doc.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdType), "12");
+  // A new document in place of the old one, and the pages show it.
+  const EdsDocument& fresh = form->Document();
+  EXPECT_TRUE(fresh.EdsText.Empty());
+  EXPECT_FALSE(fresh.TablesComplete());
+  EXPECT_EQ(fresh.ParamTable.RowCount(), 2);
+  EXPECT_EQ(fresh.ParamTable.Cell(ParamColumn::Name, 1), "");
+  EXPECT_EQ(fresh.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), "");
+  EXPECT_EQ(fresh.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdType), "12");
+  EXPECT_EQ(form->PageControl1().StringGrid5->model()->rowCount(), 1);
+  EXPECT_TRUE(form->PageControl1().Memo4->toPlainText().isEmpty());
   EXPECT_EQ(Log(), "New document: the tables and the EDS text are empty.");
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/eds_pages.h"
@@ -98,6 +99,57 @@ TEST_F(MainGridsTest, GridsFollowDocumentChangesMadeByTheReadOut) {
   form->Document().ResetForReadOut();
   EXPECT_EQ(model.rowCount(), 1);
   EXPECT_EQ(model.index(0, ParamColumn::Illegal - 1).data().toString(), "");
+}
+
+// A read-out, Open and New each swap in a new document: every page shows it,
+// edits go into it, and nothing of the old one is left in the EDS editor, not
+// even its undo history, nor half a text that was still filling.
+TEST_F(MainGridsTest, ASwappedInDocumentIsWhatEveryPageShowsAndEdits) {
+  form->show();
+  QPlainTextEdit& memo = *form->PageControl1().Memo4;
+  // Made before any document goes, so that it cannot take a gone one's place
+  // in memory and pass for it.
+  auto next = std::make_unique<EdsDocument>();
+  // Typed and taken out again: the editor is empty, its undo history is not.
+  QTest::keyClicks(&memo, "ab");
+  QTest::keyClick(&memo, Qt::Key_Backspace);
+  QTest::keyClick(&memo, Qt::Key_Backspace);
+  ASSERT_TRUE(memo.document()->isUndoAvailable());
+  form->SwapInDocument(std::make_unique<EdsDocument>());
+  EXPECT_FALSE(memo.document()->isUndoAvailable()) << "undo would type into the new document";
+
+  form->Document().EdsText.SetText(std::string(3 * EdsTextBinding::kPieceBytes, 'a') + "\n");
+  ASSERT_TRUE(memo.isReadOnly()) << "the old text is still filling";
+
+  EdsDocument& shown = *next;
+  shown.DeviceSection.SetCell(KeywordColumn::Value, DeviceRow::ProdName, "Next Drive");
+  shown.ParamTable.SetRowCount(4);
+  shown.EdsText.SetText("[File]\n");
+  bool swapped = false;
+  QObject::connect(form.get(), &TMainForm::DocumentSwapped, [&] { swapped = true; });
+  form->SwapInDocument(std::move(next));
+  EXPECT_TRUE(swapped);
+  ASSERT_EQ(&form->Document(), &shown);
+  QApplication::processEvents();  // the old text's pieces, if any were still due
+
+  for (const Grid& g : Grids()) {
+    EXPECT_EQ(&static_cast<EdsTableModel*>(g.view->model())->Table(), g.table) << g.name;
+    EXPECT_EQ(g.view->model()->rowCount(), g.table->RowCount() - 1) << g.name;
+  }
+  QAbstractItemModel& device = *form->PageControl1().StringGrid2->model();
+  EXPECT_EQ(device.index(DeviceRow::ProdName - 1, 0).data().toString(), "Next Drive");
+  EXPECT_EQ(ToBytes(memo.toPlainText()), "[File]\n");
+  EXPECT_FALSE(memo.isReadOnly());
+  EXPECT_FALSE(memo.document()->isUndoAvailable());
+
+  // Edits reach the shown document, and it alone.
+  device.setData(device.index(DeviceRow::ProdName - 1, 0), "Edited", Qt::EditRole);
+  EXPECT_EQ(shown.DeviceSection.Cell(KeywordColumn::Value, DeviceRow::ProdName), "Edited");
+  memo.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&memo, "x");
+  EXPECT_EQ(shown.EdsText.Text(), "[File]\nx");
+  shown.ParamTable.SetRowCount(9);
+  EXPECT_EQ(form->PageControl1().StringGrid5->model()->rowCount(), 8);
 }
 
 TEST_F(MainGridsTest, IoInfoPageIsDisabledAndShowsTheFixedBlock) {
